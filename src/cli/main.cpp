@@ -1,0 +1,54 @@
+// plcburn: lists, translates and burns ladder programs from the command line.
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "cli/command.h"
+
+namespace {
+
+void printHelp(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: plcburn <command> [arguments]\n"
+                 "       plcburn --help\n\n"
+                 "commands:\n");
+    for (const auto& command : cli::allCommands()) {
+        const int width = 28 - static_cast<int>(command.name.size());
+        std::fprintf(out, "  %.*s %-*.*s %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
+                     width, static_cast<int>(command.usage.size()), command.usage.data(),
+                     static_cast<int>(command.summary.size()), command.summary.data());
+    }
+    std::fprintf(out,
+                 "\nexit status: 0 success, 1 the file was refused, 2 usage error\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const cli::CommandIo io{stdout, stderr};
+
+    if (args.empty()) {
+        printHelp(stderr);
+        return cli::kExitUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        printHelp(stdout);
+        return cli::kExitOk;
+    }
+    for (const auto& command : cli::allCommands()) {
+        if (command.name != args[0]) continue;
+        const std::span<const std::string_view> rest(args.begin() + 1, args.end());
+        for (const auto arg : rest)
+            if (arg == "--help" || arg == "-h") {
+                std::fprintf(stdout, "usage: plcburn %.*s %.*s\n%.*s\n", static_cast<int>(command.name.size()),
+                             command.name.data(), static_cast<int>(command.usage.size()), command.usage.data(),
+                             static_cast<int>(command.summary.size()), command.summary.data());
+                return cli::kExitOk;
+            }
+        return command.run(rest, io);
+    }
+    std::fprintf(stderr, "plcburn: unknown command '%.*s' (see plcburn --help)\n", static_cast<int>(args[0].size()),
+                 args[0].data());
+    return cli::kExitUsage;
+}
