@@ -234,10 +234,10 @@ std::vector<std::uint8_t> hexBytes(std::string_view hex) {
 }
 
 std::vector<std::uint8_t> withHeader(const std::vector<std::uint8_t>& tokens, std::uint32_t modeWord) {
-    std::vector<std::uint8_t> file(progfile::kTokenStreamOffset, 0);
+    std::vector<std::uint8_t> file(progfile::kTokenStreamOffset + tokens.size(), 0);
     std::copy(progfile::kSignature.begin(), progfile::kSignature.end(), file.begin());
     for (int i = 0; i < 4; ++i) file[progfile::kModeWordOffset + i] = static_cast<std::uint8_t>(modeWord >> (24 - 8 * i));
-    file.insert(file.end(), tokens.begin(), tokens.end());
+    std::copy(tokens.begin(), tokens.end(), file.begin() + progfile::kTokenStreamOffset);
     return file;
 }
 
