@@ -1,0 +1,41 @@
+// What the serial sequences show: the window implements it with its controls, the CLI with terminal output.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace download {
+
+// How an exchange ended, for front ends that need more than the texts (the CLI's exit status).
+enum class LinkOutcome : std::uint8_t {
+    Downloaded,
+    DownloadFailed,   // the PLC could not program a page
+    NotInLoader,      // the PLC answered, but not as its loader
+    RunSent,
+    RunNoAnswer,
+    Stopped,
+    LinkLost,
+};
+
+class LinkView {
+public:
+    virtual ~LinkView() = default;
+
+    virtual void setInfoLine(std::string_view text) = 0;  // the information line
+    virtual void showProgress(int percent) = 0;           // shows the progress bar at 0..100
+    virtual void hideProgress() = 0;
+    virtual void setCommandButtonsEnabled(bool enabled) = 0;  // write and run
+    virtual void showMessage(std::string_view text) = 0;      // an OK-only message box
+    // The power-cycle prompt; false when the user would rather not go on (the CLI's Ctrl-C or end of input).
+    virtual bool confirmPowerCycle(std::string_view text) = 0;
+
+    // The write command puts the program's listing into the window's log box.
+    virtual void showListing(std::string_view /*listing*/) {}
+
+    // Figures behind the progress text, for front ends that show bytes and a time estimate.
+    virtual void downloadProgress(std::uint32_t /*sentBytes*/, std::uint32_t /*totalBytes*/,
+                                  std::uint32_t /*resends*/) {}
+    virtual void exchangeEnded(LinkOutcome /*outcome*/) {}
+};
+
+}  // namespace download

@@ -1,0 +1,73 @@
+// The Modbus master the download and run sequences talk through: ten calls and one notification.
+//
+// The library owns the serial port, keeps a queue of register requests and a local copy of every
+// register it has read, and tells its window about each exchange with a notification code. The
+// sequences only queue requests, plant markers in local copies, and react to notifications.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace download {
+
+// Every request goes to this station.
+inline constexpr std::uint8_t kStation = 255;
+
+// The notification's event codes.
+enum ModbusEvent : int {
+    kModbusStarted = 1,   // ignored by the sequences
+    kModbusAnswer = 2,    // a request was answered: the local copies are fresh
+    kModbusNoAnswer = 3,  // a request went unanswered
+    kModbusLinkLost = 4,  // the port failed (an adapter pulled out): nothing more will be answered
+};
+
+// What the library notifies: the main window in the GUI, the event loop's driver in the CLI.
+class ModbusNotifySink {
+public:
+    virtual ~ModbusNotifySink() = default;
+    virtual void onModbusNotify(int code) = 0;
+};
+
+// Serial framing as the sequences pass it: 8 data bits, parity 2 (even), stop bits 0 (one), 1, 1.
+struct SerialFraming {
+    int dataBits = 8;
+    int parity = 2;
+    int stopBits = 0;
+    int reserved1 = 1;
+    int reserved2 = 1;
+};
+
+inline constexpr int kLinkBaud = 38400;
+
+class ModbusLib {
+public:
+    virtual ~ModbusLib() = default;
+
+    // Opens the port; true when it is open. Notifications then go to `sink`.
+    virtual bool ModbusInit(ModbusNotifySink* sink, const std::string& portName, const SerialFraming& framing,
+                            int baud) = 0;
+    // Called once after each successful ModbusInit, before any request (the sequences pass 5, 5, 50).
+    virtual void ModbusSetProperty(int a, int b, int c) = 0;
+    // Closes the port and forgets every queued request; ModbusInit may follow again.
+    virtual void ModbusClose() = 0;
+
+    // A read repeated until deleted; each answer refreshes the local copies.
+    virtual void ModbusAddReadRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count) = 0;
+    // A one-shot write; the values are copied during the call.
+    virtual void ModbusAddWriteRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count,
+                                      const std::uint16_t* values) = 0;
+    // A one-shot combined request: writes the values, and refreshes the read registers from its answer.
+    virtual void ModbusAddReadWriteRegCmd(std::uint8_t station, std::uint16_t readStart, std::uint16_t readCount,
+                                          std::uint16_t writeStart, std::uint16_t writeCount,
+                                          const std::uint16_t* values) = 0;
+    // Called together, read first: together they empty the queue.
+    virtual void ModbusDeleteReadCmd() = 0;
+    virtual void ModbusDeleteWriteCmd() = 0;
+
+    // The local copy: the last value read, or the last value set.
+    virtual std::uint16_t ModbusGetRegValue(std::uint8_t station, std::uint16_t reg) = 0;
+    // Sets the local copy only: the sequences plant markers so that a fresh answer can be told from none.
+    virtual void ModbusSetRegValue(std::uint8_t station, std::uint16_t reg, std::uint16_t value) = 0;
+};
+
+}  // namespace download

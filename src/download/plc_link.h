@@ -1,0 +1,111 @@
+// The serial exchange with the PLC: the download over either loader protocol, the run command and
+// the stop command. A state machine driven by the library's notifications; each notification takes
+// at most one step, and nothing blocks in between, so the stop command can end it at any moment.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "download/link_view.h"
+#include "download/modbus_lib.h"
+
+namespace download {
+
+enum class LinkState : std::uint8_t {
+    Idle,
+    Wait4kLoader,
+    Wait4kReady,
+    Send4kBlock,
+    Wait1kLoader,
+    Send1kBlock,
+    Wait1kPage,
+    RunWait4kLoader,
+    RunWait1kLoader,
+    RunCommandSent,
+};
+
+const char* stateName(LinkState state);
+
+// Model position 0 speaks the 4 KiB page protocol; every other position the 1 KiB one.
+inline constexpr int kModel4k = 0;
+
+class PlcLink : public ModbusNotifySink {
+public:
+    PlcLink(ModbusLib& modbus, LinkView& view) : m_modbus(modbus), m_view(view) {}
+
+    // Opens the port, asks for the power cycle and starts looking for the loader. The image is copied,
+    // so nothing the caller does afterwards can change what is being burnt.
+    void startDownload(std::span<const std::uint8_t> image, int modelPosition, const std::string& portName);
+
+    void OnRunPlc(int modelPosition, const std::string& portName);
+    void OnStopOperation();
+    int OnModbusNotify(int code);
+    void onModbusNotify(int code) override { OnModbusNotify(code); }
+
+    LinkState state() const { return m_state; }
+    bool linkOpen() const { return m_linkOpen; }
+    std::uint32_t imageSize() const { return m_imageSize; }
+    std::uint32_t sentOffset() const { return m_sentOffset; }
+    std::uint32_t resendCount() const { return m_resendCount; }
+    std::uint32_t noAnswerCount() const { return m_noAnswerCount; }
+
+private:
+    // One function per state, taken on a poll answer.
+    void stepWait4kLoader();
+    void stepWait4kReady();
+    void stepSend4kBlock();
+    void stepWait1kLoader();
+    void stepSend1kBlock();
+    void stepWait1kPage();
+    void stepRunWait4kLoader();
+    void stepRunWait1kLoader();
+    void stepRunCommandSent();
+    // Taken on a missing answer.
+    void noAnswerRunWait1kLoader();
+    void noAnswerRunCommandSent();
+
+    void setState(LinkState state) { m_state = state; }
+    bool openLink(const std::string& portName);
+    void closeLink();
+    void emptyQueue();
+    void finish(LinkOutcome outcome);  // Idle, bar hidden, buttons back
+
+    std::uint16_t local(std::uint16_t reg) { return m_modbus.ModbusGetRegValue(kStation, reg); }
+    void setLocal(std::uint16_t reg, std::uint16_t value) { m_modbus.ModbusSetRegValue(kStation, reg, value); }
+    void queueRead(std::uint16_t first, std::uint16_t count) { m_modbus.ModbusAddReadRegCmd(kStation, first, count); }
+    void queueWrite(std::uint16_t first, std::initializer_list<std::uint16_t> values);
+    void queueBlock4k(std::uint32_t offset);
+    void queueBlock1k(std::uint32_t offset, std::uint16_t readCount);
+    std::uint16_t checksumAt(std::uint32_t offset, std::uint32_t length) const;
+
+    void showProgress4k();
+    void showProgress1k();
+
+    ModbusLib& m_modbus;
+    LinkView& m_view;
+
+    LinkState m_state = LinkState::Idle;
+    bool m_linkOpen = false;
+    std::vector<std::uint8_t> m_image;   // imageSize bytes: the items, then zero padding to whole pages
+    std::vector<std::uint16_t> m_words;  // the same bytes as register values, first byte in the low half
+    std::uint32_t m_imageSize = 0;
+    std::uint32_t m_sentOffset = 0;
+    std::uint32_t m_flashStart = 0;
+    std::uint32_t m_resendCount = 0;
+    std::uint32_t m_noAnswerCount = 0;
+};
+
+// `size` rounded up to whole pages of `page` bytes.
+std::uint32_t wholePages(std::uint32_t size, std::uint32_t page);
+
+// The information line's progress text and the bar's position for each protocol.
+struct ProgressDisplay {
+    std::string text;
+    int percent;
+};
+ProgressDisplay progress4k(std::uint32_t sentOffset, std::uint32_t imageSize);
+ProgressDisplay progress1k(std::uint32_t sentOffset, std::uint32_t imageSize);
+
+}  // namespace download

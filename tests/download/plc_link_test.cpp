@@ -1,0 +1,395 @@
+#include "download/plc_link.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "download/block_checksum.h"
+#include "download/loader_1k.h"
+#include "download/loader_4k.h"
+#include "recording_view.h"
+#include "scripted_modbus.h"
+
+namespace download {
+namespace {
+
+using testing::RecordingView;
+using testing::ScriptedModbus;
+using Lines = std::vector<std::string>;
+
+// The test plays the PLC: it sets what the library would have read and sends the notification.
+class PlcLinkScenario : public ::testing::Test {
+protected:
+    ScriptedModbus modbus;
+    RecordingView view;
+    PlcLink link{modbus, view};
+
+    void answer(std::initializer_list<std::pair<std::uint16_t, std::uint16_t>> registers) {
+        for (const auto& [reg, value] : registers) modbus.local[reg] = value;
+        link.OnModbusNotify(kModbusAnswer);
+    }
+
+    // What the PLC computes over the last block it was sent.
+    std::uint16_t sumOfLastBlock() const {
+        std::vector<std::uint8_t> bytes;
+        for (std::uint16_t word : modbus.lastBlock) {
+            bytes.push_back(static_cast<std::uint8_t>(word));
+            bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+        }
+        return blockChecksum(bytes.data(), bytes.size());
+    }
+
+    void startDownload(std::size_t imageBytes, int model) {
+        std::vector<std::uint8_t> image(imageBytes);
+        std::iota(image.begin(), image.end(), std::uint8_t{1});
+        link.startDownload(image, model, "COM3");
+    }
+
+    // Walks a 4 KiB download from the loader's answer to the success, confirming every block.
+    void run4kToTheEnd() {
+        answer({{1984, 65012}, {1985, 65258}});  // loader found, erase sent
+        while (link.state() != LinkState::Idle) {
+            if (link.state() == LinkState::Wait4kReady) {
+                answer({{1984, 65012}, {1985, 65258}});
+            } else {
+                answer({{1984, 65014}, {1970, sumOfLastBlock()}});
+            }
+        }
+    }
+};
+
+TEST_F(PlcLinkScenario, Download4kFindsTheLoaderAndErasesTheWholeImage) {
+    startDownload(72, 0);
+    EXPECT_EQ(modbus.take(), (Lines{"init COM3 8,2,0 38400", "property 5,5,50", "read 1984 x8", "mark 1984=0",
+                                    "mark 1985=0"}));
+    EXPECT_EQ(view.take(), (Lines{"prompt 下载步骤: 1.断开PLC的电源. 2.点击本框中的[确定]. 3.接上PLC电源.",
+                                  "buttons off", "info 请给PLC加电,连接PLC中..."}));
+    EXPECT_EQ(link.imageSize(), 4096u);
+
+    answer({{1984, 0}, {1985, 65258}});
+    EXPECT_EQ(link.state(), LinkState::Wait4kLoader) << "not ready yet";
+    answer({{1984, 65014}, {1985, 65258}});  // transfer mode also counts as present here
+    EXPECT_EQ(link.state(), LinkState::Wait4kReady);
+    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "write 1993 4096 0 0 3", "write 1984 65002",
+                                    "read 1984 x2", "mark 1984=0", "mark 1985=0", "mark 1970=42405"}));
+    EXPECT_EQ(view.take(), (Lines{"info 正在擦除数据..."}));
+
+    answer({{1984, 65014}, {1985, 65258}});
+    EXPECT_EQ(link.state(), LinkState::Wait4kReady) << "transfer mode is not ready after an erase";
+    answer({{1984, 65012}, {1985, 65258}});
+    EXPECT_EQ(link.state(), LinkState::Send4kBlock);
+    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "write 1984 65014", "read 1984 x1",
+                                    "mark 1984=0", "block 2048 x112 read 1970 x1", "mark 1970=0", "read 1970 x1"}));
+    EXPECT_EQ(view.info, "共4096,当前进度0.00% ...");
+}
+
+TEST_F(PlcLinkScenario, Download4kSendsAPageInBlocksAndProgramsIt) {
+    startDownload(72, 0);
+    answer({{1984, 65012}, {1985, 65258}});
+    answer({{1984, 65012}, {1985, 65258}});
+    modbus.take();
+
+    std::vector<std::string> blocks;
+    for (int block = 0; block < 19; ++block) {
+        blocks.push_back(std::to_string(modbus.lastBlockStart) + " x" + std::to_string(modbus.lastBlock.size()));
+        answer({{1984, 65014}, {1970, sumOfLastBlock()}});
+    }
+    EXPECT_EQ(blocks.front(), "2048 x112");
+    EXPECT_EQ(blocks[17], std::to_string(2048 + 17 * 112) + " x112");
+    EXPECT_EQ(blocks.back(), "4064 x32") << "page offset 4032: the last 64 bytes";
+    EXPECT_EQ(link.sentOffset(), 4096u);
+    EXPECT_EQ(link.state(), LinkState::Wait4kReady);
+    const Lines calls = modbus.take();
+    const Lines pageEnd(calls.end() - 7, calls.end());
+    EXPECT_EQ(pageEnd, (Lines{"delete reads", "delete writes", "write 1995 0 3", "write 1984 65005", "read 1984 x2",
+                              "mark 1984=0", "mark 1985=0"}));
+
+    answer({{1984, 65012}, {1985, 65258}});
+    EXPECT_EQ(link.state(), LinkState::Idle);
+    EXPECT_EQ(modbus.take(), (Lines{"close"}));
+    const Lines shown = view.take();
+    const Lines end(shown.end() - 6, shown.end());
+    EXPECT_EQ(end, (Lines{"info 共4096,当前进度98.43% ...", "info 烧写完成!共4096!", "message PLC程序烧写成功!",
+                          "hide progress", "info PLC程序烧写成功!", "buttons on"}));
+    EXPECT_EQ(view.outcomes, std::vector<LinkOutcome>{LinkOutcome::Downloaded});
+}
+
+TEST_F(PlcLinkScenario, Download4kResendsDamagedBlocksAndCountsThem) {
+    startDownload(72, 0);
+    answer({{1984, 65012}, {1985, 65258}});
+    answer({{1984, 65012}, {1985, 65258}});
+    modbus.take();
+
+    answer({{1984, 65014}, {1970, 0xA5A5}});
+    EXPECT_EQ(link.sentOffset(), 0u);
+    EXPECT_EQ(link.resendCount(), 0u) << "the marker means no answer yet";
+    EXPECT_TRUE(modbus.take().empty());
+
+    const std::uint16_t good = sumOfLastBlock();
+    answer({{1984, 65014}, {1970, static_cast<std::uint16_t>(good + 1)}});
+    EXPECT_EQ(link.resendCount(), 1u);
+    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "block 2048 x112 read 1970 x1",
+                                    "mark 1970=42405", "read 1970 x1"}));
+    answer({{1984, 65014}, {1970, 0}});
+    EXPECT_EQ(link.resendCount(), 2u);
+
+    run4kToTheEnd();
+    EXPECT_EQ(view.shown[view.shown.size() - 5], "info 烧写完成!共4096! 2");
+}
+
+TEST_F(PlcLinkScenario, Download4kSecondPageIsProgrammedAtItsAddress) {
+    startDownload(4097, 0);
+    EXPECT_EQ(link.imageSize(), 8192u);
+    answer({{1984, 65012}, {1985, 65258}});
+    answer({{1984, 65012}, {1985, 65258}});
+    Lines pageWrites;
+    while (link.state() != LinkState::Idle) {
+        if (link.state() == LinkState::Wait4kReady)
+            answer({{1984, 65012}, {1985, 65258}});
+        else
+            answer({{1984, 65014}, {1970, sumOfLastBlock()}});
+        for (const auto& call : modbus.take())
+            if (call.starts_with("write 1995")) pageWrites.push_back(call);
+    }
+    EXPECT_EQ(pageWrites, (Lines{"write 1995 0 3", "write 1995 4096 3"}));
+}
+
+TEST_F(PlcLinkScenario, Download1kRunsPageByPage) {
+    startDownload(72, 1);
+    EXPECT_EQ(link.imageSize(), 1024u);
+    EXPECT_EQ(modbus.take(), (Lines{"init COM3 8,2,0 38400", "property 5,5,50", "read 984 x1", "mark 984=43690"}));
+    answer({{984, 0xAAAA}});
+    EXPECT_EQ(link.state(), LinkState::Wait1kLoader);
+
+    answer({{984, 2000}});
+    EXPECT_EQ(link.state(), LinkState::Send1kBlock);
+    EXPECT_EQ(modbus.take(), (Lines{"write 984 61001", "block 1024 x64 read 970 x6", "read 984 x1", "mark 984=0",
+                                    "read 970 x1", "mark 970=42405"}));
+    EXPECT_EQ(view.info, "烧写中...0%...");
+
+    for (int block = 0; block < 7; ++block) answer({{984, 61001}, {970, sumOfLastBlock()}});
+    EXPECT_EQ(modbus.lastBlockStart, 1024 + 7 * 64);
+    answer({{984, 61001}, {970, sumOfLastBlock()}});
+    EXPECT_EQ(link.state(), LinkState::Wait1kPage);
+    const Lines calls = modbus.take();
+    const Lines pageEnd(calls.end() - 5, calls.end());
+    EXPECT_EQ(pageEnd, (Lines{"delete reads", "delete writes", "write 984 61002 1024 1024 36864 2049", "mark 984=0",
+                              "read 984 x1"}));
+
+    answer({{984, 61002}});
+    EXPECT_EQ(link.state(), LinkState::Wait1kPage) << "still programming";
+    answer({{984, 61011}});
+    EXPECT_EQ(link.state(), LinkState::Idle);
+    const Lines shown = view.take();
+    const Lines end(shown.end() - 5, shown.end());
+    EXPECT_EQ(end, (Lines{"info 烧写中...100%...0", "message PLC程序烧写成功!", "hide progress",
+                          "info PLC程序烧写成功!", "buttons on"}));
+}
+
+TEST_F(PlcLinkScenario, Download1kLoaderAnswers) {
+    struct Case {
+        std::uint16_t status;
+        LinkState next;
+    };
+    const Case cases[] = {{2000, LinkState::Send1kBlock},  {2099, LinkState::Send1kBlock},
+                          {61011, LinkState::Send1kBlock}, {1999, LinkState::Idle},
+                          {2100, LinkState::Idle},         {0, LinkState::Idle}};
+    for (const auto& c : cases) {
+        ScriptedModbus m;
+        RecordingView v;
+        PlcLink l(m, v);
+        std::vector<std::uint8_t> image(72);
+        l.startDownload(image, 1, "COM1");
+        m.local[984] = c.status;
+        l.OnModbusNotify(kModbusAnswer);
+        EXPECT_EQ(l.state(), c.next) << c.status;
+        if (c.next == LinkState::Idle) {
+            EXPECT_FALSE(l.linkOpen());
+            EXPECT_EQ(v.info, "请将PLC断电后,点[写入程序],再将PLC加上电源!");
+            EXPECT_EQ(v.outcomes, std::vector<LinkOutcome>{LinkOutcome::NotInLoader});
+            EXPECT_TRUE(v.buttonsEnabled);
+        }
+    }
+}
+
+TEST_F(PlcLinkScenario, Download1kPageFailureEndsTheDownload) {
+    startDownload(72, 1);
+    answer({{984, 61011}});
+    for (int block = 0; block < 8; ++block) answer({{984, 61001}, {970, sumOfLastBlock()}});
+    view.take();
+    answer({{984, 61007}});
+    EXPECT_EQ(link.state(), LinkState::Idle);
+    EXPECT_FALSE(link.linkOpen());
+    EXPECT_EQ(view.take(), (Lines{"message PLC程序烧写失败!", "hide progress", "info PLC程序烧写失败!", "buttons on"}));
+}
+
+TEST_F(PlcLinkScenario, Download1kSecondPageAddressAndDamagedBlock) {
+    startDownload(1025, 1);
+    EXPECT_EQ(link.imageSize(), 2048u);
+    answer({{984, 2001}});
+    answer({{984, 61001}, {970, static_cast<std::uint16_t>(sumOfLastBlock() ^ 1)}});
+    EXPECT_EQ(link.resendCount(), 1u);
+    Lines pageWrites;
+    while (link.state() != LinkState::Idle) {
+        if (link.state() == LinkState::Wait1kPage)
+            answer({{984, 61011}});
+        else
+            answer({{984, 61001}, {970, sumOfLastBlock()}});
+        for (const auto& call : modbus.take())
+            if (call.starts_with("write 984 61002")) pageWrites.push_back(call);
+    }
+    EXPECT_EQ(pageWrites, (Lines{"write 984 61002 1024 1024 36864 2049", "write 984 61002 1024 1024 37888 2049"}));
+    EXPECT_EQ(view.shown[view.shown.size() - 5], "info 烧写中...100%...1");
+}
+
+TEST_F(PlcLinkScenario, DownloadSendsItsOwnCopyOfTheImage) {
+    std::vector<std::uint8_t> image(72, 0x11);
+    link.startDownload(image, 1, "COM1");
+    std::fill(image.begin(), image.end(), 0x99);
+    answer({{984, 2000}});
+    EXPECT_EQ(modbus.lastBlock[0], 0x1111);
+    EXPECT_EQ(modbus.lastBlock[40], 0x0000) << "padding past the image is zero";
+}
+
+TEST_F(PlcLinkScenario, RefusalsBeforeTheLinkOpens) {
+    modbus.portOpens = false;
+    startDownload(72, 0);
+    EXPECT_EQ(view.take(), (Lines{"message 串口无法打开,请确认串口设备及串口号!", "info 串口无法打开,请确认串口设备及串口号!"}));
+    EXPECT_FALSE(link.linkOpen());
+    EXPECT_EQ(link.state(), LinkState::Idle);
+    EXPECT_EQ(modbus.take(), (Lines{"init COM3 8,2,0 38400"}));
+
+    modbus.portOpens = true;
+    startDownload(72, -1);
+    EXPECT_EQ(view.take(), (Lines{"message 请选择PLC型号!"}));
+    EXPECT_TRUE(modbus.take().empty()) << "no port is opened without a model";
+
+    view.acceptPowerCycle = false;
+    startDownload(72, 0);
+    EXPECT_EQ(modbus.take(), (Lines{"init COM3 8,2,0 38400", "close"}));
+    EXPECT_EQ(link.state(), LinkState::Idle);
+}
+
+TEST_F(PlcLinkScenario, SecondWriteWhileBusyDoesNotDisturb) {
+    startDownload(72, 0);
+    answer({{1984, 65012}, {1985, 65258}});
+    modbus.take();
+    view.take();
+    startDownload(72, 1);
+    EXPECT_EQ(view.take(), (Lines{"message 正在烧写中,请稍等!"}));
+    EXPECT_TRUE(modbus.take().empty());
+    EXPECT_EQ(link.state(), LinkState::Wait4kReady);
+    EXPECT_EQ(link.imageSize(), 4096u);
+}
+
+TEST_F(PlcLinkScenario, NotificationsInIdleAndCodeOneDoNothing) {
+    link.OnModbusNotify(kModbusAnswer);
+    link.OnModbusNotify(kModbusNoAnswer);
+    startDownload(72, 0);
+    modbus.take();
+    view.take();
+    link.OnModbusNotify(kModbusStarted);
+    link.OnModbusNotify(kModbusNoAnswer);
+    EXPECT_TRUE(modbus.take().empty());
+    EXPECT_TRUE(view.take().empty());
+    EXPECT_EQ(link.state(), LinkState::Wait4kLoader);
+}
+
+TEST_F(PlcLinkScenario, StopEndsAnyExchange) {
+    startDownload(72, 0);
+    answer({{1984, 65012}, {1985, 65258}});
+    modbus.take();
+    view.take();
+    link.OnStopOperation();
+    EXPECT_EQ(modbus.take(), (Lines{"close"}));
+    EXPECT_EQ(view.take(), (Lines{"hide progress", "buttons on"}));
+    EXPECT_EQ(link.state(), LinkState::Idle);
+
+    link.OnStopOperation();
+    EXPECT_TRUE(modbus.take().empty()) << "no second close";
+    EXPECT_EQ(view.take(), (Lines{"hide progress", "buttons on"}));
+}
+
+TEST_F(PlcLinkScenario, LostPortEndsTheExchangeWithAMessage) {
+    startDownload(72, 1);
+    answer({{984, 2000}});
+    modbus.take();
+    view.take();
+    link.OnModbusNotify(kModbusLinkLost);
+    EXPECT_EQ(link.state(), LinkState::Idle);
+    EXPECT_EQ(modbus.take(), (Lines{"close"}));
+    EXPECT_EQ(view.outcomes.back(), LinkOutcome::LinkLost);
+    EXPECT_EQ(view.info, "串口已断开,请确认串口设备及串口号!");
+}
+
+TEST_F(PlcLinkScenario, Run4kWaitsForTheLoaderThenSucceedsOnNoAnswer) {
+    link.OnRunPlc(0, "COM2");
+    EXPECT_EQ(modbus.take(), (Lines{"init COM2 8,2,0 38400", "property 5,5,50", "read 1984 x2", "mark 1984=0",
+                                    "mark 1985=0"}));
+    EXPECT_EQ(view.take(), (Lines{"info 运行PLC中...", "buttons off"}));
+    link.OnModbusNotify(kModbusNoAnswer);
+    EXPECT_EQ(link.state(), LinkState::RunWait4kLoader) << "no limit while waiting for the 4 KiB loader";
+    answer({{1984, 65012}, {1985, 65258}});
+    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "write 1984 65010"}));
+    link.OnModbusNotify(kModbusNoAnswer);
+    EXPECT_EQ(link.state(), LinkState::Idle);
+    EXPECT_EQ(modbus.take(), (Lines{"close"}));
+    EXPECT_EQ(view.take(), (Lines{"info 运行命令发送成功!", "buttons on"}));
+    EXPECT_EQ(view.outcomes, std::vector<LinkOutcome>{LinkOutcome::RunSent});
+}
+
+TEST_F(PlcLinkScenario, Run1kGivesUpAfterTheSixthUnansweredRequest) {
+    link.OnRunPlc(1, "COM2");
+    for (int i = 0; i < 5; ++i) link.OnModbusNotify(kModbusNoAnswer);
+    EXPECT_EQ(link.state(), LinkState::RunWait1kLoader);
+    link.OnModbusNotify(kModbusNoAnswer);
+    EXPECT_EQ(link.state(), LinkState::Idle);
+    EXPECT_EQ(view.info, "运行命令发送失败,从机无响应!");
+    EXPECT_FALSE(link.linkOpen());
+}
+
+TEST_F(PlcLinkScenario, Run1kRepeatsTheCommandWhile984ReadsZero) {
+    link.OnRunPlc(1, "COM2");
+    for (int i = 0; i < 5; ++i) link.OnModbusNotify(kModbusNoAnswer);
+    modbus.take();
+    answer({{984, 0}});  // any first answer moves on, whatever 984 holds
+    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "write 984 61003"}));
+    EXPECT_EQ(link.state(), LinkState::RunCommandSent);
+    answer({{984, 0}});
+    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "write 984 61003"}));
+    answer({{984, 2001}});
+    EXPECT_EQ(link.state(), LinkState::Idle);
+    EXPECT_EQ(view.info, "运行命令发送成功!");
+}
+
+TEST_F(PlcLinkScenario, RunWhileALinkIsOpenDoesNothing) {
+    startDownload(72, 0);
+    modbus.take();
+    view.take();
+    link.OnRunPlc(1, "COM2");
+    EXPECT_TRUE(modbus.take().empty());
+    EXPECT_TRUE(view.take().empty());
+    EXPECT_EQ(link.state(), LinkState::Wait4kLoader);
+}
+
+TEST(Progress, TextsAndBarPositions) {
+    EXPECT_EQ(progress4k(416, 8192).text, "共8192,当前进度5.07% ...");
+    EXPECT_EQ(progress4k(416, 8192).percent, 5);
+    EXPECT_EQ(progress4k(0, 4096).text, "共4096,当前进度0.00% ...");
+    EXPECT_EQ(progress4k(4096, 4096).text, "共4096,当前进度100.00% ...");
+    EXPECT_EQ(progress1k(128, 2048).text, "烧写中...6%...");
+    EXPECT_EQ(progress1k(128, 2048).percent, 6);
+    EXPECT_EQ(progress1k(262144, 262144).text, "烧写中...100%...");
+}
+
+TEST(WholePages, RoundsUpOnlyPartPages) {
+    EXPECT_EQ(wholePages(72, 4096), 4096u);
+    EXPECT_EQ(wholePages(72, 1024), 1024u);
+    EXPECT_EQ(wholePages(4096, 4096), 4096u);
+    EXPECT_EQ(wholePages(4096, 1024), 4096u);
+    EXPECT_EQ(wholePages(4100, 4096), 8192u);
+    EXPECT_EQ(wholePages(4100, 1024), 5120u);
+}
+
+}  // namespace
+}  // namespace download

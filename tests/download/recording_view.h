@@ -1,0 +1,47 @@
+// A LinkView that writes down everything the sequences show, in order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "download/link_view.h"
+
+namespace download::testing {
+
+class RecordingView : public LinkView {
+public:
+    bool acceptPowerCycle = true;
+    std::vector<std::string> shown;
+    std::vector<LinkOutcome> outcomes;
+    std::string info;
+    int progress = -1;  // -1: hidden
+    bool buttonsEnabled = true;
+
+    void setInfoLine(std::string_view text) override {
+        info = text;
+        shown.push_back("info " + info);
+    }
+    void showProgress(int percent) override { progress = percent; }
+    void hideProgress() override {
+        progress = -1;
+        shown.push_back("hide progress");
+    }
+    void setCommandButtonsEnabled(bool enabled) override {
+        buttonsEnabled = enabled;
+        shown.push_back(enabled ? "buttons on" : "buttons off");
+    }
+    void showMessage(std::string_view text) override { shown.push_back("message " + std::string(text)); }
+    bool confirmPowerCycle(std::string_view text) override {
+        shown.push_back("prompt " + std::string(text));
+        return acceptPowerCycle;
+    }
+    void exchangeEnded(LinkOutcome outcome) override { outcomes.push_back(outcome); }
+
+    std::vector<std::string> take() {
+        std::vector<std::string> taken;
+        taken.swap(shown);
+        return taken;
+    }
+};
+
+}  // namespace download::testing

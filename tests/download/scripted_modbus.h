@@ -1,0 +1,74 @@
+// A ModbusLib for scenario tests: it records every call as a line of text, keeps the local copies,
+// and lets the test play the PLC by setting copies and sending notifications itself.
+#pragma once
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "download/modbus_lib.h"
+
+namespace download::testing {
+
+class ScriptedModbus : public ModbusLib {
+public:
+    bool portOpens = true;
+    std::vector<std::string> calls;
+    std::map<std::uint16_t, std::uint16_t> local;
+    std::vector<std::uint16_t> lastBlock;  // what the last combined request writes
+    std::uint16_t lastBlockStart = 0;
+    std::uint16_t lastBlockReadStart = 0;
+    ModbusNotifySink* sink = nullptr;
+
+    bool ModbusInit(ModbusNotifySink* s, const std::string& port, const SerialFraming& f, int baud) override {
+        sink = s;
+        std::ostringstream line;
+        line << "init " << port << " " << f.dataBits << "," << f.parity << "," << f.stopBits << " " << baud;
+        calls.push_back(line.str());
+        return portOpens;
+    }
+    void ModbusSetProperty(int a, int b, int c) override {
+        calls.push_back("property " + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c));
+    }
+    void ModbusClose() override { calls.push_back("close"); }
+    void ModbusAddReadRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count) override {
+        calls.push_back(prefix(station) + "read " + std::to_string(first) + " x" + std::to_string(count));
+    }
+    void ModbusAddWriteRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count,
+                              const std::uint16_t* values) override {
+        std::string line = prefix(station) + "write " + std::to_string(first);
+        for (int i = 0; i < count; ++i) line += " " + std::to_string(values[i]);
+        calls.push_back(line);
+    }
+    void ModbusAddReadWriteRegCmd(std::uint8_t station, std::uint16_t readStart, std::uint16_t readCount,
+                                  std::uint16_t writeStart, std::uint16_t writeCount,
+                                  const std::uint16_t* values) override {
+        lastBlock.assign(values, values + writeCount);
+        lastBlockStart = writeStart;
+        lastBlockReadStart = readStart;
+        calls.push_back(prefix(station) + "block " + std::to_string(writeStart) + " x" + std::to_string(writeCount) +
+                        " read " + std::to_string(readStart) + " x" + std::to_string(readCount));
+    }
+    void ModbusDeleteReadCmd() override { calls.push_back("delete reads"); }
+    void ModbusDeleteWriteCmd() override { calls.push_back("delete writes"); }
+    std::uint16_t ModbusGetRegValue(std::uint8_t, std::uint16_t reg) override { return local[reg]; }
+    void ModbusSetRegValue(std::uint8_t, std::uint16_t reg, std::uint16_t value) override {
+        local[reg] = value;
+        calls.push_back("mark " + std::to_string(reg) + "=" + std::to_string(value));
+    }
+
+    // Returns the calls since the last time and forgets them.
+    std::vector<std::string> take() {
+        std::vector<std::string> taken;
+        taken.swap(calls);
+        return taken;
+    }
+
+private:
+    static std::string prefix(std::uint8_t station) {
+        return station == kStation ? "" : "station " + std::to_string(station) + " ";
+    }
+};
+
+}  // namespace download::testing
