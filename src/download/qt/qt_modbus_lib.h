@@ -1,0 +1,85 @@
+// Our ModbusLib on Qt SerialBus: a Modbus RTU master on the caller's thread, driven by its event loop.
+//
+// One request is on the line at a time. The next one goes out only after the notification of the
+// previous outcome has been handled, so every step of a sequence sees the queue it left behind.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QElapsedTimer>
+#include <QModbusDevice>
+
+#include <functional>
+
+#include "download/modbus_lib.h"
+#include "download/request_queue.h"
+
+class QModbusRtuSerialClient;
+class QModbusReply;
+
+namespace download {
+
+// Line settings that the command line may override; the sequences always ask for 8E1 at 38400.
+struct LineOverrides {
+    int parity = -1;    // QSerialPort::Parity value, -1: as asked
+    int stopBits = -1;  // 1 or 2, -1: as asked
+};
+
+// Every frame, for the trace file: direction ("->" request, "<-" answer, "!!" no answer), the bytes,
+// and the time since the request went out.
+using FrameTrace = std::function<void(const char* direction, const std::vector<std::uint8_t>& bytes,
+                                      std::int64_t elapsedMicros)>;
+
+class QtModbusLib : public QObject, public ModbusLib {
+    Q_OBJECT
+public:
+    explicit QtModbusLib(QObject* parent = nullptr);
+    ~QtModbusLib() override;
+
+    void setLineOverrides(const LineOverrides& overrides) { m_overrides = overrides; }
+    void setTrace(FrameTrace trace) { m_trace = std::move(trace); }
+
+    // Time allowed for an answer, from the line's timing: the longest exchange (a 224-byte block and
+    // its answer) takes about 70 ms at 38400 baud; allow that, the PLC's turnaround and a USB adapter's
+    // latency twice over.
+    static int answerTimeoutMs(int baud);
+
+    bool ModbusInit(ModbusNotifySink* sink, const std::string& portName, const SerialFraming& framing,
+                    int baud) override;
+    void ModbusSetProperty(int a, int b, int c) override;
+    void ModbusClose() override;
+    void ModbusAddReadRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count) override;
+    void ModbusAddWriteRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count,
+                              const std::uint16_t* values) override;
+    void ModbusAddReadWriteRegCmd(std::uint8_t station, std::uint16_t readStart, std::uint16_t readCount,
+                                  std::uint16_t writeStart, std::uint16_t writeCount,
+                                  const std::uint16_t* values) override;
+    void ModbusDeleteReadCmd() override { m_queue.deleteReads(); }
+    void ModbusDeleteWriteCmd() override { m_queue.deleteWrites(); }
+    std::uint16_t ModbusGetRegValue(std::uint8_t station, std::uint16_t reg) override {
+        return m_queue.localValue(station, reg);
+    }
+    void ModbusSetRegValue(std::uint8_t station, std::uint16_t reg, std::uint16_t value) override {
+        m_queue.setLocalValue(station, reg, value);
+    }
+
+private:
+    void scheduleSend();
+    void sendNext();
+    void onReplyFinished();
+    void onStateChanged(QModbusDevice::State state);
+    void notify(int code);
+    void dropClient();
+
+    QModbusRtuSerialClient* m_client = nullptr;
+    QPointer<QModbusReply> m_reply;
+    ModbusNotifySink* m_sink = nullptr;
+    RequestQueue m_queue;
+    LineOverrides m_overrides;
+    FrameTrace m_trace;
+    QElapsedTimer m_sentAt;
+    bool m_open = false;
+    bool m_sendScheduled = false;
+};
+
+}  // namespace download
