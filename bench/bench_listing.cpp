@@ -1,5 +1,5 @@
 // Listing and decoding a large program: 60,000 instructions must list well under 50 ms.
-// Run from an optimised build: cmake --workflow --preset release && build/release/bench/plcburn_bench
+// Run from an optimised build: cmake --workflow --preset release && build/release/bin/plcburn_bench
 #include <benchmark/benchmark.h>
 
 #include <string>
