@@ -22,6 +22,8 @@ public:
     virtual ~LinkView() = default;
 
     virtual void setInfoLine(std::string_view text) = 0;  // the information line
+    // A progress text for the information line; front ends with a bar of their own may show that instead.
+    virtual void setProgressInfo(std::string_view text) { setInfoLine(text); }
     virtual void showProgress(int percent) = 0;           // shows the progress bar at 0..100
     virtual void hideProgress() = 0;
     virtual void setCommandButtonsEnabled(bool enabled) = 0;  // write and run

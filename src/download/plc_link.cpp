@@ -428,14 +428,14 @@ std::uint16_t PlcLink::checksumAt(std::uint32_t offset, std::uint32_t length) co
 
 void PlcLink::showProgress4k() {
     const ProgressDisplay shown = progress4k(m_sentOffset, m_imageSize);
-    m_view.setInfoLine(shown.text);
+    m_view.setProgressInfo(shown.text);
     m_view.showProgress(shown.percent);
     m_view.downloadProgress(m_sentOffset, m_imageSize, m_resendCount);
 }
 
 void PlcLink::showProgress1k() {
     const ProgressDisplay shown = progress1k(m_sentOffset, m_imageSize);
-    m_view.setInfoLine(shown.text);
+    m_view.setProgressInfo(shown.text);
     m_view.showProgress(shown.percent);
     m_view.downloadProgress(m_sentOffset, m_imageSize, m_resendCount);
 }

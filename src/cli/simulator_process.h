@@ -1,0 +1,32 @@
+// Starts the simulated PLC (plcsim, installed beside plcburn) on a private pseudo-terminal.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+class SimulatorProcess {
+public:
+    SimulatorProcess() = default;
+    ~SimulatorProcess();
+    SimulatorProcess(const SimulatorProcess&) = delete;
+    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
+
+    // Starts plcsim with these arguments and returns the port it serves, or an empty text with the
+    // reason in `error`.
+    std::string start(const std::vector<std::string>& arguments, std::string& error);
+    // Ends the simulator and waits for it, so its flash dump is complete.
+    void stop();
+
+private:
+    pid_t m_pid = -1;
+    int m_output = -1;  // kept open while it runs, so a later line on its stdout cannot kill it
+};
+
+// Path of a program that sits beside the running executable.
+std::string besideThisProgram(const std::string& name);
+
+}  // namespace cli

@@ -1,0 +1,57 @@
+// The serial sequences' window, drawn on a terminal: the information line and message boxes become
+// lines on stderr, the progress bar a redrawn bar with bytes and an estimate when stderr is a terminal.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "download/link_view.h"
+#include "progfile/messages.h"
+
+namespace cli {
+
+class TerminalView : public download::LinkView, public progfile::ProgramMessages {
+public:
+    TerminalView(std::FILE* stream, bool assumeYes);
+
+    void setInfoLine(std::string_view text) override;
+    void setProgressInfo(std::string_view text) override;
+    void showProgress(int) override {}
+    void hideProgress() override;
+    void setCommandButtonsEnabled(bool) override {}
+    void showMessage(std::string_view text) override;
+    bool confirmPowerCycle(std::string_view text) override;
+    void downloadProgress(std::uint32_t sent, std::uint32_t total, std::uint32_t resends) override;
+    void exchangeEnded(download::LinkOutcome outcome) override {
+        m_outcome = outcome;
+        m_ended = true;
+        if (onEnded) onEnded();
+    }
+
+    std::function<void()> onEnded;
+
+    void show(const progfile::Message& message) override { showMessage(message.text); }
+
+    bool ended() const { return m_ended; }
+    download::LinkOutcome outcome() const { return m_outcome; }
+
+private:
+    void printLine(std::string_view text);
+    void clearBar();
+
+    std::FILE* m_stream;
+    bool m_terminal;
+    bool m_assumeYes;
+    bool m_barShown = false;
+    int m_lastPercent = -1;
+    std::string m_lastLine;     // the information line's text
+    std::string m_lastPrinted;  // the last line written
+    std::chrono::steady_clock::time_point m_started;
+    bool m_startedSet = false;
+    bool m_ended = false;
+    download::LinkOutcome m_outcome = download::LinkOutcome::Stopped;
+};
+
+}  // namespace cli

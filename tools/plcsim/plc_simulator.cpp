@@ -1,0 +1,264 @@
+#include "plc_simulator.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "loader_1k_sim.h"
+#include "loader_4k_sim.h"
+#include "modbus_request.h"
+#include "pacing.h"
+
+namespace plcsim {
+
+namespace {
+
+// On a pseudo-terminal a frame arrives in one piece, and 3.5 characters at 38400 baud (1 ms) is
+// shorter than a busy machine's scheduling delay; the gap only has to outlast a writer's pause.
+constexpr std::chrono::milliseconds kMinimumFrameGap{5};
+// A pseudo-terminal whose other end nobody holds reports a hang-up at once; look again this often.
+constexpr std::chrono::milliseconds kHangUpRetry{20};
+constexpr std::chrono::seconds kWriteTimeout{1};
+
+std::unique_ptr<LoaderModel> makeLoader(const SimulatorConfig& config, const LoaderEnvironment& environment) {
+    if (config.protocol == Protocol::Loader1k)
+        return std::make_unique<Loader1kSim>(environment, config.loaderPresentStatus1k);
+    return std::make_unique<Loader4kSim>(environment);
+}
+
+int milliseconds(std::chrono::microseconds time) {
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(time).count());
+}
+
+bool makePipe(UniqueFd& readEnd, UniqueFd& writeEnd) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    readEnd.reset(ends[0]);
+    writeEnd.reset(ends[1]);
+    return true;
+}
+
+}  // namespace
+
+PlcSimulator::PlcSimulator(const SimulatorConfig& config)
+    : m_config(config),
+      m_trace(config.trace),
+      m_faults(config.faults, config.seed),
+      m_loader(makeLoader(config, LoaderEnvironment{m_flash, m_faults, m_trace, config.busyPolls})),
+      m_map(std::make_unique<RegisterMap>(m_loader->registers())) {
+    m_loader->powerUp(*m_map, config.runMode);
+    m_loader->showStatus(*m_map);
+}
+
+std::unique_ptr<PlcSimulator> PlcSimulator::create(const SimulatorConfig& config, std::string& error) {
+    if (config.baud == 0) {
+        error = "the baud rate must be above 0";
+        return nullptr;
+    }
+    std::unique_ptr<PlcSimulator> simulator(new PlcSimulator(config));
+    // The device is never opened: the context only encodes replies into the pipe given below.
+    simulator->m_modbus = modbus_new_rtu("/dev/null", static_cast<int>(config.baud), 'E', 8, 1);
+    if (simulator->m_modbus == nullptr) {
+        error = std::string("libmodbus: ") + modbus_strerror(errno);
+        return nullptr;
+    }
+    if (!makePipe(simulator->m_replyRead, simulator->m_replyWrite) ||
+        !makePipe(simulator->m_wakeRead, simulator->m_wakeWrite)) {
+        error = std::string("pipe: ") + std::strerror(errno);
+        return nullptr;
+    }
+    if (modbus_set_socket(simulator->m_modbus, simulator->m_replyWrite.get()) != 0) {
+        error = std::string("libmodbus: ") + modbus_strerror(errno);
+        return nullptr;
+    }
+    return simulator;
+}
+
+PlcSimulator::~PlcSimulator() {
+    // Not modbus_close(): the socket is our pipe, closed by its owner.
+    if (m_modbus != nullptr) modbus_free(m_modbus);
+}
+
+void PlcSimulator::wake() noexcept {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t ignored = ::write(m_wakeWrite.get(), &byte, 1);  // a full pipe wakes too
+}
+
+void PlcSimulator::requestStop() noexcept {
+    m_stopRequested = true;
+    wake();
+}
+
+void PlcSimulator::requestPowerCycle() noexcept {
+    m_powerCycleRequested = true;
+    wake();
+}
+
+bool PlcSimulator::writeDump(std::string& error) const {
+    return writeFileAtomically(m_config.dumpPath, m_flash.programmedBytes(), error);
+}
+
+bool PlcSimulator::serve(int lineFd, std::string& error) {
+    RequestFramer framer;
+    const int gapMs =
+        milliseconds(std::max<std::chrono::microseconds>(frameGap(m_config.baud), kMinimumFrameGap));
+    std::vector<FramingEvent> events;
+    bool lineOk = true;
+    while (lineOk && !m_stopRequested) {
+        std::array<pollfd, 2> fds{pollfd{lineFd, POLLIN, 0}, pollfd{m_wakeRead.get(), POLLIN, 0}};
+        const int ready = ::poll(fds.data(), fds.size(), framer.waitingForSilence() ? gapMs : -1);
+        if (ready < 0 && errno != EINTR) {
+            error = std::string("poll: ") + std::strerror(errno);
+            lineOk = false;
+        }
+        if (ready == 0) framer.silence(events);
+        if (ready > 0 && (fds[1].revents & POLLIN)) drainWakePipe();
+        const auto arrived = std::chrono::steady_clock::now();
+        if (ready > 0 && fds[0].revents != 0)
+            lineOk = readLine(lineFd, fds[0].revents, framer, events, error);
+        // Checked after reading, so a request sent after the power cycle was asked for meets the new loader.
+        if (m_powerCycleRequested.exchange(false)) {
+            m_loader->powerUp(*m_map, false);
+            m_loader->showStatus(*m_map);
+            m_trace.note("power cycle: the loader starts");
+        }
+        for (const FramingEvent& event : events) handleEvent(event, lineFd, arrived);
+        events.clear();
+    }
+    if (!m_config.dumpPath.empty()) {
+        std::string dumpError;
+        if (!writeDump(dumpError)) m_trace.warn("dump not written: " + dumpError);
+    }
+    return lineOk;
+}
+
+void PlcSimulator::drainWakePipe() {
+    std::array<char, 64> drain{};
+    while (::read(m_wakeRead.get(), drain.data(), drain.size()) > 0) {
+    }
+}
+
+bool PlcSimulator::readLine(int lineFd, short revents, RequestFramer& framer,
+                            std::vector<FramingEvent>& events, std::string& error) {
+    if (revents & POLLNVAL) {
+        error = "the line is not an open file";
+        return false;
+    }
+    std::array<std::uint8_t, 512> received{};
+    const ssize_t n = ::read(lineFd, received.data(), received.size());
+    if (n > 0) {
+        framer.receive(std::span(received.data(), static_cast<std::size_t>(n)), events);
+    } else if (n == 0 || errno == EIO) {
+        // A pseudo-terminal's master reads EIO while no client holds the other end.
+        std::this_thread::sleep_for(kHangUpRetry);
+    } else if (errno != EAGAIN && errno != EINTR) {
+        error = std::string("read: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void PlcSimulator::handleEvent(const FramingEvent& event, int lineFd,
+                               std::chrono::steady_clock::time_point arrived) {
+    switch (event.kind) {
+        case FramingEvent::Kind::ForOtherUnit:
+            m_trace.frame("<-", event.bytes, "for unit " + std::to_string(event.bytes[0]) + ": ignored");
+            return;
+        case FramingEvent::Kind::BadCrc:
+            m_trace.frame("<-", event.bytes, "bad CRC: ignored");
+            return;
+        case FramingEvent::Kind::Truncated:
+            m_trace.frame("<-", event.bytes, "incomplete: ignored");
+            return;
+        case FramingEvent::Kind::Request:
+            break;
+    }
+    m_trace.frame("<-", event.bytes);
+    if (m_config.silent || !m_loader->answers()) {
+        m_trace.note("no answer: nothing listens at station 255");
+        return;
+    }
+    if (m_faults.dropRequest()) {
+        m_trace.note("fault: request lost, no answer");
+        return;
+    }
+    std::vector<std::uint8_t> reply = answer(event.bytes);
+    dumpAfterProgramming();
+    if (reply.empty()) return;
+    const bool garbled = m_faults.garbleReply(reply);
+    if (m_config.pace) {
+        // Wait on the wake pipe rather than sleeping, so a stop request is not held up.
+        const auto due = arrived + exchangeTime(event.bytes.size(), reply.size(), m_config.baud);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::microseconds>(due - std::chrono::steady_clock::now());
+        pollfd wakeFd{m_wakeRead.get(), POLLIN, 0};
+        if (left.count() > 0) ::poll(&wakeFd, 1, milliseconds(left));
+        if (m_stopRequested) return;
+    }
+    m_trace.frame("->", reply, garbled ? "fault: garbled" : "");
+    if (!sendReply(lineFd, reply)) m_trace.note(std::string("reply not sent: ") + std::strerror(errno));
+}
+
+std::vector<std::uint8_t> PlcSimulator::answer(std::span<const std::uint8_t> request) {
+    const DecodedRequest decoded = decodeRequest(request, m_map->span());
+    if (decoded.exception != 0)
+        return takeEncodedReply(modbus_reply_exception(m_modbus, request.data(), decoded.exception));
+    const RegisterRequest& registers = decoded.request;
+    if (registers.write) {
+        // Stored before libmodbus does it, so that what the loader computes from the written
+        // data (a block checksum) is in the map when libmodbus reads the map for the reply.
+        for (std::uint16_t i = 0; i < registers.write->count; ++i)
+            m_map->set(static_cast<std::uint16_t>(registers.write->first + i), registers.values[i]);
+        m_loader->written(*m_map, *registers.write);
+    }
+    if (registers.read) m_loader->aboutToRead(*registers.read);
+    m_loader->showStatus(*m_map);
+    return takeEncodedReply(
+        modbus_reply(m_modbus, request.data(), static_cast<int>(request.size()), m_map->mapping()));
+}
+
+std::vector<std::uint8_t> PlcSimulator::takeEncodedReply(int encodedLength) {
+    if (encodedLength <= 0) {
+        m_trace.warn(std::string("libmodbus built no reply: ") + modbus_strerror(errno));
+        return {};
+    }
+    std::vector<std::uint8_t> reply(static_cast<std::size_t>(encodedLength));
+    const ssize_t n = ::read(m_replyRead.get(), reply.data(), reply.size());
+    if (n != encodedLength) {
+        m_trace.warn("the encoded reply could not be read back");
+        return {};
+    }
+    return reply;
+}
+
+void PlcSimulator::dumpAfterProgramming() {
+    if (m_config.dumpPath.empty() || m_flash.programCount() == m_dumpedProgramCount) return;
+    m_dumpedProgramCount = m_flash.programCount();
+    std::string error;
+    if (!writeDump(error)) m_trace.warn("dump not written: " + error);
+}
+
+bool PlcSimulator::sendReply(int lineFd, std::span<const std::uint8_t> reply) {
+    std::size_t done = 0;
+    while (done < reply.size()) {
+        const ssize_t n = ::write(lineFd, reply.data() + done, reply.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd out{lineFd, POLLOUT, 0};
+            if (::poll(&out, 1, static_cast<int>(std::chrono::milliseconds(kWriteTimeout).count())) <= 0)
+                return false;
+        } else if (n < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace plcsim

@@ -1,0 +1,97 @@
+// A simulated PLC whose loader answers Modbus RTU requests for station 255 on one serial line.
+//
+// Requests are framed and checked here; libmodbus keeps the registers and encodes every reply, so
+// that a client tested against the simulator is tested against an independent Modbus implementation.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <modbus.h>
+
+#include "faults.h"
+#include "flash_image.h"
+#include "loader_model.h"
+#include "register_map.h"
+#include "rtu_framing.h"
+#include "serial_line.h"
+#include "trace.h"
+
+namespace plcsim {
+
+enum class Protocol { Loader4k, Loader1k };
+
+struct SimulatorConfig {
+    Protocol protocol = Protocol::Loader4k;
+    bool runMode = false;  // the user program runs instead of the loader until a power cycle
+    bool silent = false;   // nothing on the line answers
+    bool trace = false;
+    bool pace = false;  // answer no sooner than a real line at `baud` would allow
+    unsigned baud = 38400;
+    unsigned busyPolls = 2;
+    std::uint16_t loaderPresentStatus1k = 2001;
+    FaultRates faults;
+    std::uint64_t seed = 1;
+    std::string dumpPath;  // empty: no dump file
+};
+
+class PlcSimulator {
+public:
+    // Null, with `error` set, when libmodbus cannot be set up.
+    static std::unique_ptr<PlcSimulator> create(const SimulatorConfig& config, std::string& error);
+    ~PlcSimulator();
+    PlcSimulator(const PlcSimulator&) = delete;
+    PlcSimulator& operator=(const PlcSimulator&) = delete;
+
+    // Answers requests arriving on `lineFd` until requestStop(), then writes the dump. Returns false
+    // with `error` when the line fails for another reason than a client closing it.
+    bool serve(int lineFd, std::string& error);
+
+    // Both may be called from another thread or from a signal handler.
+    void requestStop() noexcept;
+    // Switches the PLC off and on: the loader starts again (also after --run-mode); flash stays.
+    void requestPowerCycle() noexcept;
+
+    // Only while serve() is not running.
+    const FlashImage& flash() const { return m_flash; }
+    bool writeDump(std::string& error) const;
+
+private:
+    explicit PlcSimulator(const SimulatorConfig& config);
+
+    void wake() noexcept;
+    void drainWakePipe();
+    // Feeds what the line has to the framer; false, with `error`, when the line has failed.
+    bool readLine(int lineFd, short revents, RequestFramer& framer, std::vector<FramingEvent>& events,
+                  std::string& error);
+    void handleEvent(const FramingEvent& event, int lineFd, std::chrono::steady_clock::time_point arrived);
+    // The encoded reply, or empty when libmodbus failed to build one.
+    std::vector<std::uint8_t> answer(std::span<const std::uint8_t> request);
+    std::vector<std::uint8_t> takeEncodedReply(int encodedLength);
+    void dumpAfterProgramming();
+    bool sendReply(int lineFd, std::span<const std::uint8_t> reply);
+
+    SimulatorConfig m_config;
+    Trace m_trace;
+    FaultInjector m_faults;
+    FlashImage m_flash;
+    std::unique_ptr<LoaderModel> m_loader;
+    std::unique_ptr<RegisterMap> m_map;
+    modbus_t* m_modbus = nullptr;
+    // libmodbus writes each reply into this pipe instead of the line, so that it can be damaged,
+    // delayed or withheld before it goes out.
+    UniqueFd m_replyRead;
+    UniqueFd m_replyWrite;
+    UniqueFd m_wakeRead;
+    UniqueFd m_wakeWrite;
+    std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_powerCycleRequested{false};
+    unsigned m_dumpedProgramCount = 0;
+};
+
+}  // namespace plcsim
