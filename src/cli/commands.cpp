@@ -4,9 +4,12 @@ namespace cli {
 
 const Command& listCommand();
 const Command& infoCommand();
+const Command& translateCommand();
+const Command& runCommand();
+const Command& writeCommand();
 
 std::span<const Command> allCommands() {
-    static const Command commands[] = {listCommand(), infoCommand()};
+    static const Command commands[] = {listCommand(), infoCommand(), translateCommand(), writeCommand(), runCommand()};
     return commands;
 }
 

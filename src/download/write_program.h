@@ -5,6 +5,7 @@
 #include <string>
 
 #include "codegen/code_image.h"
+#include "codegen/translation_report.h"
 #include "download/plc_link.h"
 #include "plc/parameter_block.h"
 #include "progfile/messages.h"
@@ -34,7 +35,10 @@ enum class WriteResult : std::uint8_t {
     LinkFailed,   // the port would not open
 };
 
+// Each refusal shows its message box and keeps what the steps before it did (the reloaded buffer, the
+// listing, the information line). `report`, when given, receives the translation's reasons.
 WriteResult OnWriteProgram(ProgramSession& session, PlcLink& link, const WriteInputs& inputs,
-                           progfile::ProgramMessages& fileMessages, LinkView& view);
+                           progfile::ProgramMessages& fileMessages, LinkView& view,
+                           codegen::TranslationReport* report = nullptr);
 
 }  // namespace download

@@ -1,44 +1,21 @@
 // Runs the real plcburn binary and checks its output bytes and exit codes.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "support/program_source.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using wpgtest::TempDir;
 
-struct CliResult {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
+using CliResult = wpgtest::ProgramRun;
 
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-CliResult plcburn(const std::vector<std::string>& args) {
-    TempDir dir;
-    std::string command = quoted(PLCBURN_EXE);
-    for (const auto& a : args) command += " " + quoted(a);
-    const auto outPath = dir.path() / "out";
-    const auto errPath = dir.path() / "err";
-    command += " >" + quoted(outPath.string()) + " 2>" + quoted(errPath.string());
-    const int status = std::system(command.c_str());
-    const auto out = wpgtest::readFile(outPath);
-    const auto err = wpgtest::readFile(errPath);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(out.begin(), out.end()),
-            std::string(err.begin(), err.end())};
-}
+CliResult plcburn(const std::vector<std::string>& args) { return wpgtest::runProgram(PLCBURN_EXE, args); }
 
 TEST(PlcburnList, WritesTheListingBytesAndNothingElse) {
     TempDir dir;

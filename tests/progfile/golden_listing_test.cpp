@@ -15,11 +15,7 @@ namespace progfile {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using wpgtest::readText;
 
 std::vector<fs::path> goldenSources() {
     std::vector<fs::path> sources;

@@ -26,5 +26,6 @@ private:
 };
 
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path);
+std::string readText(const std::filesystem::path& path);
 
 }  // namespace wpgtest

@@ -146,6 +146,7 @@ void QtModbusLib::sendNext() {
             break;
     }
     if (m_trace) m_trace("->", requestFrame(*request), 0);
+    if (m_observer) m_observer(*request);
     m_sentAt.start();
 
     if (reply == nullptr) {  // the client refused to send: treat as unanswered

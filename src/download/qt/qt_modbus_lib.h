@@ -38,6 +38,8 @@ public:
 
     void setLineOverrides(const LineOverrides& overrides) { m_overrides = overrides; }
     void setTrace(FrameTrace trace) { m_trace = std::move(trace); }
+    // Called with every request as it goes out (for counting and timing them).
+    void setRequestObserver(std::function<void(const ModbusRequest&)> observer) { m_observer = std::move(observer); }
 
     // Time allowed for an answer, from the line's timing: the longest exchange (a 224-byte block and
     // its answer) takes about 70 ms at 38400 baud; allow that, the PLC's turnaround and a USB adapter's
@@ -77,6 +79,7 @@ private:
     RequestQueue m_queue;
     LineOverrides m_overrides;
     FrameTrace m_trace;
+    std::function<void(const ModbusRequest&)> m_observer;
     QElapsedTimer m_sentAt;
     bool m_open = false;
     bool m_sendScheduled = false;

@@ -1,0 +1,55 @@
+#include "plc/parameter_block.h"
+
+namespace plc {
+
+namespace {
+
+// A position kept as a 16-bit word: a missing selection (-1) becomes 0xFFFF.
+std::uint16_t word(int position) { return static_cast<std::uint16_t>(position); }
+
+// Protocol sits below baud in the packed word, although the window shows baud first.
+std::uint16_t packedPort(const PortPositions& port) {
+    const unsigned packed = (static_cast<unsigned>(port.mode) & 1u) | ((static_cast<unsigned>(port.protocol) & 7u) << 1) |
+                            ((static_cast<unsigned>(port.baud) & 0xFu) << 4) |
+                            ((static_cast<unsigned>(port.station) & 0xFFu) << 8);
+    return static_cast<std::uint16_t>(packed);
+}
+
+}  // namespace
+
+ListPositions defaultPositions() {
+    constexpr PortPositions port{.mode = 0, .protocol = 1, .baud = 9, .station = 10};
+    return {.model = 1,
+            .port1 = port,
+            .ext1 = port,
+            .ext2 = port,
+            .highSpeedInput = 0,
+            .highSpeedOutput1 = 0,
+            .highSpeedOutput2 = 0};
+}
+
+PlcParameterBlock fillParameterBlock(const ListPositions& positions) {
+    PlcParameterBlock block;
+    block.modelCode = positions.model == 0 ? kModelCodeMz5 : kModelCodeOther;
+    block.headerMark1 = kHeaderMark1;
+    block.headerMark2 = kHeaderMark2;
+    block.port1Protocol = word(positions.port1.protocol);
+    block.port1Baud = word(positions.port1.baud);
+    block.port1Station = word(positions.port1.station);
+    block.port1Mode = word(positions.port1.mode);
+    block.highSpeedOutputs =
+        static_cast<std::uint16_t>((static_cast<unsigned>(positions.highSpeedOutput1) & 0xFu) |
+                                   ((static_cast<unsigned>(positions.highSpeedOutput2) << 4) & 0xF0u));
+    block.highSpeedInput = word(positions.highSpeedInput);
+    block.ext1Port = packedPort(positions.ext1);
+    block.ext2Port = packedPort(positions.ext2);
+    return block;
+}
+
+void applyModelRule(ListPositions& positions) {
+    if (positions.model != 0) return;
+    positions.highSpeedOutput1 = 0;
+    positions.highSpeedOutput2 = 0;
+}
+
+}  // namespace plc

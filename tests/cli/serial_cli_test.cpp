@@ -1,0 +1,187 @@
+// plcburn write and run through the Qt serial layer, over a pseudo-terminal, against the simulated
+// PLC; the flash it ends up with must be the translated image byte for byte.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "cli/simulator_process.h"
+#include "codegen/code_image.h"
+#include "codegen/translate.h"
+#include "support/program_source.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using wpgtest::TempDir;
+
+// Big enough for two 4 KiB pages and nine 1 KiB pages.
+std::string largeProgramSource() {
+    std::string source;
+    for (int i = 0; i < 260; ++i) source += "LD X" + std::to_string(i % 8) + "\nMOV K" + std::to_string(i) + " D10\n";
+    return source + "END\n";
+}
+
+// The image a write sends for the settings of a first start with this model, padded to whole pages.
+std::vector<std::uint8_t> expectedFlash(const std::vector<std::uint8_t>& file, int model) {
+    progfile::ProgramBuffer buffer;
+    buffer.assign(file.data(), file.size());
+    plc::ListPositions positions = plc::defaultPositions();
+    positions.model = model;
+    plc::applyModelRule(positions);
+    auto image = std::make_unique<codegen::CodeImage>();
+    EXPECT_GT(codegen::translateProgram(buffer, plc::fillParameterBlock(positions), *image), 0);
+    std::vector<std::uint8_t> bytes = codegen::imageBytes(*image);
+    const std::size_t page = model == 0 ? 4096 : 1024;
+    bytes.resize((bytes.size() + page - 1) / page * page, 0);
+    return bytes;
+}
+
+class SerialCli : public ::testing::Test {
+protected:
+    TempDir dir;
+    cli::SimulatorProcess simulator;
+    std::string port;
+
+    std::string dumpPath() const { return (dir.path() / "flash.bin").string(); }
+
+    void startPlc(const std::string& protocol, std::vector<std::string> faults = {}) {
+        std::vector<std::string> args = {"--protocol", protocol, "--dump", dumpPath(), "--seed", "11"};
+        args.insert(args.end(), faults.begin(), faults.end());
+        std::string error;
+        port = simulator.start(args, error);
+        ASSERT_FALSE(port.empty()) << error;
+    }
+
+    std::vector<std::uint8_t> flash() {
+        simulator.stop();  // writes the dump
+        return wpgtest::readFile(dumpPath());
+    }
+
+    wpgtest::ProgramRun plcburn(std::vector<std::string> args) {
+        args.insert(args.end(), {"--port", port, "--yes"});
+        return wpgtest::runProgram(PLCBURN_EXE, args);
+    }
+};
+
+struct WriteCase {
+    const char* name;
+    int model;
+    std::vector<std::string> faults;
+    bool expectResends;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+class SerialWrite : public SerialCli, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(SerialWrite, FlashHoldsExactlyTheImage) {
+    const WriteCase& c = GetParam();
+    const auto file = wpgtest::compileSource(largeProgramSource()).bytes;
+    const std::string path = dir.write("large.wpg", file);
+    startPlc(c.model == 0 ? "4k" : "1k", c.faults);
+
+    const auto run = plcburn({"write", path, "--model", std::to_string(c.model)});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("PLC程序烧写成功!"), std::string::npos) << run.err;
+    const std::string cleanEnd = c.model == 0 ? "烧写完成!共8192!\n" : "烧写中...100%...0\n";
+    EXPECT_EQ(run.err.find(cleanEnd) == std::string::npos, c.expectResends) << run.err;
+    EXPECT_EQ(flash(), expectedFlash(file, c.model));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SerialWrite,
+    ::testing::Values(WriteCase{"clean4k", 0, {}, false}, WriteCase{"clean1k", 1, {}, false},
+                      WriteCase{"badChecksums4k", 0, {"--bad-checksum", "0.2"}, true},
+                      WriteCase{"badChecksums1k", 1, {"--bad-checksum", "0.2"}, true},
+                      WriteCase{"droppedAndGarbled4k", 0, {"--drop", "0.05", "--garble", "0.05"}, false},
+                      WriteCase{"droppedAndGarbled1k", 1, {"--drop", "0.05", "--garble", "0.05"}, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SerialCli, LoaderNotFoundAsksForAPowerCycle) {
+    const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
+    startPlc("1k", {"--run-mode"});
+    const auto run = plcburn({"write", path, "--model", "1"});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_NE(run.err.find("请将PLC断电后,点[写入程序],再将PLC加上电源!"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("PLC程序烧写成功!"), std::string::npos);
+}
+
+TEST_F(SerialCli, PageThatFailsToProgramEndsTheDownload) {
+    const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
+    startPlc("1k", {"--page-fail", "1"});
+    const auto run = plcburn({"write", path, "--model", "1"});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_NE(run.err.find("PLC程序烧写失败!"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("PLC程序烧写成功!"), std::string::npos);
+}
+
+TEST_F(SerialCli, RunCommandOutcomes) {
+    struct Case {
+        const char* protocol;
+        std::vector<std::string> faults;
+        int exitCode;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"4k", {}, 0, "运行命令发送成功!"},  // the loader falls silent after the command: success
+        {"1k", {}, 0, "运行命令发送成功!"},
+        {"1k", {"--silent"}, 4, "运行命令发送失败,从机无响应!"},
+    };
+    for (const auto& c : cases) {
+        startPlc(c.protocol, c.faults);
+        const auto run = plcburn({"run", "--model", c.protocol == std::string("4k") ? "0" : "1"});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.protocol << run.err;
+        EXPECT_NE(run.err.find(c.text), std::string::npos) << run.err;
+        simulator.stop();
+    }
+}
+
+TEST_F(SerialCli, PortThatCannotBeOpenedIsReported) {
+    port = (dir.path() / "no-such-port").string();
+    const auto run = plcburn({"run"});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_NE(run.err.find("串口无法打开,请确认串口设备及串口号!"), std::string::npos);
+}
+
+TEST_F(SerialCli, CtrlCStopsADownloadAndClosesTheLink) {
+    const std::string path = dir.write("large.wpg", wpgtest::compileSource(largeProgramSource()).bytes);
+    startPlc("1k", {"--pace"});  // real line timing: the download takes seconds
+
+    const std::string errPath = (dir.path() / "err").string();
+    std::vector<std::string> argText = {PLCBURN_EXE, "write", path, "--model", "1", "--port", port, "--yes"};
+    std::vector<char*> argv;
+    for (auto& a : argText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, PLCBURN_EXE, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    const auto err = wpgtest::readFile(errPath);
+    const std::string errText(err.begin(), err.end());
+    EXPECT_NE(errText.find("烧写中..."), std::string::npos) << "the download had begun: " << errText;
+    EXPECT_EQ(errText.find("PLC程序烧写成功!"), std::string::npos);
+
+    // The port was let go: the run command can open it at once.
+    const auto run = plcburn({"run", "--model", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// plcburn translate, run as a program: the item dump of the examples against their expected files, the
+// image bytes, the settings file, refusals and exit codes. After a deliberate change of the translation,
+// run with PLCBURN_REBASE_GOLDEN=1 to rewrite examples/*.items, then review the diff.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "support/program_source.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using wpgtest::readText;
+using wpgtest::TempDir;
+
+using CliResult = wpgtest::ProgramRun;
+
+CliResult plcburn(const std::vector<std::string>& args) { return wpgtest::runProgram(PLCBURN_EXE, args); }
+
+std::string program(const TempDir& dir, const std::string& source, const char* name = "p.wpg") {
+    const auto compiled = wpgtest::compileSource(source);
+    EXPECT_TRUE(compiled.ok()) << compiled.error;
+    return dir.write(name, compiled.bytes);
+}
+
+std::string settingsFile(const TempDir& dir, const std::string& text, const char* name = "plc_sys.ini") {
+    return dir.write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+// The lines "<index> <code> <arg>" of an item dump, as the bytes the download would send.
+std::vector<std::uint8_t> bytesOfDump(const std::string& dump) {
+    std::vector<std::uint8_t> bytes;
+    std::istringstream lines(dump);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.starts_with("count")) break;
+        std::istringstream fields(line);
+        unsigned index = 0, code = 0, arg = 0;
+        fields >> index >> code >> arg;
+        for (const unsigned word : {code, arg}) {
+            bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+        }
+    }
+    return bytes;
+}
+
+TEST(PlcburnTranslate, ExamplesDumpTheirExpectedImage) {
+    const bool rebase = std::getenv("PLCBURN_REBASE_GOLDEN") != nullptr;
+    const fs::path examples = fs::path(PLCBURN_SOURCE_DIR) / "examples";
+    int checked = 0;
+    for (const auto& entry : fs::directory_iterator(examples)) {
+        if (entry.path().extension() != ".wpg") continue;
+        const CliResult run = plcburn({"translate", entry.path().string(), "--items"});
+        EXPECT_EQ(run.exitCode, 0) << entry.path() << run.err;
+        EXPECT_EQ(run.err, "") << entry.path();
+        auto expectedPath = entry.path();
+        expectedPath.replace_extension(".items");
+        ++checked;
+        if (rebase) {
+            std::ofstream(expectedPath, std::ios::binary) << run.out;
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(expectedPath)) << expectedPath << " missing; run with PLCBURN_REBASE_GOLDEN=1";
+        EXPECT_EQ(run.out, readText(expectedPath)) << entry.path();
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST(PlcburnTranslate, SummaryAndImageFile) {
+    TempDir dir;
+    const std::string blink = std::string(PLCBURN_SOURCE_DIR) + "/examples/blink.wpg";
+    const CliResult summary = plcburn({"translate", blink});
+    EXPECT_EQ(summary.exitCode, 0);
+    EXPECT_EQ(summary.out, "file: blink.wpg\nmodel: VQT一体机/ZDK通用PLC系列\nitems: 28 (112 bytes)\nunsupported: 0\n");
+    EXPECT_EQ(summary.err, "");
+
+    const auto image = dir.path() / "image.bin";
+    const CliResult written = plcburn({"translate", "-o", image.string(), blink, "--items"});
+    EXPECT_EQ(written.exitCode, 0);
+    EXPECT_EQ(wpgtest::readFile(image), bytesOfDump(written.out));
+    EXPECT_EQ(wpgtest::readFile(image).size(), 28u * 4);
+
+    const CliResult unwritable = plcburn({"translate", blink, "-o", (dir.path() / "no" / "x.bin").string()});
+    EXPECT_EQ(unwritable.exitCode, 2);
+    EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos);
+}
+
+// The header items a settings file gives: item 1 the model, 4 port 1's protocol and baud, 6 the
+// high-speed words, 7 the extension ports.
+TEST(PlcburnTranslate, TakesThePlcSetUpFromTheSettingsFile) {
+    TempDir dir;
+    const std::string wpg = program(dir, "END");
+    struct Case {
+        const char* name;
+        const char* ini;
+        std::vector<std::string> headerLines;
+    };
+    const Case cases[] = {
+        {"noSettings", nullptr, {"1 129 0", "4 1 9", "6 0 0", "7 2706 2706"}},
+        {"firstModelHoldsOutputsAtNotUsed", "[sysset]\r\nplc_model=0\r\nm_hs_in=2\r\nm_hs_out=3\r\nm_hs_out2=2\r\n",
+         {"1 65 0", "6 2 0"}},
+        {"secondModelKeepsThem", "[sysset]\r\nm_hs_out=3\r\nm_hs_out2=2\r\nuart_bps=3\r\nuart2_mode=1\r\n",
+         {"1 129 0", "4 1 3", "6 0 35", "7 2705 2706"}},  // ext 1 master: protocol list refilled at 0
+        {"modelTheListLacks", "[sysset]\r\nplc_model=5\r\n", {"1 129 0"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"translate", wpg, "--items"};
+        if (c.ini != nullptr) {
+            args.push_back("--settings");
+            args.push_back(settingsFile(dir, c.ini));
+        }
+        const CliResult run = plcburn(args);
+        EXPECT_EQ(run.exitCode, 0) << c.name << run.err;
+        for (const auto& line : c.headerLines)
+            EXPECT_NE(run.out.find(line + "\n"), std::string::npos) << c.name << ": " << line << "\n" << run.out;
+    }
+}
+
+TEST(PlcburnTranslate, SettingsFileMustBeAReadableIniFile) {
+    TempDir dir;
+    const std::string wpg = program(dir, "END");
+    const CliResult wrongName = plcburn({"translate", wpg, "--settings", settingsFile(dir, "[sysset]\r\n", "plc_sys.txt")});
+    EXPECT_EQ(wrongName.exitCode, 2);
+    EXPECT_NE(wrongName.err.find("*.ini"), std::string::npos);
+    const CliResult missing = plcburn({"translate", wpg, "--settings", (dir.path() / "none.ini").string()});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
+    EXPECT_EQ(missing.out, "");
+}
+
+TEST(PlcburnTranslate, RefusalsExitOneWithTheReason) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string source;
+        std::string err;
+    };
+    std::string smov = "SMOV";
+    for (int i = 0; i < 8; ++i) smov += " ~V0";
+    const Case cases[] = {
+        {"noEnd", "LD X0\nOUT Y0", "程序缺少END指令\n"},
+        {"signature", "signature 40 00 23 01\nEND", "PLC文件错误,请确认PLC文件\n"},
+        {"tooManyEntries", "LD X0\n" + smov + " D0 K1 K2 D1 K3\nEND", "指令操作数超过12个\nline 2: SMOV: refused here\n"},
+        {"sfc", "mode 80000000\nEND", "请将<SFC>格式的文件转换成梯形图模式再打开!\n文件打开错误,请确认文件!\n"},
+    };
+    for (const auto& c : cases) {
+        const auto image = dir.path() / (std::string(c.name) + ".bin");
+        const CliResult run = plcburn({"translate", program(dir, c.source), "--items", "-o", image.string()});
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
+        EXPECT_EQ(run.err, c.err) << c.name;
+        EXPECT_FALSE(fs::exists(image)) << c.name;
+    }
+}
+
+TEST(PlcburnTranslate, UnsupportedInstructionsExitThreeAndAreListed) {
+    TempDir dir;
+    const std::string wpg = program(dir, "LD X0\nSFTR X0 M0 K16 K1\nNEG D0\nMOV K1\nORB\nIRETP\nEND");
+    const auto image = dir.path() / "image.bin";
+    const CliResult run = plcburn({"translate", wpg, "--items", "-o", image.string()});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.out.ends_with("20 162 0\n21 0 0\ncount 22 unsupported 4\n")) << run.out;
+    EXPECT_EQ(run.err,
+              "文件中有<4>个不支持的指令,请修改后再上传\n"
+              "line 2: SFTR: no translation\n"
+              "line 3: NEG: translated, but the PLC cannot run it\n"
+              "line 4: MOV: interrupted by the next instruction\n"
+              "line 5: IRETP: no translation\n");
+    EXPECT_FALSE(fs::exists(image)) << "no image file for a program that may not be written";
+
+    const CliResult summary = plcburn({"translate", wpg});
+    EXPECT_EQ(summary.exitCode, 3);
+    EXPECT_NE(summary.out.find("unsupported: 4\n"), std::string::npos);
+}
+
+TEST(PlcburnTranslate, UsageErrorsExitTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"translate"}, {"translate", "a.wpg", "b.wpg"}, {"translate", "a.wpg", "--settings"},
+        {"translate", "a.wpg", "-o"}, {"translate", "a.wpg", "--bogus"}};
+    for (const auto& args : cases) {
+        const CliResult run = plcburn(args);
+        EXPECT_EQ(run.exitCode, 2) << args.back();
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("usage: plcburn translate FILE [--settings INI] [--items] [-o IMAGE.bin]"),
+                  std::string::npos);
+    }
+    EXPECT_NE(plcburn({"--help"}).out.find("translate FILE"), std::string::npos);
+}
+
+}  // namespace

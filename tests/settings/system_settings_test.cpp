@@ -1,0 +1,127 @@
+#include "settings/system_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace settings {
+namespace {
+
+using wpgtest::TempDir;
+
+std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::string folderOf(const TempDir& dir) { return dir.path().string() + "/"; }
+
+constexpr std::string_view kFirstStartFile =
+    "[sysset]\r\nplc_model=1\r\ncom_id=0\r\n"
+    "uart_mode=0\r\nuart_bps=9\r\nuart_id=10\r\nuart_con=1\r\n"
+    "uart2_mode=0\r\nuart2_bps=9\r\nuart2_id=10\r\nuart2_con=1\r\n"
+    "uart3_mode=0\r\nuart3_bps=9\r\nuart3_id=10\r\nuart3_con=1\r\n"
+    "m_hs_in=0\r\nm_hs_out=0\r\nm_hs_out2=0\r\nfile_path=\r\n"
+    "file_info=\xce\xb4\xb4\xf2\xbf\xaa\xce\xc4\xbc\xfe!\r\n";
+
+TEST(SystemSettings, DefaultsAreThoseOfAFirstStart) {
+    const SystemSettings defaults = defaultSettings();
+    EXPECT_EQ(defaults.positions, plc::defaultPositions());
+    EXPECT_EQ(defaults.comId, 0);
+    EXPECT_EQ(defaults.filePath, "");
+    EXPECT_EQ(defaults.fileInfo, "未打开文件!");
+
+    TempDir dir;
+    EXPECT_EQ(readSettings(folderOf(dir)), std::nullopt);
+    EXPECT_EQ(loadSettings(folderOf(dir)), defaults);
+}
+
+TEST(SystemSettings, SavedFirstStartReadsLineByLine) {
+    TempDir dir;
+    ASSERT_TRUE(saveSettings(folderOf(dir), defaultSettings()));
+    EXPECT_EQ(wpgtest::readFile(dir.path() / "plc_sys.ini"), bytesOf(kFirstStartFile));
+}
+
+TEST(SystemSettings, RoundTripsEveryKey) {
+    TempDir dir;
+    SystemSettings values = defaultSettings();
+    values.positions = {0, {1, 2, 12, 255}, {1, 0, 0, 0}, {0, 1, 3, 7}, 4, 3, 2};
+    values.comId = 8;
+    values.filePath = "/home/操作员/程序 1.wpg";
+    values.fileInfo = "文件名:a.wpg 文件大小:1234 代码量:56";
+    ASSERT_TRUE(saveSettings(folderOf(dir), values));
+    EXPECT_EQ(readSettings(folderOf(dir)), values);
+
+    // Saving rewrites the whole file.
+    ASSERT_TRUE(saveSettings(folderOf(dir), defaultSettings()));
+    EXPECT_EQ(readSettings(folderOf(dir)), defaultSettings());
+}
+
+struct ReadCase {
+    const char* name;
+    const char* file;
+    void (*expect)(SystemSettings&);  // applies the expected changes to the defaults
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadSettings : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadSettings, AppliesWhatTheWindowWouldShow) {
+    TempDir dir;
+    dir.write("plc_sys.ini", bytesOf(GetParam().file));
+    SystemSettings expected = defaultSettings();
+    GetParam().expect(expected);
+    EXPECT_EQ(readSettings(folderOf(dir)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadSettings,
+    ::testing::Values(
+        ReadCase{"onlyTheSectionLine", "[sysset]\r\n", [](SystemSettings&) {}},
+        ReadCase{"modelTheListLacks", "[sysset]\r\nplc_model=5\r\n",
+                 [](SystemSettings& s) { s.positions.model = plc::kNoSelection; }},
+        ReadCase{"noSelectionStaysNoSelection", "[sysset]\r\nuart_bps=-1\r\nm_hs_out2=3\r\ncom_id=9\r\n",
+                 [](SystemSettings& s) {
+                     s.positions.port1.baud = plc::kNoSelection;
+                     s.positions.highSpeedOutput1 = 3;  // its key is part of "m_hs_out2"
+                     s.positions.highSpeedOutput2 = plc::kNoSelection;
+                     s.comId = plc::kNoSelection;
+                 }},
+        ReadCase{"hsOut2BeforeHsOut", "[sysset]\r\nm_hs_out2=2\r\nm_hs_out=1\r\n",
+                 [](SystemSettings& s) {
+                     s.positions.highSpeedOutput1 = 2;
+                     s.positions.highSpeedOutput2 = 2;
+                 }},
+        // A mode key refills the protocol list for that mode and selects its first entry.
+        ReadCase{"modeWithoutProtocol", "[sysset]\r\nuart_mode=0\r\nuart2_mode=1\r\n",
+                 [](SystemSettings& s) {
+                     s.positions.port1.protocol = 0;
+                     s.positions.ext1.mode = 1;
+                     s.positions.ext1.protocol = 0;
+                 }},
+        ReadCase{"protocolListLengthFollowsTheMode", "[sysset]\r\nuart_con=2\r\nuart2_mode=1\r\nuart2_con=2\r\n",
+                 [](SystemSettings& s) {
+                     s.positions.port1.protocol = plc::kNoSelection;  // the slave list has two entries
+                     s.positions.ext1.mode = 1;
+                     s.positions.ext1.protocol = 2;
+                 }},
+        ReadCase{"modeTheListLacksStillRefills", "[sysset]\r\nuart3_mode=7\r\nuart3_con=2\r\n",
+                 [](SystemSettings& s) {
+                     s.positions.ext2.mode = plc::kNoSelection;
+                     s.positions.ext2.protocol = 2;
+                 }},
+        ReadCase{"pathWithBracketIsNotReadBack", "[sysset]\r\nfile_path=D:\\[old]\\a.wpg\r\nuart_id=255\r\n",
+                 [](SystemSettings& s) { s.positions.port1.station = 255; }},
+        ReadCase{"blanksAndOtherCase", "[sysset]\r\nuart_bps=  3 \r\nUART_ID=5\r\nfile_info= x \r\n",
+                 [](SystemSettings& s) {
+                     s.positions.port1.baud = 3;
+                     s.fileInfo = "x";
+                 }},
+        ReadCase{"notANumberReadsAsZero", "[sysset]\r\nplc_model=abc\r\n",
+                 [](SystemSettings& s) { s.positions.model = 0; }}));
+
+TEST(SystemSettings, UnwritableFolderSavesNothing) {
+    TempDir dir;
+    EXPECT_FALSE(saveSettings(folderOf(dir) + "missing/", defaultSettings()));
+}
+
+}  // namespace
+}  // namespace settings
