@@ -19,7 +19,9 @@ void printHelp(std::FILE* out) {
                      static_cast<int>(command.summary.size()), command.summary.data());
     }
     std::fprintf(out,
-                 "\nexit status: 0 success, 1 the file was refused, 2 usage error\n");
+                 "\nexit status: 0 success, 1 the file was refused, 2 usage error,\n"
+                 "             3 instructions without a translation, 4 the port or the PLC failed,\n"
+                 "             130 stopped with Ctrl-C\n");
 }
 
 }  // namespace

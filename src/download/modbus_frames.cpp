@@ -73,11 +73,20 @@ std::size_t answerFrameLength(const ModbusRequest& request) {
     }
 }
 
+namespace {
+constexpr std::uint64_t kBitsPerChar = 11;
+}  // namespace
+
+std::uint64_t frameGapMicros(int baud) {
+    constexpr int kFixedGapAbove = 19200;
+    constexpr std::uint64_t kFixedGapMicros = 1750;
+    if (baud > kFixedGapAbove) return kFixedGapMicros;
+    return 35 * kBitsPerChar * 1000000 / (10 * static_cast<std::uint64_t>(baud));
+}
+
 std::uint64_t exchangeWireMicros(const ModbusRequest& request, int baud) {
-    constexpr std::uint64_t kBitsPerChar = 11;
-    constexpr std::uint64_t kSilenceChars = 7;  // 3.5 characters after each of the two frames
-    const std::uint64_t chars = requestFrame(request).size() + answerFrameLength(request) + kSilenceChars;
-    return chars * kBitsPerChar * 1000000 / static_cast<std::uint64_t>(baud);
+    const std::uint64_t chars = requestFrame(request).size() + answerFrameLength(request);
+    return chars * kBitsPerChar * 1000000 / static_cast<std::uint64_t>(baud) + 2 * frameGapMicros(baud);
 }
 
 }  // namespace download

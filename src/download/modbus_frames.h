@@ -21,8 +21,11 @@ std::size_t answerFrameLength(const ModbusRequest& request);
 // Appends the CRC-16/MODBUS of `frame` to it, low byte first.
 void appendCrc(std::vector<std::uint8_t>& frame);
 
+// The silence that ends an RTU frame: 3.5 characters, a fixed 1750 us above 19200 baud.
+std::uint64_t frameGapMicros(int baud);
+
 // Microseconds an exchange needs on the wire: both frames at 11 bits per character (start, 8 data,
-// parity, stop) and the 3.5-character silence that ends each frame.
+// parity, stop) and the silence that ends each frame.
 std::uint64_t exchangeWireMicros(const ModbusRequest& request, int baud);
 
 }  // namespace download

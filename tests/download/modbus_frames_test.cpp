@@ -39,8 +39,10 @@ TEST(ModbusFrames, RequestsAsTheyGoOnTheLine) {
 TEST(ModbusFrames, WireTimeOfABlockExchange) {
     ModbusRequest block{ModbusRequest::Kind::ReadWrite, 255, 1970, 1, 2048, std::vector<std::uint16_t>(112)};
     EXPECT_EQ(requestFrame(block).size(), 237u);
-    // (237 + 7 + 7 silence) characters of 11 bits at 38400 baud.
-    EXPECT_NEAR(static_cast<double>(exchangeWireMicros(block, 38400)), (237 + 7 + 7) * 11 * 1e6 / 38400, 1.0);
+    // 237 + 7 characters of 11 bits at 38400 baud, and the fixed 1750 us silence after each frame.
+    EXPECT_NEAR(static_cast<double>(exchangeWireMicros(block, 38400)), (237 + 7) * 11 * 1e6 / 38400 + 3500, 1.0);
+    // At 9600 baud the silence is 3.5 characters.
+    EXPECT_NEAR(static_cast<double>(exchangeWireMicros(block, 9600)), (237 + 7 + 7) * 11 * 1e6 / 9600, 1.0);
 }
 
 }  // namespace

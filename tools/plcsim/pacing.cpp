@@ -14,11 +14,12 @@ std::chrono::microseconds halfCharacterTime(std::size_t halfCharacters, unsigned
 }  // namespace
 
 std::chrono::microseconds frameGap(unsigned baud) {
-    return halfCharacterTime(7, baud);
+    constexpr unsigned kFixedGapAbove = 19200;
+    return baud > kFixedGapAbove ? std::chrono::microseconds(1750) : halfCharacterTime(7, baud);
 }
 
 std::chrono::microseconds exchangeTime(std::size_t requestBytes, std::size_t replyBytes, unsigned baud) {
-    return halfCharacterTime(2 * (requestBytes + replyBytes) + 2 * 7, baud);
+    return halfCharacterTime(2 * (requestBytes + replyBytes), baud) + 2 * frameGap(baud);
 }
 
 }  // namespace plcsim

@@ -10,7 +10,8 @@ namespace plcsim {
 // Bits per character on the line: start, 8 data, parity, stop.
 inline constexpr unsigned kBitsPerCharacter = 11;
 
-// The silence of 3.5 characters that ends an RTU frame.
+// The silence that ends an RTU frame: 3.5 characters, but a fixed 1750 us above 19200 baud, where the
+// character time alone would make it too short for the receivers' timers.
 std::chrono::microseconds frameGap(unsigned baud);
 
 // A request and its reply, each followed by a frame gap.
