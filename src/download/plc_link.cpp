@@ -130,13 +130,7 @@ int PlcLink::OnModbusNotify(int code) {
     if (code == kModbusLinkLost) {
         // The port is gone: nothing more can be answered, so end here instead of waiting forever.
         if (!m_linkOpen && m_state == LinkState::Idle) return 0;
-        closeLink();
-        setState(LinkState::Idle);
-        m_view.hideProgress();
-        m_view.setInfoLine(text::kLinkLost);
-        m_view.setCommandButtonsEnabled(true);
-        m_view.showMessage(text::kLinkLost);
-        m_view.exchangeEnded(LinkOutcome::LinkLost);
+        endWithNotice(text::kLinkLost, LinkOutcome::LinkLost);
         return 0;
     }
     if (code == kModbusAnswer) {
@@ -189,13 +183,7 @@ void PlcLink::stepWait4kReady() {
         const int resends = static_cast<int>(m_resendCount);
         m_view.setInfoLine(m_resendCount > 0 ? format(text::kDoneWithResends, size, resends)
                                              : format(text::kDone, size));
-        closeLink();
-        m_view.showMessage(text::kSuccess);
-        setState(LinkState::Idle);
-        m_view.hideProgress();
-        m_view.setInfoLine(text::kSuccess);
-        m_view.setCommandButtonsEnabled(true);
-        m_view.exchangeEnded(LinkOutcome::Downloaded);
+        endDownload(text::kSuccess, LinkOutcome::Downloaded);
         return;
     }
     showProgress4k();
@@ -262,13 +250,7 @@ void PlcLink::stepWait1kLoader() {
         return;
     }
     // Something answers, but not the loader: the PLC was not power-cycled into it.
-    closeLink();
-    setState(LinkState::Idle);
-    m_view.hideProgress();
-    m_view.setInfoLine(text::kNotInLoader);
-    m_view.showMessage(text::kNotInLoader);
-    m_view.setCommandButtonsEnabled(true);
-    m_view.exchangeEnded(LinkOutcome::NotInLoader);
+    endWithNotice(text::kNotInLoader, LinkOutcome::NotInLoader);
 }
 
 void PlcLink::stepSend1kBlock() {
@@ -316,21 +298,9 @@ void PlcLink::stepWait1kPage() {
         const ProgressDisplay shown = progress1k(m_sentOffset, m_imageSize);
         m_view.setInfoLine(shown.text + std::to_string(m_resendCount));
         m_view.showProgress(shown.percent);
-        closeLink();
-        m_view.showMessage(text::kSuccess);
-        setState(LinkState::Idle);
-        m_view.hideProgress();
-        m_view.setInfoLine(text::kSuccess);
-        m_view.setCommandButtonsEnabled(true);
-        m_view.exchangeEnded(LinkOutcome::Downloaded);
+        endDownload(text::kSuccess, LinkOutcome::Downloaded);
     } else if (status == loader1k::kStatusPageFailed) {
-        closeLink();
-        m_view.showMessage(text::kFailure);
-        setState(LinkState::Idle);
-        m_view.hideProgress();
-        m_view.setInfoLine(text::kFailure);
-        m_view.setCommandButtonsEnabled(true);
-        m_view.exchangeEnded(LinkOutcome::DownloadFailed);
+        endDownload(text::kFailure, LinkOutcome::DownloadFailed);
     }
 }
 
@@ -357,30 +327,18 @@ void PlcLink::stepRunCommandSent() {
         queueWrite(loader1k::kRegCommand, {loader1k::kCmdRun});
         return;
     }
-    closeLink();
-    setState(LinkState::Idle);
-    m_view.setInfoLine(text::kRunSent);
-    m_view.setCommandButtonsEnabled(true);
-    m_view.exchangeEnded(LinkOutcome::RunSent);
+    endRun(text::kRunSent, LinkOutcome::RunSent);
 }
 
 void PlcLink::noAnswerRunCommandSent() {
     // A PLC that has started its program no longer answers as the loader: that is success.
-    closeLink();
-    setState(LinkState::Idle);
-    m_view.setInfoLine(text::kRunSent);
-    m_view.setCommandButtonsEnabled(true);
-    m_view.exchangeEnded(LinkOutcome::RunSent);
+    endRun(text::kRunSent, LinkOutcome::RunSent);
 }
 
 void PlcLink::noAnswerRunWait1kLoader() {
     constexpr std::uint32_t kMaxNoAnswers = 5;
     if (++m_noAnswerCount <= kMaxNoAnswers) return;
-    closeLink();
-    setState(LinkState::Idle);
-    m_view.setInfoLine(text::kRunNoAnswer);
-    m_view.setCommandButtonsEnabled(true);
-    m_view.exchangeEnded(LinkOutcome::RunNoAnswer);
+    endRun(text::kRunNoAnswer, LinkOutcome::RunNoAnswer);
 }
 
 // ---- shared sub-steps ----------------------------------------------------------------------------
@@ -390,6 +348,35 @@ bool PlcLink::openLink(const std::string& portName) {
     m_view.showMessage(text::kPortFailed);
     m_view.setInfoLine(text::kPortFailed);
     return false;
+}
+
+// Every end of a sequence closes the link first, so no message box is shown while the port is open.
+void PlcLink::endDownload(std::string_view message, LinkOutcome outcome) {
+    closeLink();
+    m_view.showMessage(message);
+    setState(LinkState::Idle);
+    m_view.hideProgress();
+    m_view.setInfoLine(message);
+    m_view.setCommandButtonsEnabled(true);
+    m_view.exchangeEnded(outcome);
+}
+
+void PlcLink::endWithNotice(std::string_view message, LinkOutcome outcome) {
+    closeLink();
+    setState(LinkState::Idle);
+    m_view.hideProgress();
+    m_view.setInfoLine(message);
+    m_view.showMessage(message);
+    m_view.setCommandButtonsEnabled(true);
+    m_view.exchangeEnded(outcome);
+}
+
+void PlcLink::endRun(std::string_view message, LinkOutcome outcome) {
+    closeLink();
+    setState(LinkState::Idle);
+    m_view.setInfoLine(message);
+    m_view.setCommandButtonsEnabled(true);
+    m_view.exchangeEnded(outcome);
 }
 
 void PlcLink::closeLink() {

@@ -70,7 +70,10 @@ private:
     bool openLink(const std::string& portName);
     void closeLink();
     void emptyQueue();
-    void finish(LinkOutcome outcome);  // Idle, bar hidden, buttons back
+    // The three ways a sequence ends, each in the order its texts must appear.
+    void endDownload(std::string_view message, LinkOutcome outcome);    // a message box, then the line
+    void endWithNotice(std::string_view message, LinkOutcome outcome);  // the line, then a message box
+    void endRun(std::string_view message, LinkOutcome outcome);         // the line only
 
     std::uint16_t local(std::uint16_t reg) { return m_modbus.ModbusGetRegValue(kStation, reg); }
     void setLocal(std::uint16_t reg, std::uint16_t value) { m_modbus.ModbusSetRegValue(kStation, reg, value); }
