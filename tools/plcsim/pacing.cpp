@@ -18,8 +18,8 @@ std::chrono::microseconds frameGap(unsigned baud) {
     return baud > kFixedGapAbove ? std::chrono::microseconds(1750) : halfCharacterTime(7, baud);
 }
 
-std::chrono::microseconds exchangeTime(std::size_t requestBytes, std::size_t replyBytes, unsigned baud) {
-    return halfCharacterTime(2 * (requestBytes + replyBytes), baud) + 2 * frameGap(baud);
+std::chrono::microseconds replyDelay(std::size_t requestBytes, std::size_t replyBytes, unsigned baud) {
+    return halfCharacterTime(2 * (requestBytes + replyBytes), baud) + frameGap(baud);
 }
 
 }  // namespace plcsim

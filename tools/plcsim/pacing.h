@@ -14,7 +14,8 @@ inline constexpr unsigned kBitsPerCharacter = 11;
 // character time alone would make it too short for the receivers' timers.
 std::chrono::microseconds frameGap(unsigned baud);
 
-// A request and its reply, each followed by a frame gap.
-std::chrono::microseconds exchangeTime(std::size_t requestBytes, std::size_t replyBytes, unsigned baud);
+// From the first byte of a request to the last byte of its reply: the request, the gap that ends it,
+// and the reply. The gap after the reply comes on top before the next request may start.
+std::chrono::microseconds replyDelay(std::size_t requestBytes, std::size_t replyBytes, unsigned baud);
 
 }  // namespace plcsim

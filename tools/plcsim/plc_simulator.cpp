@@ -193,8 +193,12 @@ void PlcSimulator::handleEvent(const FramingEvent& event, int lineFd,
     if (reply.empty()) return;
     const bool garbled = m_faults.garbleReply(reply);
     if (m_config.pace) {
-        // Wait on the wake pipe rather than sleeping, so a stop request is not held up.
-        const auto due = arrived + exchangeTime(event.bytes.size(), reply.size(), m_config.baud);
+        // A request reaches a pseudo-terminal at once; on a line its bytes take their time, and it cannot
+        // start before the silence after the previous reply has passed. The reply goes out when its last
+        // byte would have arrived. Wait on the wake pipe rather than sleeping, so a stop is not held up.
+        const auto start = std::max(arrived, m_lineFreeAt);
+        const auto due = start + replyDelay(event.bytes.size(), reply.size(), m_config.baud);
+        m_lineFreeAt = due + frameGap(m_config.baud);
         const auto left =
             std::chrono::duration_cast<std::chrono::microseconds>(due - std::chrono::steady_clock::now());
         pollfd wakeFd{m_wakeRead.get(), POLLIN, 0};

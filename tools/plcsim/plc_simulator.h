@@ -89,6 +89,7 @@ private:
     UniqueFd m_replyWrite;
     UniqueFd m_wakeRead;
     UniqueFd m_wakeWrite;
+    std::chrono::steady_clock::time_point m_lineFreeAt{};  // paced: when the next request may start
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_powerCycleRequested{false};
     unsigned m_dumpedProgramCount = 0;
