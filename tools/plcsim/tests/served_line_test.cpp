@@ -103,8 +103,12 @@ TEST(ServedLine, PacedExchangeTakesAsLongAsOnTheLine) {
     SimulatedPlc plc(config);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(plc.client().read(loader::kRegCommand, 2).size(), 2u);
-    // 8 request and 9 reply bytes plus two gaps of 3.5 characters, 11 bits each, at 9600 baud.
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(27'500));
+    // The reply's last byte: 8 request and 9 reply bytes and the 3.5-character gap between them,
+    // 11 bits each, at 9600 baud.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(23'400));
+    // A request sent at once waits for the gap after that reply too.
+    EXPECT_EQ(plc.client().read(loader::kRegCommand, 2).size(), 2u);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(2 * 23'400 + 4'000));
 }
 
 }  // namespace
