@@ -152,12 +152,9 @@ TEST_F(SerialCli, PortThatCannotBeOpenedIsReported) {
     EXPECT_NE(run.err.find("串口无法打开,请确认串口设备及串口号!"), std::string::npos);
 }
 
-TEST_F(SerialCli, CtrlCStopsADownloadAndClosesTheLink) {
-    const std::string path = dir.write("large.wpg", wpgtest::compileSource(largeProgramSource()).bytes);
-    startPlc("1k", {"--pace"});  // real line timing: the download takes seconds
-
-    const std::string errPath = (dir.path() / "err").string();
-    std::vector<std::string> argText = {PLCBURN_EXE, "write", path, "--model", "1", "--port", port, "--yes"};
+// Runs plcburn in the background with stderr into a file; returns its pid.
+pid_t spawnPlcburn(std::vector<std::string> argText, const std::string& errPath) {
+    argText.insert(argText.begin(), PLCBURN_EXE);
     std::vector<char*> argv;
     for (auto& a : argText) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -165,17 +162,46 @@ TEST_F(SerialCli, CtrlCStopsADownloadAndClosesTheLink) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, PLCBURN_EXE, &actions, nullptr, argv.data(), environ), 0);
+    if (posix_spawn(&pid, PLCBURN_EXE, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int exitStatusOf(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(SerialCli, VanishedPortEndsTheDownloadWithAMessage) {
+    const std::string path = dir.write("large.wpg", wpgtest::compileSource(largeProgramSource()).bytes);
+    startPlc("1k", {"--pace"});
+    const std::string errPath = (dir.path() / "err").string();
+    const pid_t pid = spawnPlcburn({"write", path, "--model", "1", "--port", port, "--yes"}, errPath);
+    ASSERT_GT(pid, 0);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    simulator.stop();  // the other end of the line is gone, as when an adapter is pulled out
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(exitStatusOf(pid), 4);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "no waiting for ever";
+    const std::string err = wpgtest::readText(errPath);
+    EXPECT_NE(err.find("串口已断开,请确认串口设备及串口号!"), std::string::npos) << err;
+    EXPECT_EQ(err.find("PLC程序烧写成功!"), std::string::npos);
+}
+
+TEST_F(SerialCli, CtrlCStopsADownloadAndClosesTheLink) {
+    const std::string path = dir.write("large.wpg", wpgtest::compileSource(largeProgramSource()).bytes);
+    startPlc("1k", {"--pace"});  // real line timing: the download takes seconds
+
+    const std::string errPath = (dir.path() / "err").string();
+    const pid_t pid = spawnPlcburn({"write", path, "--model", "1", "--port", port, "--yes"}, errPath);
+    ASSERT_GT(pid, 0);
 
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     kill(pid, SIGINT);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
-    const auto err = wpgtest::readFile(errPath);
-    const std::string errText(err.begin(), err.end());
+    EXPECT_EQ(exitStatusOf(pid), 130);
+    const std::string errText = wpgtest::readText(errPath);
     EXPECT_NE(errText.find("烧写中..."), std::string::npos) << "the download had begun: " << errText;
     EXPECT_EQ(errText.find("PLC程序烧写成功!"), std::string::npos);
 

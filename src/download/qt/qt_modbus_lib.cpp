@@ -78,6 +78,7 @@ bool QtModbusLib::ModbusInit(ModbusNotifySink* sink, const std::string& portName
         return false;
     }
     connect(m_client, &QModbusDevice::stateChanged, this, &QtModbusLib::onStateChanged);
+    connect(m_client, &QModbusDevice::errorOccurred, this, &QtModbusLib::onError);
     m_open = true;
     return true;
 }
@@ -189,8 +190,17 @@ void QtModbusLib::onReplyFinished() {
 }
 
 void QtModbusLib::onStateChanged(QModbusDevice::State state) {
-    // The client closes itself when the port fails (an adapter pulled out); nothing will be answered again.
-    if (state != QModbusDevice::UnconnectedState || !m_open) return;
+    if (state == QModbusDevice::UnconnectedState) linkLost();
+}
+
+// A port that fails after opening (an adapter pulled out, the other end of a pseudo-terminal gone)
+// reports a connection error, but the client may stay "connected" and keep timing out for ever.
+void QtModbusLib::onError(QModbusDevice::Error error) {
+    if (error == QModbusDevice::ConnectionError) linkLost();
+}
+
+void QtModbusLib::linkLost() {
+    if (!m_open) return;
     m_open = false;
     m_queue.clear();
     QTimer::singleShot(0, this, [this] { notify(kModbusLinkLost); });

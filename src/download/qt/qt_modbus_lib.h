@@ -70,6 +70,8 @@ private:
     void sendNext();
     void onReplyFinished();
     void onStateChanged(QModbusDevice::State state);
+    void onError(QModbusDevice::Error error);
+    void linkLost();
     void notify(int code);
     void dropClient();
 
