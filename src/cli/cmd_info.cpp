@@ -1,10 +1,9 @@
-// plcburn info FILE: the file's name, size and mode word.
+// plcburn info FILE: the file's name, size and mode word; exit 1 when the check refuses the file.
 #include <filesystem>
 
 #include "cli/command.h"
-#include "cli/stderr_messages.h"
+#include "cli/offline_session.h"
 #include "progfile/file_format.h"
-#include "progfile/program_buffer.h"
 #include "progfile/program_check.h"
 
 namespace cli {
@@ -24,17 +23,18 @@ const char* modeMeaning(std::uint32_t mode) {
 int runInfo(std::span<const std::string_view> args, const CommandIo& io) {
     if (args.size() != 1) return usageError(kInfo, io);
 
-    StreamMessages messages(io.err);
-    progfile::ProgramBuffer buffer;
-    if (!progfile::loadProgramFile(buffer, args[0], messages)) {
-        messages.show(progfile::kMsgOpenFailed);
-        return kExitRefused;
+    session::NoSettings store;
+    OfflineSession session(store, io.err);
+    const bool accepted = session->listProgram(args[0]);
+    const progfile::ProgramBuffer& buffer = session->programBuffer();
+    // A file that could be read is described even when the check refuses it: that is what info is for.
+    if (buffer.isLoaded()) {
+        const std::string name = std::filesystem::path(std::string(args[0])).filename().string();
+        const std::uint32_t mode = progfile::readModeWord(buffer);
+        std::fprintf(io.out, "file: %s\nsize: %d\nmode: 0x%08X (%s)\n", name.c_str(), buffer.fileSize,
+                     static_cast<unsigned>(mode), modeMeaning(mode));
     }
-    const std::string name = std::filesystem::path(std::string(args[0])).filename().string();
-    const std::uint32_t mode = progfile::readModeWord(buffer);
-    std::fprintf(io.out, "file: %s\nsize: %d\nmode: 0x%08X (%s)\n", name.c_str(), buffer.fileSize,
-                 static_cast<unsigned>(mode), modeMeaning(mode));
-    return kExitOk;
+    return accepted ? kExitOk : kExitRefused;
 }
 
 }  // namespace

@@ -2,9 +2,7 @@
 #include <string>
 
 #include "cli/command.h"
-#include "cli/stderr_messages.h"
-#include "progfile/program_buffer.h"
-#include "progfile/program_check.h"
+#include "cli/offline_session.h"
 
 namespace cli {
 
@@ -17,15 +15,10 @@ const Command kList{"list", "FILE", "write the instruction listing of a program 
 int runList(std::span<const std::string_view> args, const CommandIo& io) {
     if (args.size() != 1) return usageError(kList, io);
 
-    StreamMessages messages(io.err);
-    progfile::ProgramBuffer buffer;
-    std::string listing;
-    if (progfile::loadProgramFile(buffer, args[0], messages))
-        listing = progfile::checkAndListProgram(buffer, messages);
-    if (listing.empty()) {
-        messages.show(progfile::kMsgOpenFailed);
-        return kExitRefused;
-    }
+    session::NoSettings store;
+    OfflineSession session(store, io.err);
+    if (!session->listProgram(args[0])) return kExitRefused;
+    const std::string& listing = session->listing();
     std::fwrite(listing.data(), 1, listing.size(), io.out);
     return kExitOk;
 }

@@ -1,6 +1,7 @@
 // plcburn run: starts the PLC's program through its loader.
 #include "cli/command.h"
 #include "cli/serial_session.h"
+#include "cli/settings_option.h"
 
 namespace cli {
 
@@ -8,11 +9,8 @@ namespace {
 
 int runRun(std::span<const std::string_view> args, const CommandIo& io);
 
-const Command kRun{"run", "(--port DEV | --simulate) [--model N] [--trace FILE] [--framing 8E1]",
+const Command kRun{"run", "(--port DEV | --simulate) [--settings INI] [--model N] [--trace FILE] [--framing 8E1]",
                    "start the PLC's program", runRun};
-
-// The model list's position after a first start.
-constexpr int kDefaultModel = 1;
 
 int runRun(std::span<const std::string_view> args, const CommandIo& io) {
     SerialOptions options;
@@ -23,11 +21,16 @@ int runRun(std::span<const std::string_view> args, const CommandIo& io) {
         std::fputs(kSerialOptionsHelp, io.err);
         return usageError(kRun, io);
     }
-    if (options.model < 0) options.model = kDefaultModel;
+    const auto settingsPath =
+        options.settingsPath.empty() ? std::nullopt : std::optional<std::string_view>(options.settingsPath);
+    const auto store = settingsStore(settingsPath, kRun.name, io.err);
+    if (!store) return kExitUsage;
+    options.inputs = {options.settingsPath};
 
     TerminalView view(io.err, true);
-    return runExchange(options, view, [&](download::PlcLink& link, const std::string& port) {
-        link.OnRunPlc(options.model, port);
+    return runExchange(options, *store, view, [](session::Session& session) {
+        session.OnRunPlc();
+        return kExchangeRunning;
     });
 }
 

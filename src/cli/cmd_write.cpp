@@ -1,10 +1,8 @@
 // plcburn write: burns a program file into the PLC, as the window's write button does.
-#include <memory>
-
 #include "cli/command.h"
 #include "cli/serial_session.h"
 #include "cli/settings_option.h"
-#include "download/write_program.h"
+#include "cli/translation_lines.h"
 
 namespace cli {
 
@@ -16,15 +14,6 @@ const Command kWrite{"write",
                      "FILE (--port DEV | --simulate) [--settings INI] [--model N] [--yes] [--trace FILE] "
                      "[--framing 8E1]",
                      "translate a program file and burn it into the PLC's flash", runWrite};
-
-int exitStatusOf(download::WriteResult result) {
-    switch (result) {
-        case download::WriteResult::Started: return kExitOk;
-        case download::WriteResult::Unsupported: return kExitUnsupported;
-        case download::WriteResult::LinkFailed: return kExitLink;
-        default: return kExitRefused;
-    }
-}
 
 int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
     SerialOptions options;
@@ -40,21 +29,20 @@ int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
     }
     const auto settingsPath =
         options.settingsPath.empty() ? std::nullopt : std::optional<std::string_view>(options.settingsPath);
-    auto positions = positionsFromSettings(settingsPath, "write", io.err);
-    if (!positions) return kExitUsage;
-    if (options.model >= 0) {
-        positions->model = options.model;
-        plc::applyModelRule(*positions);
-    }
-    options.model = positions->model;
+    const auto store = settingsStore(settingsPath, kWrite.name, io.err);
+    if (!store) return kExitUsage;
+    options.inputs = {std::string(rest[0]), options.settingsPath};
 
     TerminalView view(io.err, options.assumeYes);
-    auto session = std::make_unique<download::ProgramSession>();
-    download::WriteResult result = download::WriteResult::Started;
-    const int status = runExchange(options, view, [&](download::PlcLink& link, const std::string& port) {
-        result = download::OnWriteProgram(*session, link, {std::string(rest[0]), *positions, port}, view, view);
+    return runExchange(options, *store, view, [&](session::Session& session) {
+        session.setPathText(std::string(rest[0]));
+        switch (session.OnWriteProgram()) {
+            case session::WriteResult::Started:
+            case session::WriteResult::NotStarted: return kExchangeRunning;
+            case session::WriteResult::Unsupported: printUnsupportedLines(io.err, session); return kExitUnsupported;
+            default: printRefusalLine(io.err, session); return kExitRefused;
+        }
     });
-    return result == download::WriteResult::Started ? status : exitStatusOf(result);
 }
 
 }  // namespace

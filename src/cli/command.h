@@ -1,16 +1,41 @@
 // A subcommand of plcburn: its name, its usage line, and the function that runs it.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <span>
 #include <string_view>
 
 namespace cli {
 
-// Exit codes shared by every subcommand; later commands add their own above these.
+// Exit statuses shared by every subcommand. The table drives --help, so what a script can rely on is
+// written once.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitRefused = 1;  // the file or the PLC said no
+inline constexpr int kExitRefused = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitUnsupported = 3;
+inline constexpr int kExitLink = 4;
+inline constexpr int kExitOutput = 5;
+inline constexpr int kExitInternal = 70;
+inline constexpr int kExitInterrupted = 130;
+
+struct ExitStatus {
+    int code;
+    std::string_view meaning;
+};
+
+// clang-format off
+inline constexpr std::array<ExitStatus, 8> kExitStatuses = {{
+    {kExitOk,          "success"},
+    {kExitRefused,     "refused: the file, the PLC set-up or the model"},
+    {kExitUsage,       "usage error"},
+    {kExitUnsupported, "instructions without a translation"},
+    {kExitLink,        "the port, the cable or the PLC failed"},
+    {kExitOutput,      "an output could not be written"},
+    {kExitInternal,    "internal error: an exchange ended without an outcome"},
+    {kExitInterrupted, "stopped (Ctrl-C, or the power-cycle prompt unanswered)"},
+}};
+// clang-format on
 
 struct CommandIo {
     std::FILE* out;

@@ -1,9 +1,11 @@
 // plcburn: lists, translates and burns ladder programs from the command line.
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/output_file.h"
 
 namespace {
 
@@ -18,10 +20,9 @@ void printHelp(std::FILE* out) {
                      width, static_cast<int>(command.usage.size()), command.usage.data(),
                      static_cast<int>(command.summary.size()), command.summary.data());
     }
-    std::fprintf(out,
-                 "\nexit status: 0 success, 1 the file was refused, 2 usage error,\n"
-                 "             3 instructions without a translation, 4 the port or the PLC failed,\n"
-                 "             130 stopped with Ctrl-C\n");
+    std::fprintf(out, "\nexit status:\n");
+    for (const auto& status : cli::kExitStatuses)
+        std::fprintf(out, "  %3d  %.*s\n", status.code, static_cast<int>(status.meaning.size()), status.meaning.data());
 }
 
 }  // namespace
@@ -48,7 +49,14 @@ int main(int argc, char** argv) {
                              static_cast<int>(command.summary.size()), command.summary.data());
                 return cli::kExitOk;
             }
-        return command.run(rest, io);
+        const int status = command.run(rest, io);
+        // A listing or an image on a full disk or into a closed pipe is no success.
+        std::string error;
+        if (!cli::finishStream(stdout, error)) {
+            std::fprintf(stderr, "plcburn: %s\n", error.c_str());
+            return status == cli::kExitOk ? cli::kExitOutput : status;
+        }
+        return status;
     }
     std::fprintf(stderr, "plcburn: unknown command '%.*s' (see plcburn --help)\n", static_cast<int>(args[0].size()),
                  args[0].data());

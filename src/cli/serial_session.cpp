@@ -11,8 +11,10 @@
 #include <sys/time.h>
 
 #include "cli/interrupt_notifier.h"
+#include "cli/output_file.h"
 #include "cli/simulator_process.h"
 #include "download/qt/qt_modbus_lib.h"
+#include "session/session.h"
 
 namespace cli {
 
@@ -75,8 +77,12 @@ int exitStatusOf(download::LinkOutcome outcome) {
         case download::LinkOutcome::Downloaded:
         case download::LinkOutcome::RunSent: return kExitOk;
         case download::LinkOutcome::Stopped: return kExitInterrupted;
-        default: return kExitLink;
+        case download::LinkOutcome::DownloadFailed:
+        case download::LinkOutcome::NotInLoader:
+        case download::LinkOutcome::RunNoAnswer:
+        case download::LinkOutcome::LinkLost: return kExitLink;
     }
+    return kExitInternal;
 }
 
 }  // namespace
@@ -138,17 +144,23 @@ bool parseSerialOptions(std::span<const std::string_view> args, SerialOptions& o
     return true;
 }
 
-int runExchange(const SerialOptions& options, TerminalView& view,
-                const std::function<void(download::PlcLink& link, const std::string& port)>& start) {
+int runExchange(const SerialOptions& options, session::SettingsStore& store, TerminalView& view,
+                const std::function<int(session::Session& session)>& start) {
     static int argc = 1;
     static char name[] = "plcburn";
     static char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
 
+    download::QtModbusLib modbus;
+    session::Session session(modbus, view, view, store);
+    session.loadSettings();
+    if (options.model != kModelNotGiven) session.overrideModel(options.model);
+
     SimulatorProcess simulator;
     std::string port = options.port;
     if (options.simulate) {
-        std::vector<std::string> simArgs = {"--protocol", options.model == download::kModel4k ? "4k" : "1k"};
+        const bool is4k = session.selections().positions.model == download::kModel4k;
+        std::vector<std::string> simArgs = {"--protocol", is4k ? "4k" : "1k"};
         simArgs.insert(simArgs.end(), options.simulatorArguments.begin(), options.simulatorArguments.end());
         std::string error;
         port = simulator.start(simArgs, error);
@@ -158,32 +170,44 @@ int runExchange(const SerialOptions& options, TerminalView& view,
         }
         std::fprintf(stderr, "plcburn: simulated PLC on %s\n", port.c_str());
     }
+    session.selectPort(0, port);
 
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
-    download::QtModbusLib modbus;
     download::LineOverrides overrides;
     parseFraming(options.framing, overrides);
     modbus.setLineOverrides(overrides);
+    OutputFile trace;
     if (!options.tracePath.empty()) {
-        trace.reset(std::fopen(options.tracePath.c_str(), "w"));
-        if (!trace) {
-            std::fprintf(stderr, "plcburn: cannot write %s\n", options.tracePath.c_str());
-            return kExitUsage;
+        std::string error;
+        if (!trace.open(options.tracePath, options.inputs, error)) {
+            std::fprintf(stderr, "plcburn: %s\n", error.c_str());
+            return kExitOutput;
         }
-        modbus.setTrace(traceTo(trace.get()));
+        modbus.setTrace(traceTo(trace.stream()));
     }
+    // The trace of a failed exchange is the one most worth keeping: it is kept whatever the outcome.
+    const auto finish = [&](int status) {
+        modbus.setTrace(nullptr);
+        std::string error;
+        if (options.tracePath.empty() || trace.commit(error)) return status;
+        std::fprintf(stderr, "plcburn: %s\n", error.c_str());
+        return status == kExitOk ? kExitOutput : status;
+    };
 
-    download::PlcLink link(modbus, view);
     QEventLoop loop;
     view.onEnded = [&loop] { loop.quit(); };
-    stopOnInterrupt([&link] { link.OnStopOperation(); });
+    stopOnInterrupt([&session] { session.OnStopOperation(); });
 
-    start(link, port);
-    // The exchange did not start (the port would not open, or the prompt was declined).
-    if (link.state() == download::LinkState::Idle && !view.ended()) return interrupted() ? kExitInterrupted : kExitLink;
+    const int started = start(session);
+    if (started != kExchangeRunning) return finish(started);
+    if (!session.link().linkOpen() && !view.ended()) return finish(kExitLink);  // the port would not open
     if (!view.ended()) loop.exec();
     view.onEnded = nullptr;
-    return exitStatusOf(view.outcome());
+    if (!view.outcome()) {
+        // Only an outcome ends the loop; reaching here without one is a fault of ours, never a user's stop.
+        std::fprintf(stderr, "plcburn: internal error: the exchange ended without an outcome\n");
+        return finish(kExitInternal);
+    }
+    return finish(exitStatusOf(*view.outcome()));
 }
 
 }  // namespace cli

@@ -10,13 +10,12 @@
 
 #include "cli/command.h"
 #include "cli/terminal_view.h"
-#include "download/plc_link.h"
+#include "session/session.h"
+#include "session/settings_store.h"
 
 namespace cli {
 
-inline constexpr int kExitUnsupported = 3;  // instructions without a translation
-inline constexpr int kExitLink = 4;         // the port, the cable or the PLC failed
-inline constexpr int kExitInterrupted = 130;
+inline constexpr int kModelNotGiven = -2;
 
 struct SerialOptions {
     std::string port;
@@ -25,8 +24,9 @@ struct SerialOptions {
     std::string tracePath;
     std::string framing = "8E1";
     bool assumeYes = false;
-    int model = -2;  // -2: not given
+    int model = kModelNotGiven;
     std::string settingsPath;
+    std::vector<std::string> inputs;  // files the command reads, which no output may replace
 };
 
 // Takes the serial options out of `args` and leaves the others in `rest`. False on a malformed option,
@@ -36,9 +36,14 @@ bool parseSerialOptions(std::span<const std::string_view> args, SerialOptions& o
 
 extern const char* const kSerialOptionsHelp;
 
-// Opens what the options name (starting the simulator if asked), lets `start` begin an exchange on the
-// link, and runs the event loop until it ends or Ctrl-C stops it. Returns the exit status.
-int runExchange(const SerialOptions& options, TerminalView& view,
-                const std::function<void(download::PlcLink& link, const std::string& port)>& start);
+// What a command's start does: the exchange runs (wait for its outcome), or the command already ended
+// with this exit status.
+inline constexpr int kExchangeRunning = -1;
+
+// Sets up a session on the serial link (its selections from `store`, the model from --model, the
+// simulator if asked), lets `start` begin an exchange, and runs the event loop until it ends or Ctrl-C
+// stops it. Returns the exit status.
+int runExchange(const SerialOptions& options, session::SettingsStore& store, TerminalView& view,
+                const std::function<int(session::Session& session)>& start);
 
 }  // namespace cli

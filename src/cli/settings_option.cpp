@@ -7,25 +7,26 @@
 
 namespace cli {
 
-std::optional<plc::ListPositions> positionsFromSettings(std::optional<std::string_view> path,
-                                                        std::string_view command, std::FILE* err) {
-    if (!path) return plc::defaultPositions();
+std::unique_ptr<session::SettingsStore> settingsStore(std::optional<std::string_view> path, std::string_view command,
+                                                      std::FILE* err) {
+    if (!path) return std::make_unique<session::NoSettings>();
     const std::filesystem::path file{std::string(*path)};
     const int width = static_cast<int>(command.size());
     if (file.extension() != ".ini") {
         std::fprintf(err, "plcburn %.*s: the settings file must be named *.ini: %s\n", width, command.data(),
                      file.c_str());
-        return std::nullopt;
+        return nullptr;
     }
     // The settings reader takes a folder (with its separator) and a name without ".ini".
     std::string folder = file.parent_path().string();
     if (!folder.empty()) folder += '/';
-    const auto read = settings::readSettings(folder, file.stem().string());
-    if (!read) {
+    auto store = std::make_unique<session::SettingsFile>(folder, file.stem().string(),
+                                                         session::SettingsFile::Access::ReadOnly);
+    if (!store->load()) {
         std::fprintf(err, "plcburn %.*s: cannot read the settings file %s\n", width, command.data(), file.c_str());
-        return std::nullopt;
+        return nullptr;
     }
-    return read->positions;
+    return store;
 }
 
 }  // namespace cli

@@ -2,16 +2,17 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string_view>
 
-#include "plc/parameter_block.h"
+#include "session/settings_store.h"
 
 namespace cli {
 
-// The list positions from a plc_sys.ini-style file, or a first start's defaults without one. Empty
-// after printing the reason (prefixed with `command`) when the file is unusable.
-std::optional<plc::ListPositions> positionsFromSettings(std::optional<std::string_view> path,
-                                                        std::string_view command, std::FILE* err);
+// A read-only store on a plc_sys.ini-style file, or a first start's defaults without one. Null after
+// printing the reason (prefixed with `command`) when the file is unusable.
+std::unique_ptr<session::SettingsStore> settingsStore(std::optional<std::string_view> path, std::string_view command,
+                                                      std::FILE* err);
 
 }  // namespace cli

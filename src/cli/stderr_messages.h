@@ -3,15 +3,15 @@
 
 #include <cstdio>
 
-#include "progfile/messages.h"
+#include "common/message.h"
 
 namespace cli {
 
-class StreamMessages : public progfile::ProgramMessages {
+class StreamMessages : public common::MessageSink {
 public:
     explicit StreamMessages(std::FILE* stream) : m_stream(stream) {}
 
-    void show(const progfile::Message& message) override {
+    void show(const common::Message& message) override {
         std::fprintf(m_stream, "%.*s\n", static_cast<int>(message.text.size()), message.text.data());
     }
 

@@ -7,12 +7,14 @@
 #include <functional>
 #include <string>
 
-#include "download/link_view.h"
-#include "progfile/messages.h"
+#include <optional>
+
+#include "common/message.h"
+#include "session/session_view.h"
 
 namespace cli {
 
-class TerminalView : public download::LinkView, public progfile::ProgramMessages {
+class TerminalView : public session::SessionView, public common::MessageSink {
 public:
     TerminalView(std::FILE* stream, bool assumeYes);
 
@@ -26,16 +28,16 @@ public:
     void downloadProgress(std::uint32_t sent, std::uint32_t total, std::uint32_t resends) override;
     void exchangeEnded(download::LinkOutcome outcome) override {
         m_outcome = outcome;
-        m_ended = true;
         if (onEnded) onEnded();
     }
 
     std::function<void()> onEnded;
 
-    void show(const progfile::Message& message) override { showMessage(message.text); }
+    void show(const common::Message& message) override { showMessage(message.text); }
 
-    bool ended() const { return m_ended; }
-    download::LinkOutcome outcome() const { return m_outcome; }
+    bool ended() const { return m_outcome.has_value(); }
+    // Empty while no exchange has ended.
+    std::optional<download::LinkOutcome> outcome() const { return m_outcome; }
 
 private:
     void printLine(std::string_view text);
@@ -50,8 +52,7 @@ private:
     std::string m_lastPrinted;  // the last line written
     std::chrono::steady_clock::time_point m_started;
     bool m_startedSet = false;
-    bool m_ended = false;
-    download::LinkOutcome m_outcome = download::LinkOutcome::Stopped;
+    std::optional<download::LinkOutcome> m_outcome;
 };
 
 }  // namespace cli

@@ -19,6 +19,20 @@ inline constexpr std::string_view kMsgTooManyEntries = "指令操作数超过12�
 inline constexpr std::string_view kMsgImageFull = "程序代码量超过65536";
 inline constexpr std::string_view kMsgNoEnd = "程序缺少END指令";
 
+// What the command line says after an instruction's listing line when it has no translation.
+constexpr std::string_view unsupportedReasonText(UnsupportedReason reason) {
+    switch (reason) {
+        case UnsupportedReason::NoTranslation: return "no translation";
+        case UnsupportedReason::OperandKind: return "no translation for these operands";
+        case UnsupportedReason::NotExecutable: return "translated, but the PLC cannot run it";
+        case UnsupportedReason::Interrupted: return "interrupted by the next instruction";
+        case UnsupportedReason::UnrecognisedToken: return "unreadable token";
+        case UnsupportedReason::StrayOperand: return "operand without an instruction";
+    }
+    return {};
+}
+inline constexpr std::string_view kRefusedHere = "refused here";
+
 // Which command asks: opening a file shows a label text; writing to the PLC shows a message box and also
 // refuses instructions without a translation.
 enum class TranslationUse { Open, Download };

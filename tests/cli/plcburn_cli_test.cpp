@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "support/program_source.h"
 #include "support/run_program.h"
@@ -57,9 +58,15 @@ TEST(PlcburnInfo, ShowsNameSizeAndModeWord) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "file: prog.wpg\nsize: " + std::to_string(bytes.size()) + "\nmode: 0x04000000 (ladder)\n");
 
+    // A file the check refuses is still described, but it is no program to use.
     const CliResult sfc = plcburn({"info", dir.write("s.wpg", wpgtest::compileSource("mode 80000000").bytes)});
-    EXPECT_EQ(sfc.exitCode, 0);
+    EXPECT_EQ(sfc.exitCode, 1);
     EXPECT_NE(sfc.out.find("mode: 0x80000000 (SFC)"), std::string::npos);
+    EXPECT_NE(sfc.err.find("请将<SFC>格式的文件转换成梯形图模式再打开!"), std::string::npos);
+    const CliResult broken = plcburn({"info", dir.write("b.wpg", wpgtest::compileSource("mode 12345678").bytes)});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_NE(broken.out.find("(broken)"), std::string::npos);
+    EXPECT_NE(broken.err.find("文件已经被破坏!"), std::string::npos);
 }
 
 TEST(Plcburn, UsageErrorsExitTwo) {
@@ -72,12 +79,41 @@ TEST(Plcburn, UsageErrorsExitTwo) {
     }
 }
 
+// Every command the help names answers its own --help with its usage, and none is missing from it.
 TEST(Plcburn, HelpListsEveryCommand) {
     const CliResult run = plcburn({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.out.find("list FILE"), std::string::npos);
-    EXPECT_NE(run.out.find("info FILE"), std::string::npos);
-    EXPECT_EQ(plcburn({"list", "--help"}).exitCode, 0);
+    const auto from = run.out.find("commands:\n");
+    const auto to = run.out.find("\n\n", from);
+    ASSERT_NE(from, std::string::npos);
+    std::istringstream section(run.out.substr(from, to - from));
+    std::string line;
+    std::getline(section, line);
+    std::vector<std::string> named;
+    while (std::getline(section, line)) {
+        std::istringstream words(line);
+        std::string name;
+        words >> name;
+        named.push_back(name);
+        const CliResult help = plcburn({name, "--help"});
+        EXPECT_EQ(help.exitCode, 0) << name;
+        EXPECT_TRUE(help.out.starts_with("usage: plcburn " + name + " ")) << help.out;
+    }
+    for (const char* command : {"list", "info", "translate", "write", "run"})
+        EXPECT_NE(std::find(named.begin(), named.end(), command), named.end()) << command;
+    EXPECT_NE(run.out.find("exit status:"), std::string::npos);
+}
+
+// Output that cannot be written is a failure of its own, never a success.
+TEST(Plcburn, OutputOnAFullDiskIsAFailure) {
+    TempDir dir;
+    const std::string wpg = dir.write("p.wpg", wpgtest::compileSource("LD X0\nEND").bytes);
+    for (const char* command : {"list", "info", "translate"}) {
+        const CliResult run =
+            wpgtest::runProgram("/bin/sh", {"-c", std::string("exec \"$0\" ") + command + " \"$1\" >/dev/full", PLCBURN_EXE, wpg});
+        EXPECT_EQ(run.exitCode, 5) << command;
+        EXPECT_NE(run.err.find("cannot write the output"), std::string::npos) << command << run.err;
+    }
 }
 
 TEST(PlcburnList, ListsTheBundledExample) {

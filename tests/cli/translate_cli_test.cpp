@@ -87,7 +87,7 @@ TEST(PlcburnTranslate, SummaryAndImageFile) {
     EXPECT_EQ(wpgtest::readFile(image).size(), 28u * 4);
 
     const CliResult unwritable = plcburn({"translate", blink, "-o", (dir.path() / "no" / "x.bin").string()});
-    EXPECT_EQ(unwritable.exitCode, 2);
+    EXPECT_EQ(unwritable.exitCode, 5);
     EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos);
 }
 
@@ -100,6 +100,7 @@ TEST(PlcburnTranslate, TakesThePlcSetUpFromTheSettingsFile) {
         const char* name;
         const char* ini;
         std::vector<std::string> headerLines;
+        std::vector<std::string> extra = {};
     };
     const Case cases[] = {
         {"noSettings", nullptr, {"1 129 0", "4 1 9", "6 0 0", "7 2706 2706"}},
@@ -107,7 +108,8 @@ TEST(PlcburnTranslate, TakesThePlcSetUpFromTheSettingsFile) {
          {"1 65 0", "6 2 0"}},
         {"secondModelKeepsThem", "[sysset]\r\nm_hs_out=3\r\nm_hs_out2=2\r\nuart_bps=3\r\nuart2_mode=1\r\n",
          {"1 129 0", "4 1 3", "6 0 35", "7 2705 2706"}},  // ext 1 master: protocol list refilled at 0
-        {"modelTheListLacks", "[sysset]\r\nplc_model=5\r\n", {"1 129 0"}},
+        // The model rule is the window's, whoever chooses the model.
+        {"modelFromTheCommandLine", "[sysset]\r\nm_hs_out=3\r\nm_hs_out2=2\r\n", {"1 65 0", "6 0 0"}, {"--model", "0"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"translate", wpg, "--items"};
@@ -115,11 +117,40 @@ TEST(PlcburnTranslate, TakesThePlcSetUpFromTheSettingsFile) {
             args.push_back("--settings");
             args.push_back(settingsFile(dir, c.ini));
         }
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
         const CliResult run = plcburn(args);
         EXPECT_EQ(run.exitCode, 0) << c.name << run.err;
         for (const auto& line : c.headerLines)
             EXPECT_NE(run.out.find(line + "\n"), std::string::npos) << c.name << ": " << line << "\n" << run.out;
     }
+}
+
+// A write would refuse a model the list does not have, so translate refuses it too.
+TEST(PlcburnTranslate, ModelWithoutSelectionIsRefusedAsAWriteWouldBe) {
+    TempDir dir;
+    const CliResult run = plcburn({"translate", program(dir, "END"), "--items", "--settings",
+                                   settingsFile(dir, "[sysset]\r\nplc_model=5\r\n")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "请选择PLC型号!\n");
+}
+
+// No output may replace an input, whatever name it goes by; a refused output leaves the input whole.
+TEST(PlcburnTranslate, OutputThatIsAnInputIsRefused) {
+    TempDir dir;
+    const std::string wpg = program(dir, "LD X0\nEND");
+    const std::string ini = settingsFile(dir, "[sysset]\r\nplc_model=0\r\n");
+    const auto before = wpgtest::readFile(wpg);
+    const auto link = dir.path() / "alias.wpg";
+    std::filesystem::create_symlink(wpg, link);
+    for (const std::string& output : {wpg, link.string(), ini}) {
+        const CliResult run = plcburn({"translate", wpg, "--settings", ini, "-o", output});
+        EXPECT_EQ(run.exitCode, 5) << output;
+        EXPECT_NE(run.err.find("is also an input"), std::string::npos) << output;
+    }
+    EXPECT_EQ(wpgtest::readFile(wpg), before);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().string().find(".wpg."), std::string::npos) << "a temporary file was left behind";
 }
 
 TEST(PlcburnTranslate, SettingsFileMustBeAReadableIniFile) {
@@ -182,12 +213,12 @@ TEST(PlcburnTranslate, UnsupportedInstructionsExitThreeAndAreListed) {
 TEST(PlcburnTranslate, UsageErrorsExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"translate"}, {"translate", "a.wpg", "b.wpg"}, {"translate", "a.wpg", "--settings"},
-        {"translate", "a.wpg", "-o"}, {"translate", "a.wpg", "--bogus"}};
+        {"translate", "a.wpg", "-o"}, {"translate", "a.wpg", "--bogus"}, {"translate", "a.wpg", "--model", "2"}};
     for (const auto& args : cases) {
         const CliResult run = plcburn(args);
         EXPECT_EQ(run.exitCode, 2) << args.back();
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("usage: plcburn translate FILE [--settings INI] [--items] [-o IMAGE.bin]"),
+        EXPECT_NE(run.err.find("usage: plcburn translate FILE [--settings INI] [--model N] [--items] [-o IMAGE.bin]"),
                   std::string::npos);
     }
     EXPECT_NE(plcburn({"--help"}).out.find("translate FILE"), std::string::npos);

@@ -1,0 +1,24 @@
+// One OK-only message box, whichever room raises it, and the one sink that shows it. The core never
+// opens a window: the GUI turns a Message into a message box, the CLI into a line on stderr.
+#pragma once
+
+#include <string_view>
+
+namespace common {
+
+// Who owns the box: the application's main window, or nobody (the window stays usable while it shows).
+enum class MessageOwner { Application, None };
+
+struct Message {
+    std::string_view caption;  // empty: the main window's caption
+    std::string_view text;
+    MessageOwner owner = MessageOwner::Application;
+};
+
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void show(const Message& message) = 0;
+};
+
+}  // namespace common

@@ -1,0 +1,234 @@
+#include "session/session.h"
+
+#include <array>
+#include <filesystem>
+
+#include "codegen/messages.h"
+#include "codegen/translate.h"
+#include "common/format.h"
+#include "download/messages.h"
+#include "plc/option_lists.h"
+#include "progfile/messages.h"
+#include "progfile/program_check.h"
+#include "session/messages.h"
+
+namespace session {
+
+namespace {
+
+constexpr std::array<std::string_view, plc::kStationCount> kStationList = [] {
+    std::array<std::string_view, plc::kStationCount> list{};
+    for (int n = 0; n < plc::kStationCount; ++n) list[static_cast<std::size_t>(n)] = plc::stationText(n);
+    return list;
+}();
+
+plc::PortPositions& portOf(plc::ListPositions& positions, int port) {
+    return port == 0 ? positions.port1 : port == 1 ? positions.ext1 : positions.ext2;
+}
+
+const plc::PortPositions& portOf(const plc::ListPositions& positions, int port) {
+    return port == 0 ? positions.port1 : port == 1 ? positions.ext1 : positions.ext2;
+}
+
+}  // namespace
+
+Session::Session(download::ModbusLib& modbus, SessionView& view, common::MessageSink& messages, SettingsStore& store)
+    : m_view(view), m_messages(messages), m_store(store), m_link(modbus, view) {}
+
+void Session::startUp() {
+    readSelections();
+    restoreLastFile();
+    applyModelHandling();
+    m_startedUp = true;
+}
+
+void Session::loadSettings() {
+    readSelections();
+    applyModelHandling();
+}
+
+void Session::readSelections() {
+    if (auto stored = m_store.load()) m_selections = std::move(*stored);
+}
+
+// The file is listed but not translated, and nothing is said beyond the check's own refusals.
+void Session::restoreLastFile() {
+    m_view.setFileInfo(m_selections.fileInfo);
+    const std::string path = m_selections.filePath;
+    if (path.empty()) return;
+    if (progfile::loadProgramFile(m_programBuffer, path, m_messages)) {
+        m_view.setPathText(path);
+        m_listing = progfile::checkAndListProgram(m_programBuffer, m_messages);
+        if (!m_listing.empty()) m_view.showListing(m_listing);
+    } else {
+        m_selections.filePath.clear();
+        m_view.setPathText({});
+        m_selections.fileInfo = text::kFileNotFound;
+        m_view.setFileInfo(text::kFileNotFound);
+    }
+}
+
+// The model handling saves what was read before its rule changes anything; the next save after a
+// list change then carries the rule's positions.
+void Session::applyModelHandling() {
+    save();
+    plc::applyModelRule(m_selections.positions);
+}
+
+void Session::overrideModel(int position) {
+    m_selections.positions.model = position;
+    applyModelHandling();
+}
+
+namespace {
+
+// Where a list's position is kept; one lookup for reading and for choosing.
+template <typename Selections>
+auto& positionIn(Selections& selections, ListRef list) {
+    auto& positions = selections.positions;
+    switch (list.list) {
+        case ListId::Model: return positions.model;
+        case ListId::ComPort: return selections.comId;
+        case ListId::Mode: return portOf(positions, list.port).mode;
+        case ListId::Protocol: return portOf(positions, list.port).protocol;
+        case ListId::Baud: return portOf(positions, list.port).baud;
+        case ListId::Station: return portOf(positions, list.port).station;
+        case ListId::HighSpeedInput: return positions.highSpeedInput;
+        case ListId::HighSpeedOutput1: return positions.highSpeedOutput1;
+        case ListId::HighSpeedOutput2: return positions.highSpeedOutput2;
+    }
+    return positions.model;
+}
+
+}  // namespace
+
+int Session::position(ListRef list) const { return positionIn(m_selections, list); }
+
+std::span<const std::string_view> Session::entries(ListRef list) const {
+    switch (list.list) {
+        case ListId::Model: return plc::kModelList;
+        case ListId::ComPort: return {};
+        case ListId::Mode: return plc::kModeList;
+        case ListId::Protocol: return plc::protocolList(portOf(m_selections.positions, list.port).mode);
+        case ListId::Baud: return plc::kBaudList;
+        case ListId::Station: return kStationList;
+        case ListId::HighSpeedInput: return plc::kHighSpeedInputList;
+        case ListId::HighSpeedOutput1: return plc::kHighSpeedOutput1List;
+        case ListId::HighSpeedOutput2: return plc::kHighSpeedOutput2List;
+    }
+    return {};
+}
+
+bool Session::enabled(ListRef list) const {
+    const plc::ListPositions& positions = m_selections.positions;
+    switch (list.list) {
+        // The model is chosen only through the settings file.
+        case ListId::Model: return !m_startedUp;
+        // A station number means something only to a Modbus slave.
+        case ListId::Station: {
+            const plc::PortPositions& port = portOf(positions, list.port);
+            return port.mode == 0 && port.protocol == 0;
+        }
+        // The first model has no high-speed outputs.
+        case ListId::HighSpeedOutput1:
+        case ListId::HighSpeedOutput2: return positions.model != 0;
+        default: return true;
+    }
+}
+
+void Session::select(ListRef list, int position) {
+    positionIn(m_selections, list) = position;
+    switch (list.list) {
+        case ListId::Model: applyModelHandling(); return;
+        // Either mode refills the protocol list with its own protocols and selects the first.
+        case ListId::Mode: portOf(m_selections.positions, list.port).protocol = 0; break;
+        default: break;
+    }
+    save();
+}
+
+void Session::selectPort(int position, std::string device) {
+    m_portDevice = std::move(device);
+    select({ListId::ComPort}, position);
+}
+
+void Session::show(std::string_view text) { m_messages.show({{}, text, common::MessageOwner::Application}); }
+
+bool Session::listProgram(std::string_view path) {
+    m_listing.clear();
+    if (progfile::loadProgramFile(m_programBuffer, path, m_messages))
+        m_listing = progfile::checkAndListProgram(m_programBuffer, m_messages);
+    if (m_listing.empty()) {
+        m_messages.show(progfile::kMsgOpenFailed);
+        return false;
+    }
+    return true;
+}
+
+bool Session::OnOpenFile(std::string_view path) {
+    if (!listProgram(path)) return false;
+    // The header's words do not change the count, so the block as the last write left it will do.
+    m_report = {};
+    const std::int32_t count = codegen::translateProgram(m_programBuffer, m_parameterBlock, *m_codeImage, &m_report);
+    if (count == 0) {
+        m_selections.fileInfo = codegen::kMsgNoValidCode;
+        m_view.setFileInfo(m_selections.fileInfo);
+        m_messages.show(progfile::kMsgOpenFailed);
+        return false;
+    }
+    m_view.showListing(m_listing);
+    m_selections.filePath = path;
+    m_view.setPathText(path);
+    const std::string name = std::filesystem::path(std::string(path)).filename().string();
+    m_selections.fileInfo = common::formatText(text::kFileInfo, name.c_str(), m_programBuffer.fileSize, count);
+    m_view.setFileInfo(m_selections.fileInfo);
+    m_view.setInfoLine(common::formatText(text::kCodeAmount, count));
+    save();
+    return true;
+}
+
+WriteResult Session::prepareDownload() {
+    if (m_link.linkOpen()) {
+        show(download::text::kBusy);
+        return WriteResult::Busy;
+    }
+    if (m_selections.filePath.empty()) {
+        show(text::kNoFile);
+        return WriteResult::NoFile;
+    }
+    // Read afresh: the file may have changed on disk since it was opened.
+    if (!listProgram(m_selections.filePath)) return WriteResult::FileRefused;
+    m_view.showListing(m_listing);
+    m_view.setInfoLine(common::formatText(text::kFileSize, m_programBuffer.fileSize));
+
+    m_parameterBlock = plc::fillParameterBlock(m_selections.positions);
+    m_report = {};
+    const std::int32_t count = codegen::translateProgram(m_programBuffer, m_parameterBlock, *m_codeImage, &m_report);
+    const std::string refusal = codegen::translationMessage(codegen::TranslationUse::Download, m_report.refusal,
+                                                            m_codeImage->unsupportedCount);
+    if (count == 0) {
+        show(refusal);
+        return WriteResult::FileRefused;
+    }
+    if (m_codeImage->unsupportedCount > 0) {
+        show(refusal);
+        return WriteResult::Unsupported;
+    }
+    // Without a model there is no loader protocol to speak: refuse rather than burn with a guess.
+    if (m_selections.positions.model < 0) {
+        show(download::text::kNoModel);
+        return WriteResult::NoModel;
+    }
+    return WriteResult::Ready;
+}
+
+WriteResult Session::OnWriteProgram() {
+    const WriteResult prepared = prepareDownload();
+    if (prepared != WriteResult::Ready) return prepared;
+    m_link.startDownload(codegen::imageBytes(*m_codeImage), m_selections.positions.model, m_portDevice);
+    return m_link.linkOpen() ? WriteResult::Started : WriteResult::NotStarted;
+}
+
+void Session::OnRunPlc() { m_link.OnRunPlc(m_selections.positions.model, m_portDevice); }
+
+}  // namespace session

@@ -1,0 +1,134 @@
+// The window's commands as use cases: start-up, the list rules, open, write, run and stop. Every front
+// end drives one Session and shows what it reports; the rules live here once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "codegen/code_image.h"
+#include "codegen/translation_report.h"
+#include "common/message.h"
+#include "download/modbus_lib.h"
+#include "download/plc_link.h"
+#include "plc/parameter_block.h"
+#include "progfile/program_buffer.h"
+#include "session/session_view.h"
+#include "session/settings_store.h"
+#include "settings/system_settings.h"
+
+namespace session {
+
+// The window's lists whose positions the settings keep. Port lists take a port: 0 port 1, 1 extension
+// port 1, 2 extension port 2.
+enum class ListId : std::uint8_t {
+    Model,
+    ComPort,
+    Mode,
+    Protocol,
+    Baud,
+    Station,
+    HighSpeedInput,
+    HighSpeedOutput1,
+    HighSpeedOutput2,
+};
+
+struct ListRef {
+    ListId list;
+    int port = 0;
+};
+
+inline constexpr int kPortCount = 3;
+
+enum class WriteResult : std::uint8_t {
+    Started,      // the link is open and the download runs
+    Ready,        // (prepareDownload only) the image may be burnt
+    Busy,         // an exchange holds the link
+    NoFile,       // the path field is empty
+    FileRefused,  // unreadable, SFC, broken, or not translatable
+    Unsupported,  // instructions without a translation
+    NoModel,      // the model list has no selection, so no loader protocol applies
+    NotStarted,   // the port would not open, or the power-cycle prompt was not answered
+};
+
+class Session {
+public:
+    Session(download::ModbusLib& modbus, SessionView& view, common::MessageSink& messages, SettingsStore& store);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // The window's start-up: the selections from the store, the last program file restored (listed, not
+    // translated), the model handling (one save, then the model rule). Without it the session holds a
+    // first start's defaults and saves nothing until a command does.
+    void startUp();
+    // Start-up for a front end that names its own file: the selections and the model handling, without
+    // restoring the last file.
+    void loadSettings();
+
+    // The lists as the window shows them.
+    int position(ListRef list) const;
+    // The entries of a list; empty for the port list, whose entries are the system's serial ports.
+    std::span<const std::string_view> entries(ListRef list) const;
+    bool enabled(ListRef list) const;
+    // The user chose an entry: the mode and protocol rules, the model handling, then a save.
+    void select(ListRef list, int position);
+    // The port list: its position and the device it names (the link opens the device).
+    void selectPort(int position, std::string device);
+
+    // The path field as the user edits it; the write command reads it, the next save keeps it.
+    void setPathText(std::string path) { m_selections.filePath = std::move(path); }
+    // The command line chooses the model without the window's list; the model rule follows.
+    void overrideModel(int position);
+
+    const settings::SystemSettings& selections() const { return m_selections; }
+
+    // The open-file command after the file dialog: load, check and list, translate; on success the
+    // listing, path, file information and code amount are shown and the settings saved. False after
+    // showing "文件打开错误,请确认文件!" (the previous path, listing and labels stay).
+    bool OnOpenFile(std::string_view path);
+    // The write command: everything before the link opens, then the download.
+    WriteResult OnWriteProgram();
+    // The write command's steps before the link opens (reload, check, list, fill the parameter block,
+    // translate, refuse what must not be burnt); Ready when the image may be burnt.
+    WriteResult prepareDownload();
+    // Load and check a file, as the open and write commands begin: the listing, or false after showing
+    // "文件打开错误,请确认文件!" (and the refusal of an SFC or broken file before it).
+    bool listProgram(std::string_view path);
+    void OnRunPlc();
+    void OnStopOperation() { m_link.OnStopOperation(); }
+    void onModbusNotify(int code) { m_link.OnModbusNotify(code); }
+
+    const progfile::ProgramBuffer& programBuffer() const { return m_programBuffer; }
+    const plc::PlcParameterBlock& parameterBlock() const { return m_parameterBlock; }
+    const codegen::CodeImage& codeImage() const { return *m_codeImage; }
+    // What the last translation said beyond its item count.
+    const codegen::TranslationReport& translationReport() const { return m_report; }
+    // The listing the last load and check built (empty after a refusal).
+    const std::string& listing() const { return m_listing; }
+    const download::PlcLink& link() const { return m_link; }
+
+private:
+    void readSelections();
+    void restoreLastFile();
+    void save() { m_store.save(m_selections); }
+    void applyModelHandling();
+    void show(std::string_view text);
+
+    SessionView& m_view;
+    common::MessageSink& m_messages;
+    SettingsStore& m_store;
+
+    settings::SystemSettings m_selections = settings::defaultSettings();
+    bool m_startedUp = false;
+    progfile::ProgramBuffer m_programBuffer;
+    plc::PlcParameterBlock m_parameterBlock;
+    std::unique_ptr<codegen::CodeImage> m_codeImage = std::make_unique<codegen::CodeImage>();  // half a MiB
+    codegen::TranslationReport m_report;
+    std::string m_listing;
+    std::string m_portDevice;
+    download::PlcLink m_link;
+};
+
+}  // namespace session
