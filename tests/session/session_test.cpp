@@ -1,0 +1,241 @@
+// The window's use cases on the core session: start-up with and without a settings file, the list
+// rules, opening, writing and the model rule, seen through what the session shows and saves.
+#include "session/session.h"
+
+#include <gtest/gtest.h>
+
+#include "download/loader_1k.h"
+#include "download/scripted_modbus.h"
+#include "recording_session_view.h"
+#include "settings/gbk.h"
+#include "support/program_source.h"
+#include "support/temp_dir.h"
+
+namespace session {
+namespace {
+
+using download::testing::ScriptedModbus;
+using testing::RecordingSessionView;
+using Lines = std::vector<std::string>;
+
+class SessionTest : public ::testing::Test {
+protected:
+    wpgtest::TempDir dir;
+    ScriptedModbus modbus;
+    RecordingSessionView view;
+    SettingsFile store{dir.path().string() + "/", "plc_sys", SettingsFile::Access::ReadWrite};
+    std::unique_ptr<Session> session = std::make_unique<Session>(modbus, view, view, store);
+
+    std::string program(const std::string& source, const std::string& name = "p.wpg") {
+        return dir.write(name, wpgtest::compileSource(source).bytes);
+    }
+    // The settings file as text (UTF-8), line ends kept.
+    std::string settingsText() const {
+        const auto text = settings::gbkToUtf8(wpgtest::readText(dir.path() / "plc_sys.ini"));
+        return text.value_or("(not GBK)");
+    }
+    void writeSettings(const std::string& utf8) {
+        const auto gbk = settings::utf8ToGbk(utf8);
+        ASSERT_TRUE(gbk);
+        dir.write("plc_sys.ini", std::vector<std::uint8_t>(gbk->begin(), gbk->end()));
+    }
+};
+
+TEST_F(SessionTest, FirstStartShowsTheDefaultsAndWritesThemOut) {
+    session->startUp();
+    const auto& p = session->selections().positions;
+    EXPECT_EQ(p.model, 1);
+    EXPECT_EQ(p.port1, (plc::PortPositions{0, 1, 9, 10}));
+    EXPECT_EQ(p.ext2, (plc::PortPositions{0, 1, 9, 10}));
+    EXPECT_EQ(session->entries({ListId::Protocol, 0})[1], "三菱");
+    for (int port = 0; port < kPortCount; ++port) EXPECT_FALSE(session->enabled({ListId::Station, port}));
+    EXPECT_TRUE(session->enabled({ListId::HighSpeedOutput1}));
+    EXPECT_FALSE(session->enabled({ListId::Model})) << "the model is chosen only through the settings file";
+    EXPECT_EQ(view.fileInfo, "未打开文件!");
+    EXPECT_EQ(settingsText(),
+              "[sysset]\r\nplc_model=1\r\ncom_id=0\r\nuart_mode=0\r\nuart_bps=9\r\nuart_id=10\r\nuart_con=1\r\n"
+              "uart2_mode=0\r\nuart2_bps=9\r\nuart2_id=10\r\nuart2_con=1\r\nuart3_mode=0\r\nuart3_bps=9\r\n"
+              "uart3_id=10\r\nuart3_con=1\r\nm_hs_in=0\r\nm_hs_out=0\r\nm_hs_out2=0\r\nfile_path=\r\n"
+              "file_info=未打开文件!\r\n");
+}
+
+TEST_F(SessionTest, StartUpRestoresTheLastFileWithoutTranslatingIt) {
+    const std::string path = program("LD X0\nOUT Y0\nEND");
+    writeSettings("[sysset]\r\nfile_path=" + path + "\r\nfile_info=文件名:p.wpg 文件大小:85 代码量:20\r\n");
+    session->startUp();
+    EXPECT_EQ(view.path, path);
+    EXPECT_EQ(view.fileInfo, "文件名:p.wpg 文件大小:85 代码量:20");
+    EXPECT_TRUE(view.listing.starts_with("LD   X0")) << view.listing;
+    EXPECT_EQ(session->codeImage().count, 0);
+    EXPECT_TRUE(view.take().empty()) << "nothing to say";
+}
+
+TEST_F(SessionTest, StartUpWithTheLastFileGoneSaysSoOnlyInTheLabel) {
+    writeSettings("[sysset]\r\nfile_path=" + dir.path().string() + "/gone.wpg\r\nfile_info=文件名:gone.wpg\r\n");
+    session->startUp();
+    EXPECT_EQ(view.path, "");
+    EXPECT_EQ(view.fileInfo, "未找到文件!");
+    EXPECT_TRUE(view.take().empty());
+    EXPECT_NE(settingsText().find("file_path=\r\nfile_info=未找到文件!\r\n"), std::string::npos);
+}
+
+// The first model has no high-speed outputs. Start-up saves what it read before the rule applies, so
+// the file keeps the stored positions until the next change.
+TEST_F(SessionTest, FirstModelHoldsTheHighSpeedOutputsAtNotUsed) {
+    writeSettings("[sysset]\r\nplc_model=0\r\nm_hs_out=3\r\nm_hs_out2=2\r\n");
+    session->startUp();
+    EXPECT_EQ(session->position({ListId::HighSpeedOutput1}), 0);
+    EXPECT_EQ(session->position({ListId::HighSpeedOutput2}), 0);
+    EXPECT_FALSE(session->enabled({ListId::HighSpeedOutput1}));
+    EXPECT_FALSE(session->enabled({ListId::HighSpeedOutput2}));
+    EXPECT_NE(settingsText().find("m_hs_out=3\r\nm_hs_out2=2\r\n"), std::string::npos);
+    session->select({ListId::Baud, 0}, 3);
+    EXPECT_NE(settingsText().find("m_hs_out=0\r\nm_hs_out2=0\r\n"), std::string::npos);
+
+    // The header a write sends follows the rule, as the one the window shows does.
+    session->setPathText(program("END"));
+    ASSERT_EQ(session->prepareDownload(), WriteResult::Ready);
+    EXPECT_EQ(session->parameterBlock().highSpeedOutputs, 0);
+    EXPECT_EQ(session->parameterBlock().modelCode, plc::kModelCodeMz5);
+}
+
+TEST_F(SessionTest, ModeAndProtocolDecideTheProtocolListAndTheStation) {
+    session->startUp();
+    for (int port = 0; port < kPortCount; ++port) {
+        const ListRef mode{ListId::Mode, port};
+        const ListRef protocol{ListId::Protocol, port};
+        const ListRef station{ListId::Station, port};
+
+        session->select(mode, 1);
+        EXPECT_EQ(session->entries(protocol).size(), 3u);
+        EXPECT_EQ(session->entries(protocol)[0], "端口扩展");
+        EXPECT_EQ(session->position(protocol), 0);
+        EXPECT_FALSE(session->enabled(station)) << "a master has no station";
+        EXPECT_TRUE(session->enabled(protocol));
+        session->select(protocol, 2);
+        EXPECT_FALSE(session->enabled(station));
+
+        session->select(mode, 0);
+        EXPECT_EQ(session->entries(protocol)[0], "MODBUS");
+        EXPECT_EQ(session->position(protocol), 0);
+        EXPECT_TRUE(session->enabled(station));
+        session->select(protocol, 1);
+        EXPECT_FALSE(session->enabled(station)) << "三菱 has no station";
+        session->select(protocol, 0);
+        EXPECT_TRUE(session->enabled(station));
+    }
+    // Every change is saved at once.
+    session->select({ListId::Station, 2}, 255);
+    EXPECT_NE(settingsText().find("uart3_id=255\r\nuart3_con=0\r\n"), std::string::npos);
+}
+
+TEST_F(SessionTest, OpenShowsTheFileAndKeepsItForTheNextStart) {
+    session->startUp();
+    const std::string path = program("LD X0\nOUT Y0\nEND", "blink.wpg");
+    ASSERT_TRUE(session->OnOpenFile(path));
+    EXPECT_EQ(view.path, path);
+    EXPECT_EQ(view.fileInfo, "文件名:blink.wpg 文件大小:85 代码量:20");
+    EXPECT_EQ(view.info, "PLC代码量为:20");
+    EXPECT_TRUE(view.listing.starts_with("LD   X0"));
+    EXPECT_NE(settingsText().find("file_path=" + path + "\r\nfile_info=文件名:blink.wpg 文件大小:85 代码量:20\r\n"),
+              std::string::npos);
+}
+
+// A failed open leaves the path, listing and labels of the last good one; only a file that does not
+// translate changes the file-information label.
+TEST_F(SessionTest, FailedOpensKeepWhatWasShown) {
+    session->startUp();
+    const std::string good = program("LD X0\nEND", "good.wpg");
+    ASSERT_TRUE(session->OnOpenFile(good));
+    view.take();
+    struct Case {
+        const char* name;
+        std::string path;
+        Lines shown;
+        std::string fileInfo;
+    };
+    const std::string goodInfo = view.fileInfo;
+    const Case cases[] = {
+        {"missing", dir.path().string() + "/missing.wpg", {"message 文件打开错误,请确认文件!"}, goodInfo},
+        {"sfc", program("mode 80000000\nEND", "sfc.wpg"),
+         {"message 请将<SFC>格式的文件转换成梯形图模式再打开!", "message 文件打开错误,请确认文件!"}, goodInfo},
+        {"broken", program("mode 01020304\nEND", "broken.wpg"),
+         {"message 文件已经被破坏!", "message 文件打开错误,请确认文件!"}, goodInfo},
+        {"noValidCode", program("signature 40 00 23 01\nLD X1\nEND", "bad.wpg"), {"message 文件打开错误,请确认文件!"},
+         "文件错误,无有效代码"},
+    };
+    for (const auto& c : cases) {
+        view.fileInfo = goodInfo;
+        EXPECT_FALSE(session->OnOpenFile(c.path)) << c.name;
+        EXPECT_EQ(view.take(), c.shown) << c.name;
+        EXPECT_EQ(view.path, good) << c.name;
+        EXPECT_TRUE(view.listing.starts_with("LD   X0")) << c.name;
+        EXPECT_EQ(view.fileInfo, c.fileInfo) << c.name;
+    }
+}
+
+TEST_F(SessionTest, WriteRefusalsShowTheirTextAndOpenNoPort) {
+    struct Case {
+        const char* name;
+        std::string path;
+        WriteResult result;
+        Lines shown;
+    };
+    const Case cases[] = {
+        {"noPath", "", WriteResult::NoFile, {"message 请先打开文件!"}},
+        {"missing", dir.path().string() + "/missing.wpg", WriteResult::FileRefused,
+         {"message 文件打开错误,请确认文件!"}},
+        {"sfc", program("mode 80000000\nEND", "a.wpg"), WriteResult::FileRefused,
+         {"message 请将<SFC>格式的文件转换成梯形图模式再打开!", "message 文件打开错误,请确认文件!"}},
+        {"badSignature", program("signature 40 00 23 01\nLD X0\nEND", "b.wpg"), WriteResult::FileRefused,
+         {"info PLC文件大小为:78", "message PLC文件错误,请确认PLC文件"}},
+        {"unsupported", program("LD X0\nSFTR X0 M0 K16 K1\nNEG D0\nEND", "c.wpg"), WriteResult::Unsupported,
+         {"info PLC文件大小为:108", "message 文件中有<2>个不支持的指令,请修改后再上传"}},
+    };
+    for (const auto& c : cases) {
+        session->setPathText(c.path);
+        EXPECT_EQ(session->OnWriteProgram(), c.result) << c.name;
+        EXPECT_EQ(view.take(), c.shown) << c.name;
+        EXPECT_TRUE(modbus.take().empty()) << c.name;
+    }
+}
+
+TEST_F(SessionTest, WriteTranslatesAndHandsTheImageToTheLink) {
+    session->startUp();
+    session->selectPort(0, "/dev/ttyUSB0");
+    session->setPathText(program("LD X0\nOUT Y0\nEND"));
+    view.take();
+    EXPECT_EQ(session->OnWriteProgram(), WriteResult::Started);
+    EXPECT_TRUE(session->link().linkOpen());
+    EXPECT_EQ(session->link().imageSize(), 1024u);
+    EXPECT_EQ(session->codeImage().count, 20);
+    EXPECT_EQ(view.take().front(), "info PLC文件大小为:85");
+    EXPECT_EQ(modbus.calls.front().find("init /dev/ttyUSB0"), 0u) << modbus.calls.front();
+
+    modbus.local[download::loader1k::kRegCommand] = 2000;
+    session->onModbusNotify(download::kModbusAnswer);
+    ASSERT_EQ(modbus.lastBlock.size(), 64u);
+    EXPECT_EQ(modbus.lastBlock[0], 0x0801) << "item 0's code word goes first";
+    EXPECT_EQ(modbus.lastBlock[1], 0x9901);
+
+    // A second write while the first runs is refused and disturbs nothing.
+    modbus.take();
+    view.take();
+    EXPECT_EQ(session->OnWriteProgram(), WriteResult::Busy);
+    EXPECT_EQ(view.take(), (Lines{"message 正在烧写中,请稍等!"}));
+    EXPECT_TRUE(modbus.take().empty());
+}
+
+TEST_F(SessionTest, ModelWithoutSelectionIsRefusedBeforeThePortOpens) {
+    writeSettings("[sysset]\r\nplc_model=5\r\n");
+    session->startUp();
+    EXPECT_TRUE(session->enabled({ListId::HighSpeedOutput1})) << "no model, no rule";
+    session->setPathText(program("END"));
+    EXPECT_EQ(session->OnWriteProgram(), WriteResult::NoModel);
+    EXPECT_EQ(view.take().back(), "message 请选择PLC型号!");
+    EXPECT_FALSE(session->link().linkOpen());
+    EXPECT_TRUE(modbus.take().empty());
+}
+
+}  // namespace
+}  // namespace session
