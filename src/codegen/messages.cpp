@@ -1,5 +1,7 @@
 #include "codegen/messages.h"
 
+#include "common/format.h"
+
 namespace codegen {
 
 std::string translationMessage(TranslationUse use, Refusal refusal, std::int32_t unsupportedCount) {
@@ -12,10 +14,7 @@ std::string translationMessage(TranslationUse use, Refusal refusal, std::int32_t
         case Refusal::None: break;
     }
     if (use == TranslationUse::Open || unsupportedCount <= 0) return {};
-    std::string text(kMsgUnsupported);
-    const auto at = text.find("%d");
-    text.replace(at, 2, std::to_string(unsupportedCount));
-    return text;
+    return common::formatText(kMsgUnsupported, unsupportedCount);
 }
 
 }  // namespace codegen

@@ -173,6 +173,17 @@ int exitStatusOf(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Waits until plcburn has written `text` to its stderr file: the readiness handshake that tells a test
+// the exchange has reached the moment it wants to disturb. False after the deadline.
+bool waitForText(const std::string& path, const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (wpgtest::readText(path).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 TEST_F(SerialCli, VanishedPortEndsTheDownloadWithAMessage) {
     const std::string path = dir.write("large.wpg", wpgtest::compileSource(largeProgramSource()).bytes);
     startPlc("1k", {"--pace"});
@@ -180,7 +191,7 @@ TEST_F(SerialCli, VanishedPortEndsTheDownloadWithAMessage) {
     const pid_t pid = spawnPlcburn({"write", path, "--model", "1", "--port", port, "--yes"}, errPath);
     ASSERT_GT(pid, 0);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(waitForText(errPath, "烧写中...")) << "the download never began";
     simulator.stop();  // the other end of the line is gone, as when an adapter is pulled out
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(exitStatusOf(pid), 4);
@@ -198,11 +209,10 @@ TEST_F(SerialCli, CtrlCStopsADownloadAndClosesTheLink) {
     const pid_t pid = spawnPlcburn({"write", path, "--model", "1", "--port", port, "--yes"}, errPath);
     ASSERT_GT(pid, 0);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(waitForText(errPath, "烧写中...")) << "the download never began";
     kill(pid, SIGINT);
     EXPECT_EQ(exitStatusOf(pid), 130);
     const std::string errText = wpgtest::readText(errPath);
-    EXPECT_NE(errText.find("烧写中..."), std::string::npos) << "the download had begun: " << errText;
     EXPECT_EQ(errText.find("PLC程序烧写成功!"), std::string::npos);
 
     // The port was let go: the run command can open it at once.
