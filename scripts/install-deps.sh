@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing, benchmarking and fuzzing need.
-# Quick when everything is already there: apt is only asked when a package is missing.
+# Installs every Debian package that building, testing, benchmarking and packaging need; with --fuzz
+# also clang for the libFuzzer targets. Quick when everything is already there: apt is only asked when
+# a package is missing.
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config dpkg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev qt6-serialbus-dev
   libmodbus-dev
-  clang libclang-rt-14-dev
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

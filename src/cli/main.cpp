@@ -9,16 +9,39 @@
 
 namespace {
 
+constexpr std::size_t kHelpWidth = 80;
+
+// Words of `text` on lines of at most kHelpWidth columns: the first indented by `first`, the rest by
+// `rest`. Column counts are bytes, which is exact for the help's own (ASCII) texts.
+void printWrapped(std::FILE* out, std::string_view text, std::size_t first, std::size_t rest) {
+    std::string line(first, ' ');
+    bool lineHasWord = false;
+    while (!text.empty()) {
+        const auto space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
+        if (lineHasWord && line.size() + 1 + word.size() > kHelpWidth) {
+            std::fprintf(out, "%s\n", line.c_str());
+            line.assign(rest, ' ');
+            lineHasWord = false;
+        }
+        if (lineHasWord) line += ' ';
+        line += word;
+        lineHasWord = true;
+    }
+    std::fprintf(out, "%s\n", line.c_str());
+}
+
 void printHelp(std::FILE* out) {
     std::fprintf(out,
+                 "plcburn " PLCBURN_VERSION ": burns ladder programs into PLCs over serial Modbus RTU\n\n"
                  "usage: plcburn <command> [arguments]\n"
-                 "       plcburn --help\n\n"
+                 "       plcburn --help | --version\n\n"
                  "commands:\n");
     for (const auto& command : cli::allCommands()) {
-        const int width = 28 - static_cast<int>(command.name.size());
-        std::fprintf(out, "  %.*s %-*.*s %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
-                     width, static_cast<int>(command.usage.size()), command.usage.data(),
-                     static_cast<int>(command.summary.size()), command.summary.data());
+        const std::string usage = std::string(command.name) + " " + std::string(command.usage);
+        printWrapped(out, usage, 2, 8);
+        printWrapped(out, command.summary, 6, 6);
     }
     std::fprintf(out, "\nexit status:\n");
     for (const auto& status : cli::kExitStatuses)
@@ -34,6 +57,10 @@ int main(int argc, char** argv) {
     if (args.empty()) {
         printHelp(stderr);
         return cli::kExitUsage;
+    }
+    if (args[0] == "--version" || args[0] == "-V") {
+        std::printf("plcburn %s\n", PLCBURN_VERSION);
+        return cli::kExitOk;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printHelp(stdout);

@@ -25,6 +25,12 @@ std::string besideThisProgram(const std::string& name) {
     return (self.parent_path() / name).string();
 }
 
+std::string simulatorProgram() {
+    const std::string beside = besideThisProgram("plcsim");
+    if (access(beside.c_str(), X_OK) == 0) return beside;
+    return besideThisProgram(PLCBURN_HELPER_DIR "/plcsim");
+}
+
 SimulatorProcess::~SimulatorProcess() { stop(); }
 
 std::string SimulatorProcess::start(const std::vector<std::string>& arguments, std::string& error) {
@@ -33,7 +39,7 @@ std::string SimulatorProcess::start(const std::vector<std::string>& arguments, s
         error = "cannot create a pipe";
         return {};
     }
-    const std::string program = besideThisProgram("plcsim");
+    const std::string program = simulatorProgram();
     std::vector<std::string> argvText{program};
     argvText.insert(argvText.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

@@ -29,4 +29,7 @@ private:
 // Path of a program that sits beside the running executable.
 std::string besideThisProgram(const std::string& name);
 
+// plcsim beside plcburn (a build tree), else in the package's helper folder (an installed plcburn).
+std::string simulatorProgram();
+
 }  // namespace cli

@@ -91,6 +91,7 @@ TEST(Plcburn, HelpListsEveryCommand) {
     std::getline(section, line);
     std::vector<std::string> named;
     while (std::getline(section, line)) {
+        if (!line.starts_with("  ") || line[2] == ' ') continue;  // a summary or a wrapped usage
         std::istringstream words(line);
         std::string name;
         words >> name;
@@ -102,6 +103,8 @@ TEST(Plcburn, HelpListsEveryCommand) {
     for (const char* command : {"list", "info", "translate", "write", "run"})
         EXPECT_NE(std::find(named.begin(), named.end(), command), named.end()) << command;
     EXPECT_NE(run.out.find("exit status:"), std::string::npos);
+    std::istringstream all(run.out);
+    while (std::getline(all, line)) EXPECT_LE(line.size(), 80u) << line;
 }
 
 // Output that cannot be written is a failure of its own, never a success.
