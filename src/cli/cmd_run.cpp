@@ -9,16 +9,20 @@ namespace {
 
 int runRun(std::span<const std::string_view> args, const CommandIo& io);
 
+constexpr std::string_view kOptions[] = {"--port",  "--simulate", "--sim-args", "--settings",
+                                         "--model", "--trace",    "--framing"};
+
+std::string optionHelp() { return serialOptionsHelp(kOptions); }
+
 const Command kRun{"run", "(--port DEV | --simulate) [--settings INI] [--model N] [--trace FILE] [--framing 8E1]",
-                   "start the PLC's program", runRun};
+                   "start the PLC's program", runRun, optionHelp};
 
 int runRun(std::span<const std::string_view> args, const CommandIo& io) {
     SerialOptions options;
     std::vector<std::string_view> rest;
     std::string error;
-    if (!parseSerialOptions(args, options, rest, error) || !rest.empty()) {
+    if (!parseSerialOptions(args, kOptions, options, rest, error) || !rest.empty()) {
         if (!error.empty()) std::fprintf(io.err, "plcburn run: %s\n", error.c_str());
-        std::fputs(kSerialOptionsHelp, io.err);
         return usageError(kRun, io);
     }
     const auto settingsPath =

@@ -10,21 +10,22 @@ namespace {
 
 int runWrite(std::span<const std::string_view> args, const CommandIo& io);
 
+constexpr std::string_view kOptions[] = {"--port",  "--simulate", "--sim-args", "--settings",
+                                         "--model", "--yes",      "--trace",    "--framing"};
+
+std::string optionHelp() { return serialOptionsHelp(kOptions); }
+
 const Command kWrite{"write",
                      "FILE (--port DEV | --simulate) [--settings INI] [--model N] [--yes] [--trace FILE] "
                      "[--framing 8E1]",
-                     "translate a program file and burn it into the PLC's flash", runWrite};
+                     "translate a program file and burn it into the PLC's flash", runWrite, optionHelp};
 
 int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
     SerialOptions options;
     std::vector<std::string_view> rest;
     std::string error;
-    if (!parseSerialOptions(args, options, rest, error) || rest.size() != 1) {
+    if (!parseSerialOptions(args, kOptions, options, rest, error) || rest.size() != 1) {
         if (!error.empty()) std::fprintf(io.err, "plcburn write: %s\n", error.c_str());
-        std::fputs(kSerialOptionsHelp, io.err);
-        std::fputs("  --settings INI     PLC set-up from a plc_sys.ini file (default: a first start's)\n"
-                   "  --yes              do not wait for Enter at the power-cycle prompt\n",
-                   io.err);
         return usageError(kWrite, io);
     }
     const auto settingsPath =

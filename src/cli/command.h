@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace cli {
@@ -47,11 +48,16 @@ struct Command {
     std::string_view usage;    // arguments after the name
     std::string_view summary;  // one line for --help
     int (*run)(std::span<const std::string_view> args, const CommandIo& io);
+    std::string (*optionHelp)() = nullptr;  // the option lines of its --help
 };
 
 std::span<const Command> allCommands();
 
-// Prints "usage: plcburn <name> <usage>" to err and returns kExitUsage.
+// Help fits 80 columns: the words of `text` after `lead` on the first line, the later lines indented by
+// `indent`, each line ending in a line break. Columns count bytes, exact for the help's ASCII texts.
+std::string wrapText(std::string_view text, std::string_view lead, std::size_t indent);
+
+// Prints "usage: plcburn <name> <usage>" and the command's options to err and returns kExitUsage.
 int usageError(const Command& command, const CommandIo& io);
 
 }  // namespace cli

@@ -9,27 +9,8 @@
 
 namespace {
 
-constexpr std::size_t kHelpWidth = 80;
-
-// Words of `text` on lines of at most kHelpWidth columns: the first indented by `first`, the rest by
-// `rest`. Column counts are bytes, which is exact for the help's own (ASCII) texts.
 void printWrapped(std::FILE* out, std::string_view text, std::size_t first, std::size_t rest) {
-    std::string line(first, ' ');
-    bool lineHasWord = false;
-    while (!text.empty()) {
-        const auto space = text.find(' ');
-        const std::string_view word = text.substr(0, space);
-        text = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
-        if (lineHasWord && line.size() + 1 + word.size() > kHelpWidth) {
-            std::fprintf(out, "%s\n", line.c_str());
-            line.assign(rest, ' ');
-            lineHasWord = false;
-        }
-        if (lineHasWord) line += ' ';
-        line += word;
-        lineHasWord = true;
-    }
-    std::fprintf(out, "%s\n", line.c_str());
+    std::fputs(cli::wrapText(text, std::string(first, ' '), rest).c_str(), out);
 }
 
 void printHelp(std::FILE* out) {
@@ -71,9 +52,10 @@ int main(int argc, char** argv) {
         const std::span<const std::string_view> rest(args.begin() + 1, args.end());
         for (const auto arg : rest)
             if (arg == "--help" || arg == "-h") {
-                std::fprintf(stdout, "usage: plcburn %.*s %.*s\n%.*s\n", static_cast<int>(command.name.size()),
-                             command.name.data(), static_cast<int>(command.usage.size()), command.usage.data(),
-                             static_cast<int>(command.summary.size()), command.summary.data());
+                std::fputs(cli::wrapText(command.usage, "usage: plcburn " + std::string(command.name) + " ", 8).c_str(),
+                           stdout);
+                printWrapped(stdout, command.summary, 2, 2);
+                if (command.optionHelp != nullptr) std::fputs(command.optionHelp().c_str(), stdout);
                 return cli::kExitOk;
             }
         const int status = command.run(rest, io);

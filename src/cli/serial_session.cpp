@@ -4,7 +4,11 @@
 #include <QEventLoop>
 #include <QSerialPort>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
+#include <optional>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -17,14 +21,6 @@
 #include "session/session.h"
 
 namespace cli {
-
-const char* const kSerialOptionsHelp =
-    "  --port DEV         serial port (/dev/ttyUSB0, COM3, a pseudo-terminal)\n"
-    "  --simulate         burn into the simulated PLC on a private pseudo-terminal instead\n"
-    "  --sim-args \"...\"   extra plcsim options with --simulate (faults, --pace)\n"
-    "  --model N          PLC model position: 0 = 4 KiB page loader, 1 = 1 KiB page loader\n"
-    "  --framing 8E1      serial framing (8N1, 8E1, 8O1, 8N2, 8E2, 8O2); 38400 baud always\n"
-    "  --trace FILE       write every request and answer as time-stamped hex\n";
 
 namespace {
 
@@ -87,58 +83,155 @@ int exitStatusOf(download::LinkOutcome outcome) {
 
 }  // namespace
 
-bool parseSerialOptions(std::span<const std::string_view> args, SerialOptions& options,
-                        std::vector<std::string_view>& rest, std::string& error) {
+namespace {
+
+bool setModel(SerialOptions& options, std::string_view v, std::string& error) {
+    int model = -1;
+    const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), model);
+    if (ec != std::errc() || ptr != v.data() + v.size() || model < 0 || model > 1) {
+        error = "--model takes 0 or 1";
+        return false;
+    }
+    options.model = model;
+    return true;
+}
+
+bool setFraming(SerialOptions& options, std::string_view v, std::string& error) {
+    std::string upper(v);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    download::LineOverrides probe;
+    if (!parseFraming(upper, probe)) {
+        error = "unknown framing " + std::string(v) + " (8N1, 8E1, 8O1, 8N2, 8E2 or 8O2)";
+        return false;
+    }
+    options.framing = upper;
+    return true;
+}
+
+// One row per option: it drives the parsing, the help and the suggestions for a misspelt option.
+// clang-format off
+const SerialOptionRow kSerialOptionRows[] = {
+    {"--port",     "-p", "DEV",  "serial port (/dev/ttyUSB0, a /dev/serial/by-id/ name, a pty); default $PLCBURN_PORT",
+     [](SerialOptions& o, std::string_view v, std::string&) { o.port = v; return true; }},
+    {"--simulate", "",   "",     "use the simulated PLC on a private pseudo-terminal instead",
+     [](SerialOptions& o, std::string_view, std::string&) { o.simulate = true; return true; }},
+    {"--sim-args", "",   "\"...\"", "extra plcsim options with --simulate (faults, --pace)",
+     [](SerialOptions& o, std::string_view v, std::string&) { o.simulatorArguments = splitWords(v); return true; }},
+    {"--settings", "",   "INI",  "PLC set-up from a plc_sys.ini file (default: a first start's)",
+     [](SerialOptions& o, std::string_view v, std::string&) { o.settingsPath = v; return true; }},
+    {"--model",    "",   "N",    "PLC model: 0 = 4 KiB page loader, 1 = 1 KiB page loader", setModel},
+    {"--yes",      "-y", "",     "do not wait for Enter at the power-cycle prompt",
+     [](SerialOptions& o, std::string_view, std::string&) { o.assumeYes = true; return true; }},
+    {"--trace",    "",   "FILE", "write every request and answer as time-stamped hex",
+     [](SerialOptions& o, std::string_view v, std::string&) { o.tracePath = v; return true; }},
+    {"--framing",  "",   "8E1",  "serial framing (8N1, 8E1, 8O1, 8N2, 8E2, 8O2); 38400 baud always", setFraming},
+};
+// clang-format on
+
+// How many single-character edits turn one text into the other, for "did you mean".
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+const SerialOptionRow* findRow(std::string_view name, std::span<const std::string_view> taken) {
+    for (const auto& row : kSerialOptionRows) {
+        if (name != row.name && (row.shortName.empty() || name != row.shortName)) continue;
+        for (const auto t : taken)
+            if (t == row.name) return &row;
+    }
+    return nullptr;
+}
+
+std::string unknownOption(std::string_view arg, std::span<const std::string_view> taken) {
+    for (const auto& row : kSerialOptionRows)
+        if (arg == row.name || arg == row.shortName) return "this command does not take " + std::string(arg);
+    std::string_view best;
+    std::size_t bestDistance = 3;
+    for (const auto t : taken) {
+        const std::size_t d = editDistance(arg, t);
+        if (d < bestDistance) {
+            best = t;
+            bestDistance = d;
+        }
+    }
+    std::string text = "unknown option " + std::string(arg);
+    if (!best.empty()) text += "; did you mean " + std::string(best) + "?";
+    return text;
+}
+
+}  // namespace
+
+std::string serialOptionsHelp(std::span<const std::string_view> taken) {
+    std::string help;
+    for (const auto t : taken) {
+        const SerialOptionRow* row = findRow(t, taken);
+        if (row == nullptr) continue;
+        std::string left = "  " + (row->shortName.empty() ? std::string("    ") : std::string(row->shortName) + ", ");
+        left += std::string(row->name);
+        if (!row->value.empty()) left += " " + std::string(row->value);
+        left.resize(std::max<std::size_t>(left.size() + 1, 24), ' ');
+        help += wrapText(row->help, left, 24);
+    }
+    return help;
+}
+
+bool parseSerialOptions(std::span<const std::string_view> args, std::span<const std::string_view> taken,
+                        SerialOptions& options, std::vector<std::string_view>& rest, std::string& error) {
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        auto value = [&](std::string_view& out) {
-            if (i + 1 >= args.size()) {
+        std::string_view arg = args[i];
+        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
+            rest.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::optional<std::string_view> inlineValue;
+        if (const auto equals = arg.find('='); arg.starts_with("--") && equals != std::string_view::npos) {
+            inlineValue = arg.substr(equals + 1);
+            arg = arg.substr(0, equals);
+        }
+        const SerialOptionRow* row = findRow(arg, taken);
+        if (row == nullptr) {
+            error = unknownOption(arg, taken);
+            return false;
+        }
+        std::string_view value;
+        if (!row->value.empty()) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
                 error = std::string(arg) + " needs a value";
                 return false;
             }
-            out = args[++i];
-            return true;
-        };
-        std::string_view v;
-        if (arg == "--port") {
-            if (!value(v)) return false;
-            options.port = v;
-        } else if (arg == "--simulate") {
-            options.simulate = true;
-        } else if (arg == "--sim-args") {
-            if (!value(v)) return false;
-            options.simulatorArguments = splitWords(v);
-        } else if (arg == "--trace") {
-            if (!value(v)) return false;
-            options.tracePath = v;
-        } else if (arg == "--framing") {
-            if (!value(v)) return false;
-            download::LineOverrides probe;
-            if (!parseFraming(v, probe)) {
-                error = "unknown framing " + std::string(v);
-                return false;
-            }
-            options.framing = v;
-        } else if (arg == "--model") {
-            if (!value(v)) return false;
-            int model = -1;
-            const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), model);
-            if (ec != std::errc() || ptr != v.data() + v.size() || model < 0 || model > 1) {
-                error = "--model takes 0 or 1";
-                return false;
-            }
-            options.model = model;
-        } else if (arg == "--yes") {
-            options.assumeYes = true;
-        } else if (arg == "--settings") {
-            if (!value(v)) return false;
-            options.settingsPath = v;
-        } else {
-            rest.push_back(arg);
+        } else if (inlineValue) {
+            error = std::string(arg) + " takes no value";
+            return false;
         }
+        if (!row->apply(options, value, error)) return false;
+    }
+    if (options.port.empty() && !options.simulate) {
+        if (const char* fromEnvironment = std::getenv("PLCBURN_PORT"); fromEnvironment != nullptr)
+            options.port = fromEnvironment;
     }
     if (options.simulate == !options.port.empty()) {
-        error = "give either --port DEV or --simulate";
+        error = options.simulate ? "give either --port DEV or --simulate, not both"
+                                 : "give the port with --port DEV (or $PLCBURN_PORT), or use --simulate";
         return false;
     }
     return true;

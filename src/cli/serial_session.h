@@ -29,12 +29,22 @@ struct SerialOptions {
     std::vector<std::string> inputs;  // files the command reads, which no output may replace
 };
 
-// Takes the serial options out of `args` and leaves the others in `rest`. False on a malformed option,
-// with the reason in `error`.
-bool parseSerialOptions(std::span<const std::string_view> args, SerialOptions& options,
-                        std::vector<std::string_view>& rest, std::string& error);
+struct SerialOptionRow {
+    std::string_view name;       // "--port"; "--port=DEV" is taken too
+    std::string_view shortName;  // "-p", or empty
+    std::string_view value;      // the value's name in the help; empty for a flag
+    std::string_view help;
+    bool (*apply)(SerialOptions& options, std::string_view value, std::string& error);
+};
 
-extern const char* const kSerialOptionsHelp;
+// Takes the options a command takes (`taken`, by long name) out of `args` and leaves the operands in
+// `rest`; "--" ends the options. False with the reason in `error` for an option the command does not
+// take (with a suggestion for a misspelt one), a missing value or a malformed one.
+bool parseSerialOptions(std::span<const std::string_view> args, std::span<const std::string_view> taken,
+                        SerialOptions& options, std::vector<std::string_view>& rest, std::string& error);
+
+// The help lines of the options a command takes, in the order given, within 80 columns.
+std::string serialOptionsHelp(std::span<const std::string_view> taken);
 
 // What a command's start does: the exchange runs (wait for its outcome), or the command already ended
 // with this exit status.

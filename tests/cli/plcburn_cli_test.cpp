@@ -107,6 +107,36 @@ TEST(Plcburn, HelpListsEveryCommand) {
     while (std::getline(all, line)) EXPECT_LE(line.size(), 80u) << line;
 }
 
+// The serial commands' options: misspelt or foreign ones named, every spelling of a value accepted. A
+// port that does not exist gets as far as opening it (exit 4), which shows the options were taken.
+TEST(Plcburn, SerialOptionsAreCheckedAndNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"write", "x.wpg", "--prot", "/dev/x"}, 2, "unknown option --prot; did you mean --port?"},
+        {{"run", "--yes", "--port", "/nonexistent/tty"}, 2, "this command does not take --yes"},
+        {{"run", "--port"}, 2, "--port needs a value"},
+        {{"run", "--simulate=yes"}, 2, "--simulate takes no value"},
+        {{"run", "--port", "/nonexistent/tty", "--framing", "9Z1"}, 2, "unknown framing 9Z1"},
+        {{"run"}, 2, "give the port with --port DEV"},
+        {{"run", "--port=/nonexistent/tty", "--framing", "8n1"}, 4, "串口无法打开,请确认串口设备及串口号!"},
+        {{"run", "-p", "/nonexistent/tty"}, 4, "串口无法打开"},
+        {{"write", "--port", "/nonexistent/tty", "--", "-odd name.wpg"}, 1, "文件打开错误,请确认文件!"},
+    };
+    for (const auto& c : cases) {
+        const CliResult run = plcburn(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args.back() << run.err;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.args.back() << run.err;
+    }
+    setenv("PLCBURN_PORT", "/nonexistent/tty", 1);
+    const CliResult fromEnvironment = plcburn({"run"});
+    unsetenv("PLCBURN_PORT");
+    EXPECT_EQ(fromEnvironment.exitCode, 4) << fromEnvironment.err;
+}
+
 // Output that cannot be written is a failure of its own, never a success.
 TEST(Plcburn, OutputOnAFullDiskIsAFailure) {
     TempDir dir;

@@ -67,7 +67,8 @@ protected:
     }
 
     wpgtest::ProgramRun plcburn(std::vector<std::string> args) {
-        args.insert(args.end(), {"--port", port, "--yes"});
+        args.insert(args.end(), {"--port", port});
+        if (args[0] == "write") args.emplace_back("--yes");
         return wpgtest::runProgram(PLCBURN_EXE, args);
     }
 };

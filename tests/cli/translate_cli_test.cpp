@@ -218,7 +218,7 @@ TEST(PlcburnTranslate, UsageErrorsExitTwo) {
         const CliResult run = plcburn(args);
         EXPECT_EQ(run.exitCode, 2) << args.back();
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("usage: plcburn translate FILE [--settings INI] [--model N] [--items] [-o IMAGE.bin]"),
+        EXPECT_NE(run.err.find("usage: plcburn translate FILE [--settings INI] [--model N] [--items]"),
                   std::string::npos);
     }
     EXPECT_NE(plcburn({"--help"}).out.find("translate FILE"), std::string::npos);
