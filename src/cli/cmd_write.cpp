@@ -1,5 +1,8 @@
 // plcburn write: burns a program file into the PLC, as the window's write button does.
+#include <unistd.h>
+
 #include "cli/command.h"
+#include "cli/serial_device.h"
 #include "cli/serial_session.h"
 #include "cli/settings_option.h"
 #include "cli/translation_lines.h"
@@ -34,14 +37,35 @@ int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
     if (!store) return kExitUsage;
     options.inputs = {std::string(rest[0]), options.settingsPath};
 
+    // The power-cycle prompt needs someone to answer it: refuse now rather than after opening the port.
+    if (!options.assumeYes) {
+        const int terminal = openTerminal();
+        if (terminal < 0) {
+            std::fputs("plcburn write: no terminal to answer the power-cycle prompt on; give --yes and switch "
+                       "the PLC off and on when the write begins\n",
+                       io.err);
+            return kExitUsage;
+        }
+        close(terminal);
+    }
+
     TerminalView view(io.err, options.assumeYes);
     return runExchange(options, *store, view, [&](session::Session& session) {
         session.setPathText(std::string(rest[0]));
-        switch (session.OnWriteProgram()) {
+        const session::WriteResult result = session.OnWriteProgram();
+        switch (result) {
             case session::WriteResult::Started:
             case session::WriteResult::NotStarted: return kExchangeRunning;
-            case session::WriteResult::Unsupported: printUnsupportedLines(io.err, session); return kExitUnsupported;
-            default: printRefusalLine(io.err, session); return kExitRefused;
+            case session::WriteResult::Unsupported:
+                printUnsupportedLines(io.err, session);
+                std::fprintf(io.err, "%s\n", explainRefusal(result).c_str());
+                return kExitUnsupported;
+            default: {
+                printRefusalLine(io.err, session);
+                const std::string why = explainRefusal(result);
+                if (!why.empty()) std::fprintf(io.err, "%s\n", why.c_str());
+                return kExitRefused;
+            }
         }
     });
 }

@@ -7,9 +7,10 @@ const Command& infoCommand();
 const Command& translateCommand();
 const Command& runCommand();
 const Command& writeCommand();
+const Command& portsCommand();
 
 std::span<const Command> allCommands() {
-    static const Command commands[] = {listCommand(), infoCommand(), translateCommand(), writeCommand(), runCommand()};
+    static const Command commands[] = {listCommand(), infoCommand(), translateCommand(), writeCommand(), runCommand(), portsCommand()};
     return commands;
 }
 

@@ -14,17 +14,17 @@ namespace {
 
 // The self-pipe that carries a signal out of its handler; written only by the handler.
 int g_signalPipe[2] = {-1, -1};
-std::atomic<bool> g_interrupted{false};
+std::atomic<int> g_signal{0};
 
-void onSignal(int) {
-    g_interrupted = true;
+void onSignal(int number) {
+    g_signal = number;
     const char byte = 1;
     [[maybe_unused]] const ssize_t ignored = write(g_signalPipe[1], &byte, 1);
 }
 
 }  // namespace
 
-bool interrupted() { return g_interrupted; }
+int interruptSignal() { return g_signal; }
 
 void stopOnInterrupt(std::function<void()> onInterrupt) {
     if (g_signalPipe[0] < 0 && socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
@@ -35,6 +35,7 @@ void stopOnInterrupt(std::function<void()> onInterrupt) {
     action.sa_flags = 0;  // no SA_RESTART: a blocking prompt read returns at once
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [notifier, onInterrupt] {

@@ -1,4 +1,4 @@
-// Turns Ctrl-C (SIGINT) and SIGTERM into a call on the Qt event loop, where the stop command may run.
+// Turns Ctrl-C (SIGINT), SIGTERM and SIGHUP into a call on the Qt event loop, where the stop command may run.
 #pragma once
 
 #include <functional>
@@ -8,7 +8,7 @@ namespace cli {
 // Installs the handlers; `onInterrupt` runs on the event loop after a signal arrives. One per process.
 void stopOnInterrupt(std::function<void()> onInterrupt);
 
-// True once a signal has arrived (for the code that runs before the event loop, such as the prompt).
-bool interrupted();
+// The signal that arrived, or 0: a command stopped by it exits with 128 + its number, as a shell reports it.
+int interruptSignal();
 
 }  // namespace cli

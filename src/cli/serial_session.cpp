@@ -14,6 +14,7 @@
 #include <memory>
 #include <sys/time.h>
 
+#include "cli/explanations.h"
 #include "cli/interrupt_notifier.h"
 #include "cli/output_file.h"
 #include "cli/simulator_process.h"
@@ -72,7 +73,8 @@ int exitStatusOf(download::LinkOutcome outcome) {
     switch (outcome) {
         case download::LinkOutcome::Downloaded:
         case download::LinkOutcome::RunSent: return kExitOk;
-        case download::LinkOutcome::Stopped: return kExitInterrupted;
+        // Stopped by a signal: the shell's own status for it (Ctrl-C 130, SIGTERM 143, SIGHUP 129).
+        case download::LinkOutcome::Stopped: return interruptSignal() != 0 ? 128 + interruptSignal() : kExitInterrupted;
         case download::LinkOutcome::DownloadFailed:
         case download::LinkOutcome::NotInLoader:
         case download::LinkOutcome::RunNoAnswer:
@@ -171,6 +173,12 @@ std::string unknownOption(std::string_view arg, std::span<const std::string_view
 }
 
 }  // namespace
+
+void printSummary(std::FILE* out, const ExchangeFigures& f) {
+    const double rate = f.seconds > 0 ? f.totalBytes / f.seconds : 0;
+    std::fprintf(out, "wrote %u bytes to %s in %.2f s (%.0f B/s, %u resent)\n", f.totalBytes, f.port.c_str(),
+                 f.seconds, rate, f.resends);
+}
 
 std::string serialOptionsHelp(std::span<const std::string_view> taken) {
     std::string help;
@@ -292,7 +300,10 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, Ter
 
     const int started = start(session);
     if (started != kExchangeRunning) return finish(started);
-    if (!session.link().linkOpen() && !view.ended()) return finish(kExitLink);  // the port would not open
+    if (!session.link().linkOpen() && !view.ended()) {
+        std::fprintf(stderr, "%s\n", explainPortFailure(port).c_str());
+        return finish(kExitLink);
+    }
     if (!view.ended()) loop.exec();
     view.onEnded = nullptr;
     if (!view.outcome()) {
@@ -300,6 +311,10 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, Ter
         std::fprintf(stderr, "plcburn: internal error: the exchange ended without an outcome\n");
         return finish(kExitInternal);
     }
+    const ExchangeFigures figures{port, view.sentBytes(), view.totalBytes(), view.resends(),
+                                  view.secondsSinceFirstBlock()};
+    std::fprintf(stderr, "%s\n", explainOutcome(*view.outcome(), figures).c_str());
+    if (*view.outcome() == download::LinkOutcome::Downloaded) printSummary(stdout, figures);
     return finish(exitStatusOf(*view.outcome()));
 }
 

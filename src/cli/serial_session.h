@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/explanations.h"
 #include "cli/terminal_view.h"
 #include "session/session.h"
 #include "session/settings_store.h"
@@ -42,6 +43,9 @@ struct SerialOptionRow {
 // take (with a suggestion for a misspelt one), a missing value or a malformed one.
 bool parseSerialOptions(std::span<const std::string_view> args, std::span<const std::string_view> taken,
                         SerialOptions& options, std::vector<std::string_view>& rest, std::string& error);
+
+// One line on stdout after a successful write: bytes, duration, throughput, resends, port.
+void printSummary(std::FILE* out, const ExchangeFigures& figures);
 
 // The help lines of the options a command takes, in the order given, within 80 columns.
 std::string serialOptionsHelp(std::span<const std::string_view> taken);

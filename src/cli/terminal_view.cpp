@@ -1,5 +1,7 @@
 #include "cli/terminal_view.h"
 
+#include "cli/serial_device.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,8 +43,16 @@ void TerminalView::setProgressInfo(std::string_view text) {
     if (!m_terminal) m_lastLine = text;
 }
 
+double TerminalView::secondsSinceFirstBlock() const {
+    if (!m_startedSet) return 0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+}
+
 void TerminalView::downloadProgress(std::uint32_t sent, std::uint32_t total, std::uint32_t resends) {
     if (total == 0) return;
+    m_sent = sent;
+    m_total = total;
+    m_resends = resends;
     const auto now = std::chrono::steady_clock::now();
     if (!m_startedSet) {
         m_started = now;
@@ -73,16 +83,22 @@ void TerminalView::showMessage(std::string_view text) { printLine(text); }
 bool TerminalView::confirmPowerCycle(std::string_view text) {
     printLine(text);
     if (m_assumeYes) return true;
-    std::fputs("Switch the PLC off, press Enter, then switch it on. ", m_stream);
-    std::fflush(m_stream);
-    // Read straight from the descriptor: a Ctrl-C interrupts the read and answers no.
+    // The terminal itself, so the answer comes from the user even when stdin carries something else.
+    const int terminal = openTerminal();
+    if (terminal < 0) return false;
+    const char question[] = "Switch the PLC off, press Enter, then switch it on. ";
+    [[maybe_unused]] const ssize_t written = write(terminal, question, sizeof question - 1);
+    // A Ctrl-C interrupts the read and answers no.
     char c = 0;
+    bool answered = false;
     for (;;) {
-        const ssize_t got = read(STDIN_FILENO, &c, 1);
-        if (got == 1 && c == '\n') return true;
-        if (got == 1) continue;
-        return false;  // end of input or interrupted
+        const ssize_t got = read(terminal, &c, 1);
+        if (got == 1 && c == '\n') answered = true;
+        if (got == 1 && !answered) continue;
+        break;  // answered, end of input or interrupted
     }
+    close(terminal);
+    return answered;
 }
 
 }  // namespace cli

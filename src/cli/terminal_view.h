@@ -33,6 +33,12 @@ public:
 
     std::function<void()> onEnded;
 
+    // What the download reached, for the lines that explain how it ended.
+    std::uint32_t sentBytes() const { return m_sent; }
+    std::uint32_t totalBytes() const { return m_total; }
+    std::uint32_t resends() const { return m_resends; }
+    double secondsSinceFirstBlock() const;
+
     void show(const common::Message& message) override { showMessage(message.text); }
 
     bool ended() const { return m_outcome.has_value(); }
@@ -53,6 +59,9 @@ private:
     std::chrono::steady_clock::time_point m_started;
     bool m_startedSet = false;
     std::optional<download::LinkOutcome> m_outcome;
+    std::uint32_t m_sent = 0;
+    std::uint32_t m_total = 0;
+    std::uint32_t m_resends = 0;
 };
 
 }  // namespace cli

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "support/program_source.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -124,7 +126,7 @@ TEST(Plcburn, SerialOptionsAreCheckedAndNamed) {
         {{"run"}, 2, "give the port with --port DEV"},
         {{"run", "--port=/nonexistent/tty", "--framing", "8n1"}, 4, "串口无法打开,请确认串口设备及串口号!"},
         {{"run", "-p", "/nonexistent/tty"}, 4, "串口无法打开"},
-        {{"write", "--port", "/nonexistent/tty", "--", "-odd name.wpg"}, 1, "文件打开错误,请确认文件!"},
+        {{"write", "--yes", "--port", "/nonexistent/tty", "--", "-odd name.wpg"}, 1, "文件打开错误,请确认文件!"},
     };
     for (const auto& c : cases) {
         const CliResult run = plcburn(c.args);
@@ -135,6 +137,39 @@ TEST(Plcburn, SerialOptionsAreCheckedAndNamed) {
     const CliResult fromEnvironment = plcburn({"run"});
     unsetenv("PLCBURN_PORT");
     EXPECT_EQ(fromEnvironment.exitCode, 4) << fromEnvironment.err;
+    EXPECT_NE(fromEnvironment.err.find("/nonexistent/tty does not exist"), std::string::npos) << fromEnvironment.err;
+}
+
+// A port that cannot be opened is named with the system's reason and the remedy after the system's text.
+TEST(Plcburn, PortFailuresSayWhyAndWhatToDo) {
+    TempDir dir;
+    const std::string locked = dir.write("locked-tty", {});
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    struct Case {
+        std::string port;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {"/nonexistent/ttyUSB7", "/nonexistent/ttyUSB7 does not exist: is the adapter plugged in?"},
+        {"/dev/null", "/dev/null is not a serial device"},
+    };
+    if (geteuid() != 0) cases.push_back({locked, "permission denied on " + locked + ": join the group"});
+    for (const auto& c : cases) {
+        const CliResult run = plcburn({"run", "--port", c.port});
+        EXPECT_EQ(run.exitCode, 4) << c.port;
+        const auto system = run.err.find("串口无法打开,请确认串口设备及串口号!");
+        const auto reason = run.err.find(c.reason);
+        EXPECT_NE(reason, std::string::npos) << run.err;
+        EXPECT_LT(system, reason) << "the system's text comes first";
+    }
+}
+
+// Without --yes the power-cycle prompt is answered on the terminal; with none, write refuses at once.
+TEST(Plcburn, WriteWithoutATerminalNeedsYes) {
+    const CliResult run = wpgtest::runProgram(
+        "/usr/bin/setsid", {"--wait", PLCBURN_EXE, "write", "x.wpg", "--port", "/nonexistent/tty"});
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find("give --yes"), std::string::npos) << run.err;
 }
 
 // Output that cannot be written is a failure of its own, never a success.

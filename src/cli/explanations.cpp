@@ -1,0 +1,62 @@
+#include "cli/explanations.h"
+
+#include "cli/serial_device.h"
+
+namespace cli {
+
+namespace {
+
+std::string partialProgram(const ExchangeFigures& f) {
+    if (f.totalBytes == 0) return {};
+    return " It stopped at " + std::to_string(f.sentBytes) + " of " + std::to_string(f.totalBytes) +
+           " bytes: the PLC now holds a partial program; write it again before running the PLC.";
+}
+
+}  // namespace
+
+std::string explainOutcome(download::LinkOutcome outcome, const ExchangeFigures& f) {
+    using download::LinkOutcome;
+    switch (outcome) {
+        case LinkOutcome::Downloaded:
+            return "plcburn: success: the program is in the flash of the PLC on " + f.port +
+                   "; 'plcburn run' starts it.";
+        case LinkOutcome::DownloadFailed:
+            return "plcburn: failed: the PLC on " + f.port +
+                   " did not program a page (it reported a failure, or it restarted during the download)." +
+                   partialProgram(f) + " Keep its power steady and write again.";
+        case LinkOutcome::NotInLoader:
+            return "plcburn: failed: the PLC on " + f.port +
+                   " answered, but not as its loader: it was not switched off and on when asked, or the model is "
+                   "wrong (--model). Start the write again and switch the PLC off and on at the prompt.";
+        case LinkOutcome::RunSent: return "plcburn: success: the PLC on " + f.port + " was told to run its program.";
+        case LinkOutcome::RunNoAnswer:
+            return "plcburn: failed: no answer from the PLC on " + f.port +
+                   ": check that it is powered, the cable, the port and the model (--model).";
+        case LinkOutcome::Stopped:
+            return "plcburn: stopped; the link to " + f.port + " is closed." + partialProgram(f);
+        case LinkOutcome::LinkLost:
+            return "plcburn: failed: the port " + f.port + " went away (adapter unplugged?)." + partialProgram(f);
+    }
+    return {};
+}
+
+std::string explainRefusal(session::WriteResult result) {
+    using session::WriteResult;
+    switch (result) {
+        case WriteResult::FileRefused:
+            return "plcburn: refused: the file is not a ladder program this tool can burn (the reason is above).";
+        case WriteResult::Unsupported:
+            return "plcburn: refused: the program uses instructions the PLC cannot run (listed above); change them "
+                   "in the ladder editor.";
+        case WriteResult::NoModel:
+            return "plcburn: refused: the settings select no PLC model; give --model 0 or --model 1.";
+        default: return {};
+    }
+}
+
+std::string explainPortFailure(const std::string& port) {
+    const std::string reason = diagnosePort(port);
+    return "plcburn: cannot open the port: " + (reason.empty() ? port : reason);
+}
+
+}  // namespace cli

@@ -1,0 +1,26 @@
+// The English line that follows each of the system's texts that ends a command: what happened and what
+// to do, with the port. The system's own texts stay as they are and come first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "download/link_view.h"
+#include "session/session.h"
+
+namespace cli {
+
+struct ExchangeFigures {
+    std::string port;
+    std::uint32_t sentBytes = 0;
+    std::uint32_t totalBytes = 0;  // 0: no download began
+    std::uint32_t resends = 0;
+    double seconds = 0;
+};
+
+std::string explainOutcome(download::LinkOutcome outcome, const ExchangeFigures& figures);
+std::string explainRefusal(session::WriteResult result);
+// The port would not open: the device, the system's reason and the remedy.
+std::string explainPortFailure(const std::string& port);
+
+}  // namespace cli
