@@ -202,23 +202,31 @@ TEST_F(SerialCli, VanishedPortEndsTheDownloadWithAMessage) {
     EXPECT_EQ(err.find("PLC程序烧写成功!"), std::string::npos);
 }
 
-TEST_F(SerialCli, CtrlCStopsADownloadAndClosesTheLink) {
+// Ctrl-C, SIGTERM and SIGHUP stop a download as the stop button does, with the shell's status for each,
+// say where it stopped, and let the port go.
+TEST_F(SerialCli, SignalsStopADownloadAndCloseTheLink) {
     const std::string path = dir.write("large.wpg", wpgtest::compileSource(largeProgramSource()).bytes);
-    startPlc("1k", {"--pace"});  // real line timing: the download takes seconds
+    const struct {
+        int signal;
+        int exitCode;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    for (const auto& c : cases) {
+        simulator.stop();
+        startPlc("1k", {"--pace"});  // real line timing: the download takes seconds
+        const std::string errPath = (dir.path() / "err").string();
+        const pid_t pid = spawnPlcburn({"write", path, "--model", "1", "--port", port, "--yes"}, errPath);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(waitForText(errPath, "烧写中...")) << "the download never began";
+        kill(pid, c.signal);
+        EXPECT_EQ(exitStatusOf(pid), c.exitCode) << c.signal;
+        const std::string errText = wpgtest::readText(errPath);
+        EXPECT_EQ(errText.find("PLC程序烧写成功!"), std::string::npos);
+        EXPECT_NE(errText.find("the PLC now holds a partial program"), std::string::npos) << errText;
 
-    const std::string errPath = (dir.path() / "err").string();
-    const pid_t pid = spawnPlcburn({"write", path, "--model", "1", "--port", port, "--yes"}, errPath);
-    ASSERT_GT(pid, 0);
-
-    ASSERT_TRUE(waitForText(errPath, "烧写中...")) << "the download never began";
-    kill(pid, SIGINT);
-    EXPECT_EQ(exitStatusOf(pid), 130);
-    const std::string errText = wpgtest::readText(errPath);
-    EXPECT_EQ(errText.find("PLC程序烧写成功!"), std::string::npos);
-
-    // The port was let go: the run command can open it at once.
-    const auto run = plcburn({"run", "--model", "1"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+        // The port was let go: the run command can open it at once.
+        const auto run = plcburn({"run", "--model", "1"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    }
 }
 
 }  // namespace
