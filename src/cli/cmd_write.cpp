@@ -1,8 +1,6 @@
 // plcburn write: burns a program file into the PLC, as the window's write button does.
-#include <unistd.h>
-
 #include "cli/command.h"
-#include "cli/serial_device.h"
+#include "cli/terminal.h"
 #include "cli/serial_session.h"
 #include "cli/settings_option.h"
 #include "cli/translation_lines.h"
@@ -38,15 +36,11 @@ int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
     options.inputs = {std::string(rest[0]), options.settingsPath};
 
     // The power-cycle prompt needs someone to answer it: refuse now rather than after opening the port.
-    if (!options.assumeYes) {
-        const int terminal = openTerminal();
-        if (terminal < 0) {
-            std::fputs("plcburn write: no terminal to answer the power-cycle prompt on; give --yes and switch "
-                       "the PLC off and on when the write begins\n",
-                       io.err);
-            return kExitUsage;
-        }
-        close(terminal);
+    if (!options.assumeYes && !haveTerminal()) {
+        std::fputs("plcburn write: no terminal to answer the power-cycle prompt on; give --yes and switch "
+                   "the PLC off and on when the write begins\n",
+                   io.err);
+        return kExitUsage;
     }
 
     TerminalView view(io.err, options.assumeYes);

@@ -61,6 +61,4 @@ std::string byIdName(const std::string& device) {
 
 bool mayOpen(const std::string& device) { return access(device.c_str(), R_OK | W_OK) == 0; }
 
-int openTerminal() { return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
-
 }  // namespace cli

@@ -15,7 +15,4 @@ std::string byIdName(const std::string& device);
 // Whether this user may open `device` for reading and writing.
 bool mayOpen(const std::string& device);
 
-// A terminal to ask the user on, even when stdin and stderr are redirected; -1 when there is none.
-int openTerminal();
-
 }  // namespace cli

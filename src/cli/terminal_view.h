@@ -26,10 +26,7 @@ public:
     void showMessage(std::string_view text) override;
     bool confirmPowerCycle(std::string_view text) override;
     void downloadProgress(std::uint32_t sent, std::uint32_t total, std::uint32_t resends) override;
-    void exchangeEnded(download::LinkOutcome outcome) override {
-        m_outcome = outcome;
-        if (onEnded) onEnded();
-    }
+    void exchangeEnded(download::LinkOutcome outcome) override;
 
     std::function<void()> onEnded;
 
@@ -48,6 +45,7 @@ public:
 private:
     void printLine(std::string_view text);
     void clearBar();
+    void drawBar(std::chrono::steady_clock::time_point now);
 
     std::FILE* m_stream;
     bool m_terminal;
@@ -58,6 +56,7 @@ private:
     std::string m_lastPrinted;  // the last line written
     std::chrono::steady_clock::time_point m_started;
     bool m_startedSet = false;
+    std::uint32_t m_startedAt = 0;  // bytes confirmed when the first progress came
     std::optional<download::LinkOutcome> m_outcome;
     std::uint32_t m_sent = 0;
     std::uint32_t m_total = 0;
