@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/image_digest.h"
+#include "cli/json_object.h"
+#include "cli/serial_session.h"
 #include "cli/offline_session.h"
 #include "cli/output_file.h"
 #include "cli/settings_option.h"
@@ -21,10 +24,18 @@ namespace {
 
 int runTranslate(std::span<const std::string_view> args, const CommandIo& io);
 
-const Command kTranslate{"translate", "FILE [--settings INI] [--model N] [--items] [-o IMAGE.bin]",
+std::string optionHelp() {
+    return "  --settings INI        the PLC set-up from a plc_sys.ini file (default: a first start's)\n"
+           "  --model N             0 = 4 KiB page loader, 1 = 1 KiB page loader\n"
+           "  --items               one line per image item: <index> <code> <arg>\n"
+           "  --json                one JSON object: outcome, figures and the image's SHA-256\n"
+           "  -o IMAGE.bin          write the image as a write sends it (not over an input)\n";
+}
+
+const Command kTranslate{"translate", "FILE [--settings INI] [--model N] [--items | --json] [-o IMAGE.bin]",
                          "translate a program into the PLC's code image (exit 3: instructions without "
                          "translation)",
-                         runTranslate};
+                         runTranslate, optionHelp};
 
 struct Options {
     std::string_view file;
@@ -32,6 +43,7 @@ struct Options {
     std::optional<std::string_view> output;
     std::optional<int> model;
     bool items = false;
+    bool json = false;
 };
 
 std::optional<int> parseModel(std::string_view text) {
@@ -48,6 +60,8 @@ std::optional<Options> parseOptions(std::span<const std::string_view> args) {
         const std::string_view arg = args[i];
         if (arg == "--items") {
             options.items = true;
+        } else if (arg == "--json") {
+            options.json = true;
         } else if (arg == "--settings" || arg == "-o" || arg == "--model") {
             if (i + 1 >= args.size()) return std::nullopt;
             const std::string_view value = args[++i];
@@ -64,7 +78,7 @@ std::optional<Options> parseOptions(std::span<const std::string_view> args) {
             haveFile = true;
         }
     }
-    if (!haveFile) return std::nullopt;
+    if (!haveFile || (options.items && options.json)) return std::nullopt;
     return options;
 }
 
@@ -113,22 +127,36 @@ int runTranslate(std::span<const std::string_view> args, const CommandIo& io) {
     session->setPathText(std::string(options->file));
 
     const session::WriteResult result = session->prepareDownload();
+    int status = kExitOk;
     if (result != session::WriteResult::Ready && result != session::WriteResult::Unsupported) {
         printRefusalLine(io.err, *session);
-        return kExitRefused;
+        status = kExitRefused;
+    } else {
+        if (options->items) printItems(io.out, session->codeImage());
+        if (!options->items && !options->json) printSummary(io.out, options->file, *session);
+        if (result == session::WriteResult::Unsupported) {
+            printUnsupportedLines(io.err, *session);
+            status = kExitUnsupported;
+        } else if (options->output) {
+            std::vector<std::string> inputs = {std::string(options->file)};
+            if (options->settings) inputs.emplace_back(*options->settings);
+            status = writeImage(*options->output, inputs, session->codeImage(), io.err);
+        }
     }
-    if (options->items)
-        printItems(io.out, session->codeImage());
-    else
-        printSummary(io.out, options->file, *session);
-    if (result == session::WriteResult::Unsupported) {
-        printUnsupportedLines(io.err, *session);
-        return kExitUnsupported;
+    if (options->json) {
+        const codegen::CodeImage& image = session->codeImage();
+        const bool translated = status != kExitRefused;
+        JsonObject json;
+        json.add("file", options->file)
+            .add("outcome", status == kExitOk ? std::string_view("ready") : statusName(status))
+            .add("exit_status", std::int64_t{status})
+            .add("items", std::int64_t{translated ? image.count : 0})
+            .add("image_bytes", std::int64_t{translated ? image.count * 4 : 0})
+            .add("unsupported", std::int64_t{translated ? image.unsupportedCount : 0});
+        if (translated) json.add("sha256", imageSha256(image));
+        std::fprintf(io.out, "%s\n", json.text().c_str());
     }
-    if (!options->output) return kExitOk;
-    std::vector<std::string> inputs = {std::string(options->file)};
-    if (options->settings) inputs.emplace_back(*options->settings);
-    return writeImage(*options->output, inputs, session->codeImage(), io.err);
+    return status;
 }
 
 }  // namespace

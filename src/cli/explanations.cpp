@@ -14,6 +14,20 @@ std::string partialProgram(const ExchangeFigures& f) {
 
 }  // namespace
 
+std::string_view outcomeName(download::LinkOutcome outcome) {
+    using download::LinkOutcome;
+    switch (outcome) {
+        case LinkOutcome::Downloaded: return "downloaded";
+        case LinkOutcome::DownloadFailed: return "download-failed";
+        case LinkOutcome::NotInLoader: return "not-in-loader";
+        case LinkOutcome::RunSent: return "run-sent";
+        case LinkOutcome::RunNoAnswer: return "no-answer";
+        case LinkOutcome::Stopped: return "stopped";
+        case LinkOutcome::LinkLost: return "link-lost";
+    }
+    return "internal-error";
+}
+
 std::string explainOutcome(download::LinkOutcome outcome, const ExchangeFigures& f) {
     using download::LinkOutcome;
     switch (outcome) {

@@ -18,6 +18,9 @@ struct ExchangeFigures {
     double seconds = 0;
 };
 
+// The outcome as a word for --json.
+std::string_view outcomeName(download::LinkOutcome outcome);
+
 std::string explainOutcome(download::LinkOutcome outcome, const ExchangeFigures& figures);
 std::string explainRefusal(session::WriteResult result);
 // The port would not open: the device, the system's reason and the remedy.

@@ -15,7 +15,9 @@
 #include <sys/time.h>
 
 #include "cli/explanations.h"
+#include "cli/image_digest.h"
 #include "cli/interrupt_notifier.h"
+#include "cli/json_object.h"
 #include "cli/output_file.h"
 #include "cli/simulator_process.h"
 #include "download/qt/qt_modbus_lib.h"
@@ -127,6 +129,8 @@ const SerialOptionRow kSerialOptionRows[] = {
     {"--trace",    "",   "FILE", "write every request and answer as time-stamped hex",
      [](SerialOptions& o, std::string_view v, std::string&) { o.tracePath = v; return true; }},
     {"--framing",  "",   "8E1",  "serial framing (8N1, 8E1, 8O1, 8N2, 8E2, 8O2); 38400 baud always", setFraming},
+    {"--json",     "",   "",     "print one JSON object with the outcome and the figures on stdout",
+     [](SerialOptions& o, std::string_view, std::string&) { o.json = true; return true; }},
 };
 // clang-format on
 
@@ -173,6 +177,18 @@ std::string unknownOption(std::string_view arg, std::span<const std::string_view
 }
 
 }  // namespace
+
+std::string_view statusName(int status) {
+    switch (status) {
+        case kExitOk: return "ok";
+        case kExitRefused: return "refused";
+        case kExitUsage: return "usage";
+        case kExitUnsupported: return "unsupported";
+        case kExitLink: return "port-failed";
+        case kExitOutput: return "output-failed";
+        default: return status >= 128 ? "stopped" : "internal-error";
+    }
+}
 
 void printSummary(std::FILE* out, const ExchangeFigures& f) {
     const double rate = f.seconds > 0 ? f.totalBytes / f.seconds : 0;
@@ -286,12 +302,27 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, Ter
         modbus.setTrace(traceTo(trace.stream()));
     }
     // The trace of a failed exchange is the one most worth keeping: it is kept whatever the outcome.
-    const auto finish = [&](int status) {
+    const auto finish = [&](int status, std::string_view outcome = {}) {
         modbus.setTrace(nullptr);
         std::string error;
-        if (options.tracePath.empty() || trace.commit(error)) return status;
-        std::fprintf(stderr, "plcburn: %s\n", error.c_str());
-        return status == kExitOk ? kExitOutput : status;
+        if (!options.tracePath.empty() && !trace.commit(error)) {
+            std::fprintf(stderr, "plcburn: %s\n", error.c_str());
+            if (status == kExitOk) status = kExitOutput;
+        }
+        if (options.json) {
+            JsonObject json;
+            json.add("port", port)
+                .add("outcome", outcome.empty() ? statusName(status) : outcome)
+                .add("exit_status", std::int64_t{status})
+                .add("image_bytes", std::int64_t{session.codeImage().count} * 4)
+                .add("sent_bytes", std::int64_t{view.sentBytes()})
+                .add("padded_bytes", std::int64_t{view.totalBytes()})
+                .add("resends", std::int64_t{view.resends()})
+                .add("seconds", view.secondsSinceFirstBlock());
+            if (session.codeImage().count > 0) json.add("sha256", imageSha256(session.codeImage()));
+            std::printf("%s\n", json.text().c_str());
+        }
+        return status;
     };
 
     QEventLoop loop;
@@ -314,8 +345,8 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, Ter
     const ExchangeFigures figures{port, view.sentBytes(), view.totalBytes(), view.resends(),
                                   view.secondsSinceFirstBlock()};
     std::fprintf(stderr, "%s\n", explainOutcome(*view.outcome(), figures).c_str());
-    if (*view.outcome() == download::LinkOutcome::Downloaded) printSummary(stdout, figures);
-    return finish(exitStatusOf(*view.outcome()));
+    if (*view.outcome() == download::LinkOutcome::Downloaded && !options.json) printSummary(stdout, figures);
+    return finish(exitStatusOf(*view.outcome()), outcomeName(*view.outcome()));
 }
 
 }  // namespace cli

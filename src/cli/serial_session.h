@@ -28,6 +28,7 @@ struct SerialOptions {
     int model = kModelNotGiven;
     std::string settingsPath;
     std::vector<std::string> inputs;  // files the command reads, which no output may replace
+    bool json = false;                // one JSON object on stdout instead of the summary
 };
 
 struct SerialOptionRow {
@@ -53,6 +54,9 @@ std::string serialOptionsHelp(std::span<const std::string_view> taken);
 // What a command's start does: the exchange runs (wait for its outcome), or the command already ended
 // with this exit status.
 inline constexpr int kExchangeRunning = -1;
+
+// The word --json gives a command that ended before any exchange, by its exit status.
+std::string_view statusName(int status);
 
 // Sets up a session on the serial link (its selections from `store`, the model from --model, the
 // simulator if asked), lets `start` begin an exchange, and runs the event loop until it ends or Ctrl-C

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 
 #include "support/program_source.h"
@@ -153,6 +154,35 @@ TEST(PlcburnTranslate, OutputThatIsAnInputIsRefused) {
         EXPECT_EQ(entry.path().string().find(".wpg."), std::string::npos) << "a temporary file was left behind";
 }
 
+// The value of a member of a one-line JSON object, without its quotes; empty when it is missing.
+std::string jsonMember(const std::string& json, const std::string& key) {
+    const std::regex member("\"" + key + "\":(\"([^\"]*)\"|([-0-9.]+))");
+    std::smatch match;
+    if (!std::regex_search(json, match, member)) return {};
+    return match[2].matched ? match[2].str() : match[3].str();
+}
+
+// The image's fingerprint is the SHA-256 of exactly the bytes -o writes.
+TEST(PlcburnTranslate, JsonCarriesTheOutcomeAndTheImagesFingerprint) {
+    TempDir dir;
+    const std::string blink = std::string(PLCBURN_SOURCE_DIR) + "/examples/blink.wpg";
+    const CliResult json = plcburn({"translate", blink, "--json"});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_TRUE(json.out.starts_with("{") && json.out.ends_with("}\n")) << json.out;
+    EXPECT_EQ(jsonMember(json.out, "outcome"), "ready");
+    EXPECT_EQ(jsonMember(json.out, "items"), "28");
+    const auto image = (dir.path() / "image.bin").string();
+    ASSERT_EQ(plcburn({"translate", blink, "-o", image}).exitCode, 0);
+    const CliResult sum = wpgtest::runProgram("/usr/bin/sha256sum", {image});
+    EXPECT_EQ(sum.out.substr(0, 64), jsonMember(json.out, "sha256"));
+
+    const CliResult refused = plcburn({"translate", program(dir, "mode 80000000"), "--json"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(jsonMember(refused.out, "outcome"), "refused");
+    EXPECT_EQ(jsonMember(refused.out, "exit_status"), "1");
+    EXPECT_EQ(jsonMember(refused.out, "sha256"), "");
+}
+
 TEST(PlcburnTranslate, SettingsFileMustBeAReadableIniFile) {
     TempDir dir;
     const std::string wpg = program(dir, "END");
@@ -218,7 +248,7 @@ TEST(PlcburnTranslate, UsageErrorsExitTwo) {
         const CliResult run = plcburn(args);
         EXPECT_EQ(run.exitCode, 2) << args.back();
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("usage: plcburn translate FILE [--settings INI] [--model N] [--items]"),
+        EXPECT_NE(run.err.find("usage: plcburn translate FILE [--settings INI] [--model N] [--items | --json]"),
                   std::string::npos);
     }
     EXPECT_NE(plcburn({"--help"}).out.find("translate FILE"), std::string::npos);
