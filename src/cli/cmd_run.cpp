@@ -14,7 +14,7 @@ constexpr std::string_view kOptions[] = {"--port",  "--simulate", "--sim-args", 
 
 std::string optionHelp() { return serialOptionsHelp(kOptions); }
 
-const Command kRun{"run", "(--port DEV | --simulate) [--settings INI] [--model N] [--trace FILE] [--framing 8E1]",
+const Command kRun{"run", "(--port DEV... | --simulate) [--settings INI] [--model N] [--trace FILE] [--framing 8E1] [--json]",
                    "start the PLC's program", runRun, optionHelp};
 
 int runRun(std::span<const std::string_view> args, const CommandIo& io) {
@@ -31,8 +31,7 @@ int runRun(std::span<const std::string_view> args, const CommandIo& io) {
     if (!store) return kExitUsage;
     options.inputs = {options.settingsPath};
 
-    TerminalView view(io.err, true);
-    return runExchange(options, *store, view, [](session::Session& session) {
+    return runExchange(options, *store, io.err, [](session::Session& session) {
         session.OnRunPlc();
         return kExchangeRunning;
     });

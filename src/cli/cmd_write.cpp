@@ -12,13 +12,13 @@ namespace {
 int runWrite(std::span<const std::string_view> args, const CommandIo& io);
 
 constexpr std::string_view kOptions[] = {"--port",  "--simulate", "--sim-args", "--settings",
-                                         "--model", "--yes",      "--trace",    "--framing", "--json"};
+                                         "--model", "--yes",      "--trace",    "--framing", "--run", "--json"};
 
 std::string optionHelp() { return serialOptionsHelp(kOptions); }
 
 const Command kWrite{"write",
-                     "FILE (--port DEV | --simulate) [--settings INI] [--model N] [--yes] [--trace FILE] "
-                     "[--framing 8E1]",
+                     "FILE (--port DEV... | --simulate) [--settings INI] [--model N] [--yes] [--run] "
+                     "[--trace FILE] [--framing 8E1] [--json]",
                      "translate a program file and burn it into the PLC's flash", runWrite, optionHelp};
 
 int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
@@ -43,8 +43,7 @@ int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
         return kExitUsage;
     }
 
-    TerminalView view(io.err, options.assumeYes);
-    return runExchange(options, *store, view, [&](session::Session& session) {
+    return runExchange(options, *store, io.err, [&](session::Session& session) {
         session.setPathText(std::string(rest[0]));
         const session::WriteResult result = session.OnWriteProgram();
         switch (result) {

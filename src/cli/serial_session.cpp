@@ -18,6 +18,7 @@
 #include "cli/image_digest.h"
 #include "cli/interrupt_notifier.h"
 #include "cli/json_object.h"
+#include "settings/system_settings.h"
 #include "cli/output_file.h"
 #include "cli/simulator_process.h"
 #include "download/qt/qt_modbus_lib.h"
@@ -55,8 +56,9 @@ std::vector<std::string> splitWords(std::string_view text) {
 }
 
 // "12:03:04.123456 -> FF 03 07 C0 00 08 50 9A" and, for answers, the round trip in milliseconds.
-download::FrameTrace traceTo(std::FILE* file) {
-    return [file](const char* direction, const std::vector<std::uint8_t>& bytes, std::int64_t micros) {
+download::FrameTrace traceTo(std::FILE* file, std::string prefix) {
+    return [file, prefix](const char* direction, const std::vector<std::uint8_t>& bytes, std::int64_t micros) {
+        if (!prefix.empty()) std::fprintf(file, "%s ", prefix.c_str());
         timeval now{};
         gettimeofday(&now, nullptr);
         tm local{};
@@ -116,7 +118,7 @@ bool setFraming(SerialOptions& options, std::string_view v, std::string& error) 
 // clang-format off
 const SerialOptionRow kSerialOptionRows[] = {
     {"--port",     "-p", "DEV",  "serial port (/dev/ttyUSB0, a /dev/serial/by-id/ name, a pty); default $PLCBURN_PORT",
-     [](SerialOptions& o, std::string_view v, std::string&) { o.port = v; return true; }},
+     [](SerialOptions& o, std::string_view v, std::string&) { o.ports.emplace_back(v); return true; }},
     {"--simulate", "",   "",     "use the simulated PLC on a private pseudo-terminal instead",
      [](SerialOptions& o, std::string_view, std::string&) { o.simulate = true; return true; }},
     {"--sim-args", "",   "\"...\"", "extra plcsim options with --simulate (faults, --pace)",
@@ -129,6 +131,8 @@ const SerialOptionRow kSerialOptionRows[] = {
     {"--trace",    "",   "FILE", "write every request and answer as time-stamped hex",
      [](SerialOptions& o, std::string_view v, std::string&) { o.tracePath = v; return true; }},
     {"--framing",  "",   "8E1",  "serial framing (8N1, 8E1, 8O1, 8N2, 8E2, 8O2); 38400 baud always", setFraming},
+    {"--run",      "",   "",     "start each PLC's program after its successful write",
+     [](SerialOptions& o, std::string_view, std::string&) { o.runAfterWrite = true; return true; }},
     {"--json",     "",   "",     "print one JSON object with the outcome and the figures on stdout",
      [](SerialOptions& o, std::string_view, std::string&) { o.json = true; return true; }},
 };
@@ -249,11 +253,11 @@ bool parseSerialOptions(std::span<const std::string_view> args, std::span<const 
         }
         if (!row->apply(options, value, error)) return false;
     }
-    if (options.port.empty() && !options.simulate) {
+    if (options.ports.empty() && !options.simulate) {
         if (const char* fromEnvironment = std::getenv("PLCBURN_PORT"); fromEnvironment != nullptr)
-            options.port = fromEnvironment;
+            options.ports.emplace_back(fromEnvironment);
     }
-    if (options.simulate == !options.port.empty()) {
+    if (options.simulate == !options.ports.empty()) {
         error = options.simulate ? "give either --port DEV or --simulate, not both"
                                  : "give the port with --port DEV (or $PLCBURN_PORT), or use --simulate";
         return false;
@@ -261,92 +265,178 @@ bool parseSerialOptions(std::span<const std::string_view> args, std::span<const 
     return true;
 }
 
-int runExchange(const SerialOptions& options, session::SettingsStore& store, TerminalView& view,
+namespace {
+
+// One PLC on one port: its own link, session and row of progress, all on the one event loop.
+struct Station {
+    Station(ProgressBoard& board, int row, std::string portName, bool assumeYes, session::SettingsStore& store)
+        : port(std::move(portName)), view(board, row, port, assumeYes), session(modbus, view, view, store) {}
+
+    std::string port;
+    download::QtModbusLib modbus;
+    TerminalView view;
+    session::Session session;
+    int status = kExchangeRunning;  // the exit status once it is done
+    bool runAfterWrite = false;
+    bool running = false;  // the run command follows a successful write
+    std::string outcome;
+
+    ExchangeFigures figures() const {
+        return {port, view.sentBytes(), view.totalBytes(), view.resends(), view.secondsSinceFirstBlock()};
+    }
+};
+
+void printTable(std::FILE* out, const std::vector<std::unique_ptr<Station>>& stations) {
+    std::fprintf(out, "%-28s %-16s %4s %9s %8s %7s\n", "port", "outcome", "exit", "bytes", "seconds", "resent");
+    for (const auto& s : stations) {
+        const ExchangeFigures f = s->figures();
+        std::fprintf(out, "%-28s %-16s %4d %9u %8.2f %7u\n", s->port.c_str(), s->outcome.c_str(), s->status,
+                     f.totalBytes, f.seconds, f.resends);
+    }
+}
+
+}  // namespace
+
+int runExchange(const SerialOptions& options, session::SettingsStore& store, std::FILE* err,
                 const std::function<int(session::Session& session)>& start) {
     static int argc = 1;
     static char name[] = "plcburn";
     static char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
 
-    download::QtModbusLib modbus;
-    session::Session session(modbus, view, view, store);
-    session.loadSettings();
-    if (options.model != kModelNotGiven) session.overrideModel(options.model);
-
     SimulatorProcess simulator;
-    std::string port = options.port;
+    std::vector<std::string> ports = options.ports;
     if (options.simulate) {
-        const bool is4k = session.selections().positions.model == download::kModel4k;
-        std::vector<std::string> simArgs = {"--protocol", is4k ? "4k" : "1k"};
+        // The model decides which loader the simulated PLC plays.
+        int model = options.model;
+        if (model == kModelNotGiven) model = store.load().value_or(settings::defaultSettings()).positions.model;
+        std::vector<std::string> simArgs = {"--protocol", model == download::kModel4k ? "4k" : "1k"};
         simArgs.insert(simArgs.end(), options.simulatorArguments.begin(), options.simulatorArguments.end());
         std::string error;
-        port = simulator.start(simArgs, error);
+        const std::string port = simulator.start(simArgs, error);
         if (port.empty()) {
-            std::fprintf(stderr, "plcburn: %s\n", error.c_str());
+            std::fprintf(err, "plcburn: %s\n", error.c_str());
             return kExitLink;
         }
-        std::fprintf(stderr, "plcburn: simulated PLC on %s\n", port.c_str());
+        std::fprintf(err, "plcburn: simulated PLC on %s\n", port.c_str());
+        ports = {port};
     }
-    session.selectPort(0, port);
 
+    ProgressBoard board(err, static_cast<int>(ports.size()));
+    std::vector<std::unique_ptr<Station>> stations;
     download::LineOverrides overrides;
     parseFraming(options.framing, overrides);
-    modbus.setLineOverrides(overrides);
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        // One prompt for all: the PLCs are switched off and on together.
+        const bool assumeYes = options.assumeYes || i > 0;
+        auto station = std::make_unique<Station>(board, static_cast<int>(i), ports[i], assumeYes, store);
+        station->session.loadSettings();
+        if (options.model != kModelNotGiven) station->session.overrideModel(options.model);
+        station->session.selectPort(0, ports[i]);
+        station->modbus.setLineOverrides(overrides);
+        station->runAfterWrite = options.runAfterWrite;
+        stations.push_back(std::move(station));
+    }
+
     OutputFile trace;
     if (!options.tracePath.empty()) {
         std::string error;
         if (!trace.open(options.tracePath, options.inputs, error)) {
-            std::fprintf(stderr, "plcburn: %s\n", error.c_str());
+            std::fprintf(err, "plcburn: %s\n", error.c_str());
             return kExitOutput;
         }
-        modbus.setTrace(traceTo(trace.stream()));
+        for (auto& station : stations)
+            station->modbus.setTrace(traceTo(trace.stream(), stations.size() > 1 ? station->port : std::string()));
     }
-    // The trace of a failed exchange is the one most worth keeping: it is kept whatever the outcome.
-    const auto finish = [&](int status, std::string_view outcome = {}) {
-        modbus.setTrace(nullptr);
-        std::string error;
-        if (!options.tracePath.empty() && !trace.commit(error)) {
-            std::fprintf(stderr, "plcburn: %s\n", error.c_str());
-            if (status == kExitOk) status = kExitOutput;
-        }
-        if (options.json) {
-            JsonObject json;
-            json.add("port", port)
-                .add("outcome", outcome.empty() ? statusName(status) : outcome)
-                .add("exit_status", std::int64_t{status})
-                .add("image_bytes", std::int64_t{session.codeImage().count} * 4)
-                .add("sent_bytes", std::int64_t{view.sentBytes()})
-                .add("padded_bytes", std::int64_t{view.totalBytes()})
-                .add("resends", std::int64_t{view.resends()})
-                .add("seconds", view.secondsSinceFirstBlock());
-            if (session.codeImage().count > 0) json.add("sha256", imageSha256(session.codeImage()));
-            std::printf("%s\n", json.text().c_str());
-        }
-        return status;
-    };
 
     QEventLoop loop;
-    view.onEnded = [&loop] { loop.quit(); };
-    stopOnInterrupt([&session] { session.OnStopOperation(); });
+    std::size_t done = 0;
+    const auto finishStation = [&](Station& station, int status, std::string outcome) {
+        station.status = status;
+        station.outcome = std::move(outcome);
+        if (++done == stations.size()) loop.quit();
+    };
+    for (auto& owned : stations) {
+        Station& station = *owned;
+        station.view.onEnded = [&station, &finishStation, &app] {
+            const download::LinkOutcome outcome = *station.view.outcome();
+            if (outcome == download::LinkOutcome::Downloaded && station.runAfterWrite && !station.running) {
+                station.running = true;
+                // Started from the event loop, not from inside the step that ended the download.
+                QMetaObject::invokeMethod(&app, [&station] { station.session.OnRunPlc(); }, Qt::QueuedConnection);
+                return;
+            }
+            finishStation(station, exitStatusOf(outcome), std::string(outcomeName(outcome)));
+        };
+    }
+    stopOnInterrupt([&stations] {
+        for (auto& station : stations) station->session.OnStopOperation();
+    });
 
-    const int started = start(session);
-    if (started != kExchangeRunning) return finish(started);
-    if (!session.link().linkOpen() && !view.ended()) {
-        std::fprintf(stderr, "%s\n", explainPortFailure(port).c_str());
-        return finish(kExitLink);
+    for (auto& owned : stations) {
+        Station& station = *owned;
+        const int started = start(station.session);
+        if (started != kExchangeRunning) {
+            // A refused file is refused alike on every port: nothing is started anywhere.
+            if (&station == stations.front().get()) {
+                for (auto& other : stations) other->session.OnStopOperation();
+                station.status = started;
+                station.outcome = statusName(started);
+                done = stations.size();
+                break;
+            }
+            finishStation(station, started, std::string(statusName(started)));
+        } else if (!station.session.link().linkOpen() && !station.view.ended()) {
+            station.view.show({{}, explainPortFailure(station.port), common::MessageOwner::Application});
+            finishStation(station, kExitLink, "port-failed");
+        }
     }
-    if (!view.ended()) loop.exec();
-    view.onEnded = nullptr;
-    if (!view.outcome()) {
-        // Only an outcome ends the loop; reaching here without one is a fault of ours, never a user's stop.
-        std::fprintf(stderr, "plcburn: internal error: the exchange ended without an outcome\n");
-        return finish(kExitInternal);
+    if (done < stations.size()) loop.exec();
+    board.finish();
+
+    int status = kExitOk;
+    for (auto& owned : stations) {
+        Station& station = *owned;
+        station.modbus.setTrace(nullptr);
+        if (station.status == kExchangeRunning) {
+            // Only an outcome ends a station; reaching here without one is a fault of ours, never a user's stop.
+            std::fprintf(err, "plcburn: internal error: the exchange on %s ended without an outcome\n",
+                         station.port.c_str());
+            station.status = kExitInternal;
+            station.outcome = statusName(kExitInternal);
+        }
+        if (station.view.outcome())
+            std::fprintf(err, "%s\n", explainOutcome(*station.view.outcome(), station.figures()).c_str());
+        if (status == kExitOk || (station.status >= 128 && status < 128)) status = station.status;
     }
-    const ExchangeFigures figures{port, view.sentBytes(), view.totalBytes(), view.resends(),
-                                  view.secondsSinceFirstBlock()};
-    std::fprintf(stderr, "%s\n", explainOutcome(*view.outcome(), figures).c_str());
-    if (*view.outcome() == download::LinkOutcome::Downloaded && !options.json) printSummary(stdout, figures);
-    return finish(exitStatusOf(*view.outcome()), outcomeName(*view.outcome()));
+    std::string error;
+    if (!options.tracePath.empty() && !trace.commit(error)) {
+        std::fprintf(err, "plcburn: %s\n", error.c_str());
+        if (status == kExitOk) status = kExitOutput;
+    }
+
+    for (auto& owned : stations) {
+        Station& station = *owned;
+        if (options.json) {
+            const codegen::CodeImage& image = station.session.codeImage();
+            const ExchangeFigures f = station.figures();
+            JsonObject json;
+            json.add("port", station.port)
+                .add("outcome", station.outcome)
+                .add("exit_status", std::int64_t{station.status})
+                .add("image_bytes", std::int64_t{image.count} * 4)
+                .add("sent_bytes", std::int64_t{f.sentBytes})
+                .add("padded_bytes", std::int64_t{f.totalBytes})
+                .add("resends", std::int64_t{f.resends})
+                .add("seconds", f.seconds);
+            if (image.count > 0) json.add("sha256", imageSha256(image));
+            std::printf("%s\n", json.text().c_str());
+        } else if (stations.size() == 1 && station.view.outcome() == download::LinkOutcome::Downloaded) {
+            printSummary(stdout, station.figures());
+        }
+    }
+    if (!options.json && stations.size() > 1) printTable(stdout, stations);
+    return status;
 }
 
 }  // namespace cli

@@ -19,7 +19,7 @@ namespace cli {
 inline constexpr int kModelNotGiven = -2;
 
 struct SerialOptions {
-    std::string port;
+    std::vector<std::string> ports;  // several: the same image into every PLC at once
     bool simulate = false;
     std::vector<std::string> simulatorArguments;
     std::string tracePath;
@@ -28,7 +28,8 @@ struct SerialOptions {
     int model = kModelNotGiven;
     std::string settingsPath;
     std::vector<std::string> inputs;  // files the command reads, which no output may replace
-    bool json = false;                // one JSON object on stdout instead of the summary
+    bool json = false;                // one JSON object per port on stdout instead of the summary
+    bool runAfterWrite = false;       // start each PLC after its successful write
 };
 
 struct SerialOptionRow {
@@ -58,10 +59,11 @@ inline constexpr int kExchangeRunning = -1;
 // The word --json gives a command that ended before any exchange, by its exit status.
 std::string_view statusName(int status);
 
-// Sets up a session on the serial link (its selections from `store`, the model from --model, the
-// simulator if asked), lets `start` begin an exchange, and runs the event loop until it ends or Ctrl-C
-// stops it. Returns the exit status.
-int runExchange(const SerialOptions& options, session::SettingsStore& store, TerminalView& view,
+// Sets up one session per port (its selections from `store`, the model from --model, the simulator if
+// asked), lets `start` begin an exchange on each, and runs the one event loop until every exchange has
+// ended or a signal stops them. Progress and the system's texts go to `err`, summaries to stdout.
+// Returns 0 only when every PLC succeeded.
+int runExchange(const SerialOptions& options, session::SettingsStore& store, std::FILE* err,
                 const std::function<int(session::Session& session)>& start);
 
 }  // namespace cli

@@ -7,23 +7,64 @@
 
 namespace cli {
 
-TerminalView::TerminalView(std::FILE* stream, bool assumeYes)
-    : m_stream(stream), m_terminal(isRedrawableTerminal(stream)), m_assumeYes(assumeYes) {}
+ProgressBoard::ProgressBoard(std::FILE* stream, int rows)
+    : m_stream(stream), m_redrawable(isRedrawableTerminal(stream)), m_prefixed(rows > 1),
+      m_rows(static_cast<std::size_t>(rows)) {}
+
+int ProgressBoard::columns() const { return terminalColumns(m_stream); }
+
+void ProgressBoard::erase() {
+    if (m_drawn == 0) return;
+    if (m_drawn > 1) std::fprintf(m_stream, "\x1b[%dA", m_drawn - 1);
+    std::fputs("\r\x1b[J", m_stream);
+    m_drawn = 0;
+}
+
+// Every row is shorter than the terminal, so none wraps and the cursor arithmetic stays exact.
+void ProgressBoard::draw() {
+    std::string text;
+    for (const auto& row : m_rows) {
+        if (row.empty()) continue;
+        if (m_drawn > 0) text += '\n';
+        text += row;
+        ++m_drawn;
+    }
+    std::fputs(text.c_str(), m_stream);
+    std::fflush(m_stream);
+}
+
+void ProgressBoard::printLine(std::string_view prefix, std::string_view text) {
+    erase();
+    if (m_prefixed) std::fprintf(m_stream, "%.*s: ", static_cast<int>(prefix.size()), prefix.data());
+    std::fprintf(m_stream, "%.*s\n", static_cast<int>(text.size()), text.data());
+    draw();
+}
+
+void ProgressBoard::finish() {
+    if (m_drawn > 0) std::fputc('\n', m_stream);
+    m_drawn = 0;
+    for (auto& row : m_rows) row.clear();
+    std::fflush(m_stream);
+}
+
+void ProgressBoard::setRow(int row, std::string line) {
+    if (!m_redrawable) return;
+    erase();
+    m_rows[static_cast<std::size_t>(row)] = std::move(line);
+    draw();
+}
+
+TerminalView::TerminalView(ProgressBoard& board, int row, std::string port, bool assumeYes)
+    : m_board(board), m_row(row), m_port(std::move(port)), m_terminal(board.redrawable()), m_assumeYes(assumeYes) {}
 
 // The window shows a failure both in a box and on its information line; a terminal needs it once.
 void TerminalView::printLine(std::string_view text) {
     if (text == m_lastPrinted) return;
     m_lastPrinted = text;
-    clearBar();
-    std::fprintf(m_stream, "%.*s\n", static_cast<int>(text.size()), text.data());
-    std::fflush(m_stream);
+    m_board.printLine(m_port, text);
 }
 
-void TerminalView::clearBar() {
-    if (!m_barShown) return;
-    std::fputs("\r\x1b[K", m_stream);
-    m_barShown = false;
-}
+void TerminalView::clearBar() { m_board.setRow(m_row, {}); }
 
 void TerminalView::setInfoLine(std::string_view text) {
     m_lastLine = text;
@@ -73,7 +114,9 @@ void TerminalView::drawBar(std::chrono::steady_clock::time_point now) {
         figures += " ETA " + std::to_string(static_cast<int>((m_total - m_sent) / rate + 0.5)) + "s";
     }
     if (m_resends > 0) figures += " (" + std::to_string(m_resends) + " resent)";
-    const int room = terminalColumns(m_stream) - 1 - static_cast<int>(figures.size()) - 2;
+    const std::string prefix = m_board.redrawable() && !m_port.empty() ? m_port + " " : std::string();
+    const int columns = m_board.columns();
+    const int room = columns - 1 - static_cast<int>(prefix.size() + figures.size()) - 2;
     std::string line;
     if (room >= 10) {
         const int width = std::min(room, 40);
@@ -81,11 +124,9 @@ void TerminalView::drawBar(std::chrono::steady_clock::time_point now) {
         bar.resize(static_cast<std::size_t>(width), '.');
         line = "[" + bar + "]";
     }
-    line += figures;
-    line.resize(std::min<std::size_t>(line.size(), static_cast<std::size_t>(terminalColumns(m_stream) - 1)));
-    std::fprintf(m_stream, "\r\x1b[K%s", line.c_str());
-    std::fflush(m_stream);
-    m_barShown = true;
+    line = prefix + line + figures;
+    line.resize(std::min<std::size_t>(line.size(), static_cast<std::size_t>(columns - 1)));
+    m_board.setRow(m_row, std::move(line));
 }
 
 void TerminalView::exchangeEnded(download::LinkOutcome outcome) {
@@ -93,8 +134,6 @@ void TerminalView::exchangeEnded(download::LinkOutcome outcome) {
     if (outcome == download::LinkOutcome::Downloaded && m_terminal && m_total > 0) {
         m_sent = m_total;
         drawBar(std::chrono::steady_clock::now());
-        std::fputc('\n', m_stream);
-        m_barShown = false;
     }
     m_outcome = outcome;
     if (onEnded) onEnded();

@@ -5,18 +5,45 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <string>
-
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "common/message.h"
 #include "session/session_view.h"
 
 namespace cli {
 
+// The rows of progress at the bottom of the terminal, one per PLC, and the lines printed above them.
+// On a stream that is not a redrawable terminal there are no rows, and with several PLCs each line
+// carries its port.
+class ProgressBoard {
+public:
+    ProgressBoard(std::FILE* stream, int rows);
+
+    bool redrawable() const { return m_redrawable; }
+    std::FILE* stream() const { return m_stream; }
+    void printLine(std::string_view prefix, std::string_view text);
+    void setRow(int row, std::string line);  // empty: the row is gone
+    // Leaves the rows on the screen as they stand and moves below them, for the lines that follow.
+    void finish();
+    int columns() const;
+
+private:
+    void erase();
+    void draw();
+
+    std::FILE* m_stream;
+    bool m_redrawable;
+    bool m_prefixed;
+    std::vector<std::string> m_rows;
+    int m_drawn = 0;  // rows on the screen now; the cursor stands at the end of the last
+};
+
 class TerminalView : public session::SessionView, public common::MessageSink {
 public:
-    TerminalView(std::FILE* stream, bool assumeYes);
+    // One PLC's exchange, shown in `row` of `board`; `port` names it when the board shows several.
+    TerminalView(ProgressBoard& board, int row, std::string port, bool assumeYes);
 
     void setInfoLine(std::string_view text) override;
     void setProgressInfo(std::string_view text) override;
@@ -47,10 +74,11 @@ private:
     void clearBar();
     void drawBar(std::chrono::steady_clock::time_point now);
 
-    std::FILE* m_stream;
+    ProgressBoard& m_board;
+    int m_row;
+    std::string m_port;
     bool m_terminal;
     bool m_assumeYes;
-    bool m_barShown = false;
     int m_lastPercent = -1;
     std::string m_lastLine;     // the information line's text
     std::string m_lastPrinted;  // the last line written
