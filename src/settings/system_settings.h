@@ -20,6 +20,7 @@ struct SystemSettings {
     int comId = 0;         // position in the port list: COM1 = 0
     std::string filePath;  // the program file to reopen; empty for none
     std::string fileInfo;  // the file-information label's text
+    std::string comPort;   // the serial port's device path; empty when none was chosen
 
     bool operator==(const SystemSettings&) const = default;
 };
