@@ -2,11 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
-#include "settings/gbk.h"
+#include "settings/code_page.h"
 
 namespace settings {
 
@@ -20,27 +18,42 @@ std::string_view trimBlanks(std::string_view text) {
     return text;
 }
 
-// Lines end in LF, CR LF or (at the end of the file) nothing. A line that is not valid GBK is kept as an
-// empty line: it can match no section and no key.
-std::vector<std::string> decodeLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
-        if (end == std::string::npos) end = bytes.size();
-        std::string_view line(bytes.data() + start, end - start);
+// White space as C's isspace knows it in the "C" locale; atoi skips it before the number.
+constexpr bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Lines end in LF, CR LF or (at the end of the file) nothing.
+std::vector<std::string_view> splitLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(gbkToUtf8(line).value_or(std::string()));
-        start = next;
+        lines.push_back(line);
     }
     return lines;
+}
+
+// The whole file, or nothing when it cannot be read or holds more than kMaxIniFileSize bytes.
+std::optional<std::string> readSmallFile(const std::string& path) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) return std::nullopt;
+    std::string bytes;
+    char chunk[4096];
+    std::size_t got = 0;
+    // Reading one byte past the limit tells a file at the limit from a larger one, however it grows.
+    while (bytes.size() <= kMaxIniFileSize && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, got);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed || bytes.size() > kMaxIniFileSize) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace
 
 int parseIniInt(std::string_view text) {
     std::size_t i = 0;
+    while (i < text.size() && isCSpace(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     std::int64_t value = 0;
@@ -58,12 +71,12 @@ CIniFile::~CIniFile() { Close(); }
 bool CIniFile::OpenForRead() {
     Close();
     std::error_code error;
+    // Anything but a regular file (a folder, a pipe that would block) is no settings file.
     if (!std::filesystem::is_regular_file(path(), error)) return false;
-    std::ifstream in(path(), std::ios::binary);
-    if (!in) return false;
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return false;
-    m_lines = decodeLines(bytes);
+    auto bytes = readSmallFile(path());
+    if (!bytes) return false;
+    m_bytes = std::move(*bytes);
+    m_lines = splitLines(m_bytes);
     m_nextLine = 0;
     m_mode = Mode::Read;
     return true;
@@ -80,9 +93,11 @@ bool CIniFile::OpenForWrite() {
 
 bool CIniFile::Close() {
     bool ok = true;
+    // The lines sit in stdio's buffer until here, so a full disk often shows only now.
     if (m_mode == Mode::Write) ok = std::fclose(m_out) == 0 && !m_writeFailed;
     m_out = nullptr;
     m_lines.clear();
+    m_bytes.clear();
     m_nextLine = 0;
     m_mode = Mode::Closed;
     return ok;
@@ -91,42 +106,40 @@ bool CIniFile::Close() {
 bool CIniFile::FindSection(std::string_view section) {
     if (m_mode != Mode::Read) return false;
     for (m_nextLine = 0; m_nextLine < m_lines.size();)
-        if (m_lines[m_nextLine++].find(section) != std::string::npos) return true;
+        if (m_lines[m_nextLine++].find(section) != std::string_view::npos) return true;
     return false;
 }
 
-const std::string* CIniFile::findKey(std::string_view section, std::string_view key) {
-    if (!FindSection(section)) return nullptr;
+std::optional<std::string_view> CIniFile::findValue(std::string_view section, std::string_view key) {
+    if (!FindSection(section)) return std::nullopt;
     while (m_nextLine < m_lines.size()) {
-        const std::string& line = m_lines[m_nextLine++];
+        const std::string_view line = m_lines[m_nextLine++];
         const std::size_t equals = line.find('=');
-        const std::string_view keyPart =
-            equals == std::string::npos ? std::string_view{} : std::string_view(line).substr(0, equals);
-        if (line.find('[') == std::string::npos && !keyPart.empty() && keyPart.find(key) != std::string_view::npos)
-            return &line;
+        if (equals == std::string_view::npos || line.find('[') != std::string_view::npos) continue;
+        const std::string_view keyPart = line.substr(0, equals);
+        if (!keyPart.empty() && keyPart.find(key) != std::string_view::npos)
+            return trimBlanks(line.substr(equals + 1));
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 bool CIniFile::GetString(std::string_view section, std::string_view key, std::string& value) {
-    const std::string* line = findKey(section, key);
-    if (line == nullptr) return false;
-    value = trimBlanks(std::string_view(*line).substr(line->find('=') + 1));
+    const auto bytes = findValue(section, key);
+    if (!bytes) return false;
+    value = fromCodePage(*bytes);
     return true;
 }
 
 bool CIniFile::GetInt(std::string_view section, std::string_view key, int& value) {
-    std::string text;
-    if (!GetString(section, key, text)) return false;
-    value = parseIniInt(text);
+    const auto bytes = findValue(section, key);
+    if (!bytes) return false;
+    value = parseIniInt(*bytes);
     return true;
 }
 
 bool CIniFile::writeLine(std::string_view text) {
     if (m_mode != Mode::Write) return false;
-    const auto encoded = utf8ToGbk(text);
-    if (!encoded) return false;
-    std::string line = *encoded;
+    std::string line = toCodePage(text);
     line.append(kLineEnd);
     if (std::fwrite(line.data(), 1, line.size(), m_out) != line.size()) {
         m_writeFailed = true;

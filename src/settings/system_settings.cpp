@@ -46,7 +46,7 @@ constexpr int kNoPort = -1;
 // clang-format off
 #define POSITION(field) [](S& s) -> int& { return s.field; }, nullptr
 #define TEXT(field) nullptr, [](S& s) -> std::string& { return s.field; }
-constexpr std::array<SettingKey, 19> kKeys = {{
+constexpr std::array<SettingKey, 20> kKeys = {{
 //   key           default  default text    list                 port     field
     {"plc_model",  1,       {},             L::Model,            kNoPort, POSITION(positions.model)},
     {"com_id",     0,       {},             L::ComPort,          kNoPort, POSITION(comId)},
@@ -67,10 +67,23 @@ constexpr std::array<SettingKey, 19> kKeys = {{
     {"m_hs_out2",  0,       {},             L::HighSpeedOutput2, kNoPort, POSITION(positions.highSpeedOutput2)},
     {"file_path",  0,       {},             L::Text,             kNoPort, TEXT(filePath)},
     {"file_info",  0,       kMsgNoFileOpen, L::Text,             kNoPort, TEXT(fileInfo)},
+    // Ours, after the nineteen keys the window has always written.
+    {"com_port",   0,       {},             L::Text,             kNoPort, TEXT(comPort)},
 }};
 #undef POSITION
 #undef TEXT
 // clang-format on
+
+// A lookup finds the first line whose key contains the wanted key. In a file written from this table every
+// key therefore finds its own line only if no key written before it contains it (m_hs_out2 may follow
+// m_hs_out, not precede it).
+consteval bool eachKeyFindsItsOwnLine() {
+    for (std::size_t later = 0; later < kKeys.size(); ++later)
+        for (std::size_t earlier = 0; earlier < later; ++earlier)
+            if (kKeys[earlier].key.find(kKeys[later].key) != std::string_view::npos) return false;
+    return true;
+}
+static_assert(eachKeyFindsItsOwnLine());
 
 // A protocol key is read after its port's mode key, because the mode decides the protocol list.
 consteval bool modesComeFirst() {

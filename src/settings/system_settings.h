@@ -1,5 +1,6 @@
-// The window's selections as the settings file keeps them: section "sysset" of plc_sys.ini beside the
-// executable, one key per list (the selected position) plus the last program file.
+// The window's selections as the settings file keeps them: section "sysset" of plc_sys.ini in the
+// settings folder (settings_folder.h), one key per list (the selected position), the last program file
+// and the serial port's device path.
 #pragma once
 
 #include <optional>
@@ -20,6 +21,7 @@ struct SystemSettings {
     int comId = 0;         // position in the port list: COM1 = 0
     std::string filePath;  // the program file to reopen; empty for none
     std::string fileInfo;  // the file-information label's text
+    std::string comPort;   // the serial port's device path; empty when none was chosen
 
     bool operator==(const SystemSettings&) const = default;
 };

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/gbk.h"
+#include <filesystem>
+
 #include "support/temp_dir.h"
 
 namespace settings {
@@ -71,10 +72,51 @@ TEST_F(IniReading, SectionMatchesAnywhereInALineAndKeysAreSearchedAfterIt) {
     EXPECT_EQ(string("before"), std::nullopt) << "keys before the section line are not seen";
 }
 
-TEST_F(IniReading, TextsAreDecodedFromGbk) {
-    open("[sysset]\r\nfile_info=\xce\xb4\xb4\xf2\xbf\xaa\xce\xc4\xbc\xfe!\r\nbad=\x81\r\n");
-    EXPECT_EQ(string("file_info"), "未打开文件!");
-    EXPECT_EQ(string("bad"), std::nullopt) << "a line that is not GBK matches nothing";
+// What one lookup of `key` in section "sysset" of a file holding `bytes` gives.
+std::optional<std::string> lookUp(std::string_view bytes, std::string_view key) {
+    TempDir dir;
+    dir.write("t.ini", bytesOf(bytes));
+    CIniFile ini;
+    ini.SetFolder(folderOf(dir));
+    ini.SetFileName("t");
+    EXPECT_TRUE(ini.OpenForRead());
+    std::string value;
+    if (!ini.GetString("sysset", key, value)) return std::nullopt;
+    return value;
+}
+
+struct LookUpCase {
+    const char* why;
+    std::string_view file;
+    const char* key;
+    std::optional<std::string> value;
+};
+
+// Sections, keys and the "[" rule are matched on the bytes on disk; only the value is decoded. In the
+// file's code page the second byte of a character may be any ASCII byte from 0x40 up.
+TEST(IniFileBytes, MatchBeforeDecoding) {
+    const LookUpCase cases[] = {
+        {"遊 ends in a \"[\" byte", "[sysset]\r\nfile_path=D:\\\xdf\x5b\\a.wpg\r\n", "file_path", std::nullopt},
+        {"0x81 'u' is one character, yet the bytes hold the key", "[sysset]\r\n\x81uart_id=5\r\n", "uart_id", "5"},
+        {"the bytes hold the section name", "\x81sysset\r\nuart_id=6\r\n", "uart_id", "6"},
+        {"the value is decoded", "[sysset]\r\nfile_info=\xce\xb4\xb4\xf2\xbf\xaa\xce\xc4\xbc\xfe!\r\n", "file_info",
+         "未打开文件!"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lookUp(c.file, c.key), c.value) << c.why;
+}
+
+// Codes that GBK lacks but the file may still hold: they read as what they are, and bytes that no
+// character begins with read as U+FFFD, without hiding the rest of the line.
+TEST(IniFileBytes, ValuesBeyondGbkAreRead) {
+    const LookUpCase cases[] = {
+        {"A8BF, FE50 and the user-defined AAA1", "[sysset]\r\nfile_info=\xa8\xbf\xfe\x50\xaa\xa1\r\n", "file_info",
+         "\u01f9\u2e81\ue000"},
+        {"four-byte codes", "[sysset]\r\nfile_path=/\x94\x39\xfc\x36.wpg\r\n", "file_path", "/\U0001F600.wpg"},
+        {"0xFF and a lead byte without its second byte", "[sysset]\r\nfile_info=a\xffz\xce\r\n", "file_info",
+         "a\ufffdz\ufffd"},
+        {"GBK's single-byte euro", "[sysset]\r\nfile_info=\x80 5\r\n", "file_info", "\u20ac 5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lookUp(c.file, c.key), c.value) << c.why;
 }
 
 struct IntCase {
@@ -83,10 +125,12 @@ struct IntCase {
 };
 
 TEST_F(IniReading, IntegersStopAtTheFirstNonDigit) {
-    open("[sysset]\r\na=12\r\nb=-1\r\nc=+7\r\nd=3x4\r\ne=x\r\nf=\r\ng= -5 \r\nh=99999999999\r\ni=-99999999999\r\n");
-    const std::pair<const char*, int> cases[] = {{"a", 12}, {"b", -1},        {"c", 7},
-                                                 {"d", 3},  {"e", 0},         {"f", 0},
-                                                 {"g", -5}, {"h", INT32_MAX}, {"i", INT32_MIN}};
+    open("[sysset]\r\na=12\r\nb=-1\r\nc=+7\r\nd=3x4\r\ne=x\r\nf=\r\ng= -5 \r\nh=99999999999\r\ni=-99999999999\r\n"
+         "j=\t7\r\nk=\v\f\r 9\r\nl=\t+\t1\r\nm=\t99999999999\r\n");
+    const std::pair<const char*, int> cases[] = {{"a", 12}, {"b", -1},        {"c", 7},         {"d", 3},
+                                                 {"e", 0},  {"f", 0},         {"g", -5},        {"h", INT32_MAX},
+                                                 {"i", INT32_MIN}, {"j", 7},  {"k", 9},         {"l", 0},
+                                                 {"m", INT32_MAX}};
     for (const auto& [key, expected] : cases) {
         int value = 1234;
         EXPECT_TRUE(m_ini.GetInt("sysset", key, value)) << key;
@@ -95,6 +139,46 @@ TEST_F(IniReading, IntegersStopAtTheFirstNonDigit) {
     int value = 1234;
     EXPECT_FALSE(m_ini.GetInt("sysset", "zz", value));
     EXPECT_EQ(value, 1234);
+}
+
+// Leading white space is skipped as C's atoi skips it; the sign must come right before the digits.
+TEST(IniFile, IntegerConversionSkipsLeadingWhiteSpace) {
+    const std::pair<const char*, int> cases[] = {
+        {" \t\n\v\f\r3", 3}, {"\n-12", -12}, {"- 5", 0}, {"\x85 3", 0}, {"\t\t-99999999999", INT32_MIN}};
+    for (const auto& [text, value] : cases) EXPECT_EQ(parseIniInt(text), value) << text;
+}
+
+// A settings file is a few hundred bytes; anything over 1 MiB is not one and is not read at all.
+TEST(IniFile, AFileOverOneMebibyteIsNotRead) {
+    TempDir dir;
+    std::string text = "[sysset]\r\nuart_id=3\r\npad=";
+    text.resize(std::size_t{1} << 20, 'x');
+    dir.write("plc_sys.ini", bytesOf(text));
+    CIniFile ini;
+    ini.SetFolder(folderOf(dir));
+    ini.SetFileName("plc_sys");
+    ASSERT_TRUE(ini.OpenForRead()) << "exactly 1 MiB";
+    int value = 0;
+    EXPECT_TRUE(ini.GetInt("sysset", "uart_id", value));
+    EXPECT_EQ(value, 3);
+    ini.Close();
+
+    dir.write("plc_sys.ini", bytesOf(text + "x"));
+    EXPECT_FALSE(ini.OpenForRead());
+    EXPECT_FALSE(ini.GetInt("sysset", "uart_id", value));
+}
+
+// Stdio buffers the lines, so a full disk shows only when the file is closed.
+TEST(IniFile, AWriteThatFailsMakesCloseFail) {
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/full", dir.path() / "full.ini");
+    CIniFile ini;
+    ini.SetFolder(folderOf(dir));
+    ini.SetFileName("full");
+    ASSERT_TRUE(ini.OpenForWrite());
+    ini.WriteSection("sysset");
+    ini.WriteString("file_path", std::string(70000, 'p'));  // more than stdio buffers: this write fails
+    EXPECT_FALSE(ini.Close());
 }
 
 TEST(IniFile, WritesGbkLinesWithCrLf) {
@@ -106,10 +190,11 @@ TEST(IniFile, WritesGbkLinesWithCrLf) {
     EXPECT_TRUE(ini.WriteSection("sysset"));
     EXPECT_TRUE(ini.WriteInt("uart_id", -1));
     EXPECT_TRUE(ini.WriteString("file_info", "未打开文件!"));
-    EXPECT_FALSE(ini.WriteString("emoji", "\xF0\x9F\x98\x80")) << "no GBK form: nothing written";
+    EXPECT_TRUE(ini.WriteString("file_path", "/\U0001F600/\u01f9\u20ac.wpg")) << "characters GBK lacks are kept";
     EXPECT_TRUE(ini.Close());
     EXPECT_EQ(wpgtest::readFile(dir.path() / "plc_sys.ini"),
-              bytesOf("[sysset]\r\nuart_id=-1\r\nfile_info=\xce\xb4\xb4\xf2\xbf\xaa\xce\xc4\xbc\xfe!\r\n"));
+              bytesOf("[sysset]\r\nuart_id=-1\r\nfile_info=\xce\xb4\xb4\xf2\xbf\xaa\xce\xc4\xbc\xfe!\r\n"
+                      "file_path=/\x94\x39\xfc\x36/\xa8\xbf\x80.wpg\r\n"));
 }
 
 TEST(IniFile, EveryOperationNeedsTheRightOpenFile) {
@@ -134,15 +219,6 @@ TEST(IniFile, EveryOperationNeedsTheRightOpenFile) {
     EXPECT_FALSE(ini.OpenForRead());
     ini.SetFolder(folderOf(dir) + "no/such/folder/");
     EXPECT_FALSE(ini.OpenForWrite());
-}
-
-TEST(Gbk, RoundTripsTheWindowTexts) {
-    const auto bytes = utf8ToGbk("未打开文件!");
-    ASSERT_TRUE(bytes);
-    EXPECT_EQ(*bytes, "\xce\xb4\xb4\xf2\xbf\xaa\xce\xc4\xbc\xfe!");
-    EXPECT_EQ(gbkToUtf8(*bytes), "未打开文件!");
-    EXPECT_EQ(gbkToUtf8("\xce"), std::nullopt) << "a lead byte without its trail byte";
-    EXPECT_EQ(utf8ToGbk("\xff"), std::nullopt);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ constexpr std::string_view kFirstStartFile =
     "uart2_mode=0\r\nuart2_bps=9\r\nuart2_id=10\r\nuart2_con=1\r\n"
     "uart3_mode=0\r\nuart3_bps=9\r\nuart3_id=10\r\nuart3_con=1\r\n"
     "m_hs_in=0\r\nm_hs_out=0\r\nm_hs_out2=0\r\nfile_path=\r\n"
-    "file_info=\xce\xb4\xb4\xf2\xbf\xaa\xce\xc4\xbc\xfe!\r\n";
+    "file_info=\xce\xb4\xb4\xf2\xbf\xaa\xce\xc4\xbc\xfe!\r\n"
+    "com_port=\r\n";
 
 TEST(SystemSettings, DefaultsAreThoseOfAFirstStart) {
     const SystemSettings defaults = defaultSettings();
@@ -27,6 +28,7 @@ TEST(SystemSettings, DefaultsAreThoseOfAFirstStart) {
     EXPECT_EQ(defaults.comId, 0);
     EXPECT_EQ(defaults.filePath, "");
     EXPECT_EQ(defaults.fileInfo, "未打开文件!");
+    EXPECT_EQ(defaults.comPort, "");
 
     TempDir dir;
     EXPECT_EQ(readSettings(folderOf(dir)), std::nullopt);
@@ -46,12 +48,23 @@ TEST(SystemSettings, RoundTripsEveryKey) {
     values.comId = 8;
     values.filePath = "/home/操作员/程序 1.wpg";
     values.fileInfo = "文件名:a.wpg 文件大小:1234 代码量:56";
+    values.comPort = "/dev/ttyUSB0";
     ASSERT_TRUE(saveSettings(folderOf(dir), values));
     EXPECT_EQ(readSettings(folderOf(dir)), values);
 
     // Saving rewrites the whole file.
     ASSERT_TRUE(saveSettings(folderOf(dir), defaultSettings()));
     EXPECT_EQ(readSettings(folderOf(dir)), defaultSettings());
+}
+
+// A path or file name with a character that GBK lacks must not cost the file its lines.
+TEST(SystemSettings, TextsBeyondGbkRoundTrip) {
+    TempDir dir;
+    SystemSettings values = defaultSettings();
+    values.filePath = "/home/u/\U0001F600/\u01f9.wpg";
+    values.fileInfo = "文件名:\U0001F600.wpg 文件大小:1 代码量:18";
+    ASSERT_TRUE(saveSettings(folderOf(dir), values));
+    EXPECT_EQ(readSettings(folderOf(dir)), values);
 }
 
 struct ReadCase {
@@ -115,6 +128,17 @@ INSTANTIATE_TEST_SUITE_P(
                      s.positions.port1.baud = 3;
                      s.fileInfo = "x";
                  }},
+        // com_port is no key of the older files; com_id and com_port never find each other's line.
+        ReadCase{"comPortMissing", "[sysset]\r\ncom_id=2\r\n", [](SystemSettings& s) { s.comId = 2; }},
+        ReadCase{"comPortFirst", "[sysset]\r\ncom_port=/dev/ttyS1\r\ncom_id=3\r\nplc_model=0\r\nfile_path=/a.wpg\r\n",
+                 [](SystemSettings& s) {
+                     s.comPort = "/dev/ttyS1";
+                     s.comId = 3;
+                     s.positions.model = 0;
+                     s.filePath = "/a.wpg";
+                 }},
+        ReadCase{"comPortAlone", "[sysset]\r\ncom_port=  /dev/ttyUSB0 \r\n",
+                 [](SystemSettings& s) { s.comPort = "/dev/ttyUSB0"; }},
         ReadCase{"notANumberReadsAsZero", "[sysset]\r\nplc_model=abc\r\n",
                  [](SystemSettings& s) { s.positions.model = 0; }}));
 

@@ -1,0 +1,18 @@
+// What the settings need to ask the operating system, behind plain functions: posix_paths.cpp answers on
+// Linux, and a build for another system replaces that one file. Folders end with their separator.
+#pragma once
+
+#include <string>
+
+namespace settings {
+
+// The folder that holds the running executable; empty when the system does not say.
+std::string executableFolder();
+
+// Whether this process may create files in `folder`.
+bool folderIsWritable(const std::string& folder);
+
+// The user's own configuration folder (it may not exist yet); empty when the user has none.
+std::string userConfigFolder();
+
+}  // namespace settings
