@@ -6,6 +6,7 @@
 
 #include "cli/command.h"
 #include "cli/output_file.h"
+#include "cli/settings_option.h"
 
 namespace {
 
@@ -24,6 +25,11 @@ void printHelp(std::FILE* out) {
         printWrapped(out, usage, 2, 8);
         printWrapped(out, command.summary, 6, 6);
     }
+    std::fputs("\nsettings: the PLC set-up comes from the window's settings file (a first start's defaults\n"
+               "while it does not exist), or from the file --settings INI names. The window's file:\n",
+               out);
+    // A path is one word: it may pass the 80 columns, but it is never broken.
+    std::fprintf(out, "  %s\n", cli::windowSettingsPath().c_str());
     std::fprintf(out, "\nexit status:\n");
     for (const auto& status : cli::kExitStatuses)
         std::fprintf(out, "  %3d  %.*s\n", status.code, static_cast<int>(status.meaning.size()), status.meaning.data());

@@ -3,13 +3,22 @@
 #include <filesystem>
 #include <string>
 
+#include "settings/settings_folder.h"
 #include "settings/system_settings.h"
 
 namespace cli {
 
+std::string windowSettingsPath() {
+    return settings::settingsFolder() + std::string(settings::kSettingsFileName) + ".ini";
+}
+
 std::unique_ptr<session::SettingsStore> settingsStore(std::optional<std::string_view> path, std::string_view command,
                                                       std::FILE* err) {
-    if (!path) return std::make_unique<session::NoSettings>();
+    if (!path) {
+        return std::make_unique<session::SettingsFile>(settings::settingsFolder(),
+                                                       std::string(settings::kSettingsFileName),
+                                                       session::SettingsFile::Access::ReadOnly);
+    }
     const std::filesystem::path file{std::string(*path)};
     const int width = static_cast<int>(command.size());
     if (file.extension() != ".ini") {

@@ -10,8 +10,12 @@
 
 namespace cli {
 
-// A read-only store on a plc_sys.ini-style file, or a first start's defaults without one. Null after
-// printing the reason (prefixed with `command`) when the file is unusable.
+// A read-only store on the plc_sys.ini-style file `path` names, or, without a path, on the window's own
+// settings file (a first start's defaults while there is none). Null after printing the reason (prefixed
+// with `command`) when a named file is unusable.
+// The window's settings file, which the commands read when no --settings is given.
+std::string windowSettingsPath();
+
 std::unique_ptr<session::SettingsStore> settingsStore(std::optional<std::string_view> path, std::string_view command,
                                                       std::FILE* err);
 

@@ -148,7 +148,7 @@ void Session::select(ListRef list, int position) {
 }
 
 void Session::selectPort(int position, std::string device) {
-    m_portDevice = std::move(device);
+    m_selections.comPort = std::move(device);
     select({ListId::ComPort}, position);
 }
 
@@ -225,10 +225,10 @@ WriteResult Session::prepareDownload() {
 WriteResult Session::OnWriteProgram() {
     const WriteResult prepared = prepareDownload();
     if (prepared != WriteResult::Ready) return prepared;
-    m_link.startDownload(codegen::imageBytes(*m_codeImage), m_selections.positions.model, m_portDevice);
+    m_link.startDownload(codegen::imageBytes(*m_codeImage), m_selections.positions.model, m_selections.comPort);
     return m_link.linkOpen() ? WriteResult::Started : WriteResult::NotStarted;
 }
 
-void Session::OnRunPlc() { m_link.OnRunPlc(m_selections.positions.model, m_portDevice); }
+void Session::OnRunPlc() { m_link.OnRunPlc(m_selections.positions.model, m_selections.comPort); }
 
 }  // namespace session

@@ -127,7 +127,6 @@ private:
     std::unique_ptr<codegen::CodeImage> m_codeImage = std::make_unique<codegen::CodeImage>();  // half a MiB
     codegen::TranslationReport m_report;
     std::string m_listing;
-    std::string m_portDevice;
     download::PlcLink m_link;
 };
 

@@ -7,7 +7,7 @@
 #include "download/loader_1k.h"
 #include "download/scripted_modbus.h"
 #include "recording_session_view.h"
-#include "settings/gbk.h"
+#include "settings/code_page.h"
 #include "support/program_source.h"
 #include "support/temp_dir.h"
 
@@ -31,13 +31,11 @@ protected:
     }
     // The settings file as text (UTF-8), line ends kept.
     std::string settingsText() const {
-        const auto text = settings::gbkToUtf8(wpgtest::readText(dir.path() / "plc_sys.ini"));
-        return text.value_or("(not GBK)");
+        return settings::fromCodePage(wpgtest::readText(dir.path() / "plc_sys.ini"));
     }
     void writeSettings(const std::string& utf8) {
-        const auto gbk = settings::utf8ToGbk(utf8);
-        ASSERT_TRUE(gbk);
-        dir.write("plc_sys.ini", std::vector<std::uint8_t>(gbk->begin(), gbk->end()));
+        const std::string bytes = settings::toCodePage(utf8);
+        dir.write("plc_sys.ini", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     }
 };
 
@@ -56,7 +54,7 @@ TEST_F(SessionTest, FirstStartShowsTheDefaultsAndWritesThemOut) {
               "[sysset]\r\nplc_model=1\r\ncom_id=0\r\nuart_mode=0\r\nuart_bps=9\r\nuart_id=10\r\nuart_con=1\r\n"
               "uart2_mode=0\r\nuart2_bps=9\r\nuart2_id=10\r\nuart2_con=1\r\nuart3_mode=0\r\nuart3_bps=9\r\n"
               "uart3_id=10\r\nuart3_con=1\r\nm_hs_in=0\r\nm_hs_out=0\r\nm_hs_out2=0\r\nfile_path=\r\n"
-              "file_info=未打开文件!\r\n");
+              "file_info=未打开文件!\r\ncom_port=\r\n");
 }
 
 TEST_F(SessionTest, StartUpRestoresTheLastFileWithoutTranslatingIt) {
@@ -211,6 +209,8 @@ TEST_F(SessionTest, WriteTranslatesAndHandsTheImageToTheLink) {
     EXPECT_EQ(session->codeImage().count, 20);
     EXPECT_EQ(view.take().front(), "info PLC文件大小为:85");
     EXPECT_EQ(modbus.calls.front().find("init /dev/ttyUSB0"), 0u) << modbus.calls.front();
+    EXPECT_NE(settingsText().find("com_id=0\r\n"), std::string::npos);
+    EXPECT_TRUE(settingsText().ends_with("com_port=/dev/ttyUSB0\r\n")) << "the device is kept for the next start";
 
     modbus.local[download::loader1k::kRegCommand] = 2000;
     session->onModbusNotify(download::kModbusAnswer);
