@@ -25,8 +25,9 @@ void printHelp(std::FILE* out) {
         printWrapped(out, usage, 2, 8);
         printWrapped(out, command.summary, 6, 6);
     }
-    std::fputs("\nsettings: the PLC set-up comes from the window's settings file (a first start's defaults\n"
-               "while it does not exist), or from the file --settings INI names. The window's file:\n",
+    std::fputs("\nsettings: the PLC set-up comes from the window's settings file (a first\n"
+               "start's defaults while there is none), or from the file --settings INI names.\n"
+               "The window's file:\n",
                out);
     // A path is one word: it may pass the 80 columns, but it is never broken.
     std::fprintf(out, "  %s\n", cli::windowSettingsPath().c_str());

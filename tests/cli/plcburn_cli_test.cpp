@@ -106,8 +106,9 @@ TEST(Plcburn, HelpListsEveryCommand) {
         EXPECT_NE(std::find(named.begin(), named.end(), command), named.end()) << command;
     EXPECT_NE(run.out.find("exit status:"), std::string::npos);
     std::istringstream all(run.out);
-    while (std::getline(all, line))
+    while (std::getline(all, line)) {
         if (line.find("plc_sys.ini") == std::string::npos) EXPECT_LE(line.size(), 80u) << line;
+    }
 }
 
 // The serial commands' options: misspelt or foreign ones named, every spelling of a value accepted. A
