@@ -73,6 +73,7 @@ consteval std::array<StoredEntry, groupEntryCount()> buildEntries() {
 
 constexpr auto kStored = buildEntries();
 constexpr auto kEntries = detail::viewEntries(kStored);
+constexpr auto kNameKeys = detail::nameKeysOf(kEntries);
 
 static_assert(kEntries.size() == 100 + 1);
 static_assert(detail::namesAreUnique(kEntries));
@@ -80,6 +81,6 @@ static_assert(detail::endsWithItsMarker(kEntries));
 
 }  // namespace
 
-extern const std::span<const CatalogueEntry> AdIoCatalogue = kEntries;
+extern const Catalogue AdIoCatalogue{kEntries, kNameKeys};
 
 }  // namespace addrtools

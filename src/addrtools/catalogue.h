@@ -3,6 +3,7 @@
 // gives each module, and the PLC device letter). Constant data, complete before any window opens.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -36,13 +37,27 @@ inline constexpr CatalogueEntry kEndMarker{kEndMarkerName, "", 0, AreaCode::Modu
 
 constexpr bool isEndMarker(const CatalogueEntry& entry) { return entry.name == kEndMarkerName; }
 
+// A name of up to kMaxNameLength bytes as one number, so that a lookup scans numbers, not texts.
+inline constexpr std::size_t kMaxNameLength = 7;
+constexpr std::uint64_t nameKey(std::string_view name) {
+    if (name.size() > kMaxNameLength) return 0;  // no entry has this key: every name has a length
+    std::uint64_t key = name.size();
+    for (std::size_t at = 0; at < name.size(); ++at) key |= std::uint64_t{static_cast<unsigned char>(name[at])} << (8 * (at + 1));
+    return key;
+}
+
+struct Catalogue {
+    std::span<const CatalogueEntry> entries;  // in catalogue order, the end marker last
+    std::span<const std::uint64_t> nameKeys;  // nameKey of each entry's name
+};
+
 // Temperature controllers, 4- and 8-channel alike: 265 entries and the end marker.
-extern const std::span<const CatalogueEntry> TempControllerCatalogue;
+extern const Catalogue TempControllerCatalogue;
 // AD modules and digital I/O modules: 100 entries and the end marker.
-extern const std::span<const CatalogueEntry> AdIoCatalogue;
+extern const Catalogue AdIoCatalogue;
 
 // The first entry before the end marker whose name equals `name` byte for byte (case matters: callers
 // upper-case first); null when there is none.
-const CatalogueEntry* findEntry(std::span<const CatalogueEntry> catalogue, std::string_view name);
+const CatalogueEntry* findEntry(const Catalogue& catalogue, std::string_view name);
 
 }  // namespace addrtools

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "addrtools/catalogue.h"
@@ -83,6 +84,17 @@ consteval bool namesAreUnique(const std::array<CatalogueEntry, N>& entries) {
         for (std::size_t j = i + 1; j < N; ++j)
             if (entries[i].name == entries[j].name) return false;
     return true;
+}
+
+// One key per entry; a name too long for its key stops the build.
+template <std::size_t N>
+consteval std::array<std::uint64_t, N> nameKeysOf(const std::array<CatalogueEntry, N>& entries) {
+    std::array<std::uint64_t, N> keys{};
+    for (std::size_t i = 0; i < N; ++i) {
+        if (entries[i].name.empty() || entries[i].name.size() > kMaxNameLength) throw "catalogue name too long";
+        keys[i] = nameKey(entries[i].name);
+    }
+    return keys;
 }
 
 template <std::size_t N>

@@ -101,8 +101,9 @@ void ExpansionQuery::RecomputeSlot(int slot) {
     upperCaseCodePage(name);
     const ModuleKindRow& kind = moduleKindRow(kindOf(slot));
     // A free slot keeps what it showed; its text is cleared when the slots are rearranged.
-    if (kind.kind == ModuleKind::None) return;
-    const CatalogueEntry* entry = findEntry(catalogueOf(kind.catalogue), name);
+    const Catalogue* catalogue = catalogueOf(kind.catalogue);
+    if (catalogue == nullptr) return;
+    const CatalogueEntry* entry = findEntry(*catalogue, name);
     if (entry == nullptr) {
         target.description = std::string(kind.prefix) + std::string(kTextInvalid);
         target.plcAddress = kTextInvalid;

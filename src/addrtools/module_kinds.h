@@ -168,13 +168,14 @@ constexpr bool hasChannelBox(int stationPosition) {
     return moduleKindOf(stationPosition, true) != moduleKindOf(stationPosition, false);
 }
 
-constexpr std::span<const CatalogueEntry> catalogueOf(CatalogueId id) {
+// Null for a kind without a catalogue.
+constexpr const Catalogue* catalogueOf(CatalogueId id) {
     switch (id) {
-        case CatalogueId::TempController: return TempControllerCatalogue;
-        case CatalogueId::AdIo: return AdIoCatalogue;
+        case CatalogueId::TempController: return &TempControllerCatalogue;
+        case CatalogueId::AdIo: return &AdIoCatalogue;
         case CatalogueId::None: break;
     }
-    return {};
+    return nullptr;
 }
 
 consteval bool everyPositionHasOneKindPerBox() {

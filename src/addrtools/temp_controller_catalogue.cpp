@@ -172,6 +172,7 @@ consteval std::array<StoredEntry, kEntryCount> buildEntries() {
 
 constexpr std::array<StoredEntry, kEntryCount> kStored = buildEntries();
 constexpr auto kEntries = detail::viewEntries(kStored);
+constexpr auto kNameKeys = detail::nameKeysOf(kEntries);
 
 static_assert(kEntries.size() == 265 + 1);
 static_assert(detail::namesAreUnique(kEntries));
@@ -198,6 +199,6 @@ static_assert(offsetsFitTheBlocks());
 
 }  // namespace
 
-extern const std::span<const CatalogueEntry> TempControllerCatalogue = kEntries;
+extern const Catalogue TempControllerCatalogue{kEntries, kNameKeys};
 
 }  // namespace addrtools

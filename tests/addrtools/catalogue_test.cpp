@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "addrtools/catalogue_builder.h"
+
 namespace addrtools {
 namespace {
 
@@ -17,7 +19,7 @@ struct Lookup {
     const char* device;
 };
 
-std::span<const CatalogueEntry> catalogueNamed(std::string_view name) {
+const Catalogue& catalogueNamed(std::string_view name) {
     return name == "temp" ? TempControllerCatalogue : AdIoCatalogue;
 }
 
@@ -53,13 +55,14 @@ const Lookup kFound[] = {
     {"adio",   "Y37",  "输出端口37",      Outputs,         37,      0,     "Y"},
 };
 
-const std::array<std::pair<const char*, const char*>, 14> kNotFound = {{
+const std::array<std::pair<const char*, const char*>, 16> kNotFound = {{
     {"temp", "ERROR"}, {"adio", "ERROR"},       // the end marker is never a match
     {"temp", "b160"},  {"adio", "ai0"},         // names are matched as given: callers upper-case
     {"temp", "W040"},  {"temp", " W40"},        // no other spelling
     {"temp", "B264"},  {"temp", "W900"},        // the gaps between and after the groups
     {"adio", "X18"},   {"adio", "X40"},  {"adio", "Y38"},  {"adio", "AI16"},
     {"temp", "AI0"},   {"adio", "W40"},         // each catalogue has its own modules' names
+    {"temp", "B160B160"}, {"temp", ""},
 }};
 // clang-format on
 
@@ -82,16 +85,19 @@ TEST(FindEntry, NamesNotInTheCatalogue) {
         EXPECT_EQ(findEntry(catalogueNamed(catalogue), name), nullptr) << catalogue << " " << name;
 }
 
+constexpr std::array<CatalogueEntry, 3> kPastTheMarker = {{
+    {"A", "first", 1, AreaCode::ModuleBits, 0, 0, "M"},
+    kEndMarker,
+    {"B", "past the end", 2, AreaCode::ModuleBits, 0, 0, "M"},
+}};
+constexpr auto kPastTheMarkerKeys = detail::nameKeysOf(kPastTheMarker);
+
 TEST(FindEntry, StopsAtTheEndMarker) {
-    const CatalogueEntry entries[] = {
-        {"A", "first", 1, AreaCode::ModuleBits, 0, 0, "M"},
-        kEndMarker,
-        {"B", "past the end", 2, AreaCode::ModuleBits, 0, 0, "M"},
-    };
-    EXPECT_NE(findEntry(entries, "A"), nullptr);
-    EXPECT_EQ(findEntry(entries, "B"), nullptr);
-    EXPECT_TRUE(isEndMarker(TempControllerCatalogue.back()));
-    EXPECT_TRUE(isEndMarker(AdIoCatalogue.back()));
+    const Catalogue catalogue{kPastTheMarker, kPastTheMarkerKeys};
+    EXPECT_EQ(findEntry(catalogue, "A"), &kPastTheMarker[0]);
+    EXPECT_EQ(findEntry(catalogue, "B"), nullptr);
+    EXPECT_TRUE(isEndMarker(TempControllerCatalogue.entries.back()));
+    EXPECT_TRUE(isEndMarker(AdIoCatalogue.entries.back()));
 }
 
 }  // namespace
