@@ -111,7 +111,8 @@ std::string wordRegisterName(std::int64_t d, const AddressMapProfile& profile) {
         const std::int64_t c = profile.counter32Start + (e - profile.counter32Start) / 2;
         return formatText(e % 2 != 0 ? kNameCounterHighRegister : kNameCounterRegister, {c, d});
     }
-    if (d >= profile.timerBase && d < profile.counterBase) return formatText(kNameTimerRegister, {d - profile.timerBase, d});
+    if (d >= profile.timerBase && d < profile.counterBase)
+        return formatText(kNameTimerRegister, {d - profile.timerBase, d});
     return formatText(kNameRegister, {d});
 }
 

@@ -25,11 +25,13 @@ struct AddressMapProfile {
 };
 
 // One profile per entry of the main window's model list, in list order.
+// clang-format off
 //                                      wordOffset wordSpaceSize specialBase counter32Start mBitCount sBitCount timerBase counterBase vBase zBase
 inline constexpr std::array<AddressMapProfile, 2> kAddressMapProfiles = {{
     /* 0 "MZ5系列通用PLC"           */ {40000,     8192,         8000,       200,           8192,     1024,     7431,     7688,       7680, 7712},
     /* 1 "VQT一体机/ZDK通用PLC系列" */ {40000,     4096,         3840,       200,           8192,     1024,     3271,     3528,       4020, 4021},
 }};
+// clang-format on
 static_assert(kAddressMapProfiles.size() == plc::kModelList.size());
 
 // What the converter works with until a model has been loaded.

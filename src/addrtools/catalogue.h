@@ -42,7 +42,8 @@ inline constexpr std::size_t kMaxNameLength = 7;
 constexpr std::uint64_t nameKey(std::string_view name) {
     if (name.size() > kMaxNameLength) return 0;  // no entry has this key: every name has a length
     std::uint64_t key = name.size();
-    for (std::size_t at = 0; at < name.size(); ++at) key |= std::uint64_t{static_cast<unsigned char>(name[at])} << (8 * (at + 1));
+    for (std::size_t at = 0; at < name.size(); ++at)
+        key |= std::uint64_t{static_cast<unsigned char>(name[at])} << (8 * (at + 1));
     return key;
 }
 

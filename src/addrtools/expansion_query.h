@@ -63,7 +63,9 @@ struct QuerySlot {
 };
 
 // The channel box's text always follows its state.
-constexpr std::string_view channelBoxText(const QuerySlot& slot) { return slot.eightChannels ? kChannelBox8 : kChannelBox4; }
+constexpr std::string_view channelBoxText(const QuerySlot& slot) {
+    return slot.eightChannels ? kChannelBox8 : kChannelBox4;
+}
 
 // Where the query window shows its OK-only message boxes.
 class QueryMessages {

@@ -7,9 +7,12 @@ const Command& infoCommand();
 const Command& translateCommand();
 const Command& runCommand();
 const Command& writeCommand();
+const Command& addrCommand();
+const Command& expAddrCommand();
 
 std::span<const Command> allCommands() {
-    static const Command commands[] = {listCommand(), infoCommand(), translateCommand(), writeCommand(), runCommand()};
+    static const Command commands[] = {listCommand(), infoCommand(), translateCommand(), writeCommand(),
+                                       runCommand(),  addrCommand(), expAddrCommand()};
     return commands;
 }
 
