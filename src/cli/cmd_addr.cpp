@@ -95,8 +95,6 @@ int runAddr(std::span<const std::string_view> args, const CommandIo& io) {
 
 }  // namespace
 
-const Command& addrCommand() {
-    return kAddr;
-}
+const Command& addrCommand() { return kAddr; }
 
 }  // namespace cli

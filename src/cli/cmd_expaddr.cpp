@@ -137,8 +137,6 @@ int runExpAddr(std::span<const std::string_view> args, const CommandIo& io) {
 
 }  // namespace
 
-const Command& expAddrCommand() {
-    return kExpAddr;
-}
+const Command& expAddrCommand() { return kExpAddr; }
 
 }  // namespace cli
