@@ -8,9 +8,12 @@ const Command& translateCommand();
 const Command& runCommand();
 const Command& writeCommand();
 const Command& portsCommand();
+const Command& addrCommand();
+const Command& expAddrCommand();
 
 std::span<const Command> allCommands() {
-    static const Command commands[] = {listCommand(), infoCommand(), translateCommand(), writeCommand(), runCommand(), portsCommand()};
+    static const Command commands[] = {listCommand(), infoCommand(),  translateCommand(), writeCommand(),
+                                       runCommand(),  portsCommand(), addrCommand(),      expAddrCommand()};
     return commands;
 }
 

@@ -1,0 +1,142 @@
+// plcburn expaddr [--model VQT300-A|ZDK300-B|ZDK301-C] SLOT...: the expansion module address query
+// window, driven as a user would. Each SLOT, STATION[:4|:8][=NAME], chooses STATION in the first free
+// slot, then sets the channel box and types NAME in the slot where that module now stands. The 16 slots
+// are then printed as "#<n>\t<PLC address>\t<description>".
+#include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "addrtools/expansion_query.h"
+#include "cli/command.h"
+
+namespace cli {
+
+namespace {
+
+int runExpAddr(std::span<const std::string_view> args, const CommandIo& io);
+
+const Command kExpAddr{"expaddr", "[--model VQT300-A|ZDK300-B|ZDK301-C] STATION[:4|:8][=NAME]...",
+                       "which PLC address a register of an expansion module occupies, slot by slot",
+                       runExpAddr};
+
+// The query window's message boxes, as lines.
+class StreamQueryMessages : public addrtools::QueryMessages {
+public:
+    explicit StreamQueryMessages(std::FILE* stream) : m_stream(stream) {}
+    void show(std::string_view text) override {
+        std::fprintf(m_stream, "%.*s\n", static_cast<int>(text.size()), text.data());
+    }
+
+private:
+    std::FILE* m_stream;
+};
+
+struct SlotChoice {
+    int stationPosition;
+    std::optional<bool> eightChannels;  // from ":8" or ":4"
+    std::optional<std::string_view> name;
+};
+
+std::optional<SlotChoice> parseSlot(std::string_view text) {
+    SlotChoice choice{};
+    if (const auto equals = text.find('='); equals != std::string_view::npos) {
+        choice.name = text.substr(equals + 1);
+        text = text.substr(0, equals);
+    }
+    std::optional<std::string_view> channels;
+    if (const auto colon = text.find(':'); colon != std::string_view::npos) {
+        channels = text.substr(colon + 1);
+        text = text.substr(0, colon);
+    }
+    int station = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), station);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    choice.stationPosition = addrtools::stationPosition(station);
+    if (choice.stationPosition == addrtools::kStationUnusedPosition) return std::nullopt;
+    if (channels) {
+        // Only temperature controllers have a channel box.
+        if ((*channels != "4" && *channels != "8") || !addrtools::hasChannelBox(choice.stationPosition))
+            return std::nullopt;
+        choice.eightChannels = *channels == "8";
+    }
+    return choice;
+}
+
+std::optional<int> modelPosition(std::string_view name) {
+    for (std::size_t i = 0; i < addrtools::kQueryPlcModels.size(); ++i)
+        if (addrtools::kQueryPlcModels[i].name == name) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+int slotHolding(const addrtools::ExpansionQuery& query, int stationPosition) {
+    for (int slot = 0; slot < addrtools::kSlotCount; ++slot)
+        if (query.slot(slot).station == stationPosition) return slot;
+    return -1;
+}
+
+// Where the user chooses the next station: the enabled free slot.
+int firstFreeSlot(const addrtools::ExpansionQuery& query) {
+    for (int slot = 0; slot < addrtools::kSlotCount; ++slot)
+        if (query.slot(slot).stationListEnabled &&
+            query.slot(slot).station == addrtools::kStationUnusedPosition)
+            return slot;
+    return -1;
+}
+
+void place(addrtools::ExpansionQuery& query, const SlotChoice& choice) {
+    // A station already in use is refused by the window with its message; the rest of the SLOT goes with it.
+    const bool inUse = slotHolding(query, choice.stationPosition) >= 0;
+    query.OnStationChanged(firstFreeSlot(query), choice.stationPosition);
+    if (inUse) return;
+    const int slot = slotHolding(query, choice.stationPosition);
+    const bool eightChannels = choice.eightChannels.value_or(true);
+    if (query.slot(slot).channelBoxVisible && query.slot(slot).eightChannels != eightChannels)
+        query.OnChannelBoxClicked(slot, eightChannels);
+    if (choice.name) query.OnModuleAddressChanged(slot, *choice.name);
+}
+
+int runExpAddr(std::span<const std::string_view> args, const CommandIo& io) {
+    int model = 0;  // the window opens with the first model
+    std::vector<SlotChoice> choices;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--model") {
+            const auto position = i + 1 < args.size() ? modelPosition(args[++i]) : std::nullopt;
+            if (!position) {
+                std::fputs("plcburn expaddr: --model takes VQT300-A, ZDK300-B or ZDK301-C\n", io.err);
+                return usageError(kExpAddr, io);
+            }
+            model = *position;
+            continue;
+        }
+        const auto choice = parseSlot(args[i]);
+        if (!choice) {
+            std::fprintf(io.err,
+                         "plcburn expaddr: a SLOT is STATION[:4|:8][=NAME] with a station of 20-35, 50-57, "
+                         "60-67 or 70-77 (:4 and :8 only for 20-35): %.*s\n",
+                         static_cast<int>(args[i].size()), args[i].data());
+            return usageError(kExpAddr, io);
+        }
+        choices.push_back(*choice);
+    }
+    if (choices.empty() || choices.size() > static_cast<std::size_t>(addrtools::kSlotCount)) {
+        std::fputs("plcburn expaddr: give 1 to 16 SLOTs\n", io.err);
+        return usageError(kExpAddr, io);
+    }
+
+    StreamQueryMessages messages(io.err);
+    addrtools::ExpansionQuery query(messages);
+    query.OnPlcModelChanged(model);
+    for (const SlotChoice& choice : choices) place(query, choice);
+
+    for (int slot = 0; slot < addrtools::kSlotCount; ++slot)
+        std::fprintf(io.out, "#%d\t%s\t%s\n", slot + 1, query.slot(slot).plcAddress.c_str(),
+                     query.slot(slot).description.c_str());
+    return kExitOk;
+}
+
+}  // namespace
+
+const Command& expAddrCommand() { return kExpAddr; }
+
+}  // namespace cli
