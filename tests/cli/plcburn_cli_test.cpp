@@ -107,7 +107,8 @@ TEST(Plcburn, HelpListsEveryCommand) {
     EXPECT_NE(run.out.find("exit status:"), std::string::npos);
     std::istringstream all(run.out);
     while (std::getline(all, line)) {
-        if (line.find("plc_sys.ini") == std::string::npos) EXPECT_LE(line.size(), 80u) << line;
+        if (line.find("plc_sys.ini") != std::string::npos) continue;  // a path is never broken
+        EXPECT_LE(line.size(), 80u) << line;
     }
 }
 
@@ -172,6 +173,34 @@ TEST(Plcburn, WriteWithoutATerminalNeedsYes) {
         "/usr/bin/setsid", {"--wait", PLCBURN_EXE, "write", "x.wpg", "--port", "/nonexistent/tty"});
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_NE(run.err.find("give --yes"), std::string::npos) << run.err;
+}
+
+// The README's table of exit statuses is the one --help prints, row for row.
+TEST(Plcburn, ReadmeListsTheExitStatusesOfTheHelp) {
+    const std::string help = plcburn({"--help"}).out;
+    std::vector<std::string> fromHelp;
+    std::istringstream helpLines(help.substr(help.find("exit status:")));
+    std::string line;
+    std::getline(helpLines, line);
+    while (std::getline(helpLines, line) && !line.empty()) {
+        std::istringstream words(line);
+        std::string code;
+        words >> code;
+        std::string meaning;
+        std::getline(words, meaning);
+        fromHelp.push_back(code + "|" + meaning.substr(meaning.find_first_not_of(' ')));
+    }
+    const std::string readme = wpgtest::readText(std::string(PLCBURN_SOURCE_DIR) + "/README.md");
+    std::istringstream readmeLines(readme.substr(readme.find("| status | meaning |")));
+    std::vector<std::string> fromReadme;
+    std::getline(readmeLines, line);
+    std::getline(readmeLines, line);  // the rule under the header
+    while (std::getline(readmeLines, line) && line.starts_with("| ")) {
+        const auto middle = line.find(" | ");
+        fromReadme.push_back(line.substr(2, middle - 2) + "|" + line.substr(middle + 3, line.size() - middle - 5));
+    }
+    EXPECT_FALSE(fromHelp.empty());
+    EXPECT_EQ(fromReadme, fromHelp);
 }
 
 // Output that cannot be written is a failure of its own, never a success.
