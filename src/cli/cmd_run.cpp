@@ -10,7 +10,7 @@ namespace {
 int runRun(std::span<const std::string_view> args, const CommandIo& io);
 
 constexpr std::string_view kOptions[] = {"--port",  "--simulate", "--sim-args", "--settings",
-                                         "--model", "--trace",    "--framing", "--json"};
+                                         "--model", "--timeout", "--trace",    "--framing", "--json"};
 
 std::string optionHelp() { return serialOptionsHelp(kOptions); }
 

@@ -12,7 +12,7 @@ namespace {
 int runWrite(std::span<const std::string_view> args, const CommandIo& io);
 
 constexpr std::string_view kOptions[] = {"--port",  "--simulate", "--sim-args", "--settings",
-                                         "--model", "--yes",      "--trace",    "--framing", "--run", "--json"};
+                                         "--model", "--yes",      "--timeout", "--trace",    "--framing", "--run", "--json"};
 
 std::string optionHelp() { return serialOptionsHelp(kOptions); }
 

@@ -68,6 +68,13 @@ std::string explainRefusal(session::WriteResult result) {
     }
 }
 
+std::string explainTimeout(const std::string& port, int seconds, std::uint32_t unanswered, std::uint32_t refused) {
+    std::string text = "plcburn: failed: no answer from the PLC's loader on " + port + " within " +
+                       std::to_string(seconds) + " s (" + std::to_string(unanswered) + " requests unanswered";
+    if (refused > 0) text += ", " + std::to_string(refused) + " refused with an exception: a wrong model?";
+    return text + "); " + std::string(kLikelyCauses);
+}
+
 std::string explainPortFailure(const std::string& port) {
     const std::string reason = diagnosePort(port);
     return "plcburn: cannot open the port: " + (reason.empty() ? port : reason);

@@ -23,6 +23,14 @@ std::string_view outcomeName(download::LinkOutcome outcome);
 
 std::string explainOutcome(download::LinkOutcome outcome, const ExchangeFigures& figures);
 std::string explainRefusal(session::WriteResult result);
+// After a wait for the loader this long, the likely causes join the waiting line.
+inline constexpr int kWaitHintAfterSeconds = 15;
+inline constexpr std::string_view kLikelyCauses =
+    "is the PLC switched off and on? the right port? the right model (--model)?";
+
+// --timeout ended the wait for the PLC's loader.
+std::string explainTimeout(const std::string& port, int seconds, std::uint32_t unanswered, std::uint32_t refused);
+
 // The port would not open: the device, the system's reason and the remedy.
 std::string explainPortFailure(const std::string& port);
 

@@ -1,6 +1,8 @@
 #include "cli/serial_session.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QTimer>
 #include <QEventLoop>
 #include <QSerialPort>
 
@@ -18,6 +20,7 @@
 #include "cli/image_digest.h"
 #include "cli/interrupt_notifier.h"
 #include "cli/json_object.h"
+#include "cli/trace_writer.h"
 #include "settings/system_settings.h"
 #include "cli/output_file.h"
 #include "cli/simulator_process.h"
@@ -56,23 +59,6 @@ std::vector<std::string> splitWords(std::string_view text) {
 }
 
 // "12:03:04.123456 -> FF 03 07 C0 00 08 50 9A" and, for answers, the round trip in milliseconds.
-download::FrameTrace traceTo(std::FILE* file, std::string prefix) {
-    return [file, prefix](const char* direction, const std::vector<std::uint8_t>& bytes, std::int64_t micros) {
-        if (!prefix.empty()) std::fprintf(file, "%s ", prefix.c_str());
-        timeval now{};
-        gettimeofday(&now, nullptr);
-        tm local{};
-        localtime_r(&now.tv_sec, &local);
-        std::fprintf(file, "%02d:%02d:%02d.%06ld %s", local.tm_hour, local.tm_min, local.tm_sec,
-                     static_cast<long>(now.tv_usec), direction);
-        for (auto b : bytes) std::fprintf(file, " %02X", b);
-        if (direction[0] != '-') std::fprintf(file, "  (%.1f ms)", static_cast<double>(micros) / 1000.0);
-        if (direction[0] == '!' && bytes.empty()) std::fprintf(file, " no answer");
-        std::fputc('\n', file);
-        std::fflush(file);
-    };
-}
-
 int exitStatusOf(download::LinkOutcome outcome) {
     switch (outcome) {
         case download::LinkOutcome::Downloaded:
@@ -128,7 +114,14 @@ const SerialOptionRow kSerialOptionRows[] = {
     {"--model",    "",   "N",    "PLC model: 0 = 4 KiB page loader, 1 = 1 KiB page loader", setModel},
     {"--yes",      "-y", "",     "do not wait for Enter at the power-cycle prompt",
      [](SerialOptions& o, std::string_view, std::string&) { o.assumeYes = true; return true; }},
-    {"--trace",    "",   "FILE", "write every request and answer as time-stamped hex",
+    {"--timeout",  "",   "SECONDS", "give up when the PLC's loader has not answered for this long (exit 4)",
+     [](SerialOptions& o, std::string_view v, std::string& error) {
+         const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), o.timeoutSeconds);
+         if (ec == std::errc() && ptr == v.data() + v.size() && o.timeoutSeconds > 0) return true;
+         error = "--timeout takes a number of seconds above 0";
+         return false;
+     }},
+    {"--trace",    "",   "FILE", "write every frame, decoded, and Qt's log to FILE (- for stderr)",
      [](SerialOptions& o, std::string_view v, std::string&) { o.tracePath = v; return true; }},
     {"--framing",  "",   "8E1",  "serial framing (8N1, 8E1, 8O1, 8N2, 8E2, 8O2); 38400 baud always", setFraming},
     {"--run",      "",   "",     "start each PLC's program after its successful write",
@@ -279,12 +272,37 @@ struct Station {
     int status = kExchangeRunning;  // the exit status once it is done
     bool runAfterWrite = false;
     bool running = false;  // the run command follows a successful write
+    bool timedOut = false;  // --timeout ended the wait for the loader
     std::string outcome;
+    // Requests that went unanswered (silent or damaged) or were refused with an exception.
+    std::uint32_t unanswered = 0;
+    std::uint32_t refused = 0;
+    std::chrono::steady_clock::time_point waitingSince = std::chrono::steady_clock::now();
 
     ExchangeFigures figures() const {
         return {port, view.sentBytes(), view.totalBytes(), view.resends(), view.secondsSinceFirstBlock()};
     }
 };
+
+// Qt logs from anywhere in the process; its lines belong in the trace and never on the terminal. The
+// handler is process-wide, so what it needs is reachable from here while an exchange runs.
+struct QtLogRoute {
+    TraceWriter* trace = nullptr;
+    download::QtModbusLib* onlyLink = nullptr;  // the damaged-answer notes are told apart only with one link
+};
+QtLogRoute g_qtLog;
+
+void routeQtMessage(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    const std::string text = message.toStdString();
+    if (g_qtLog.onlyLink != nullptr && text.find("wrong CRC") != std::string::npos) g_qtLog.onlyLink->noteDamagedAnswer();
+    if (g_qtLog.trace != nullptr) g_qtLog.trace->qtMessage(context.category != nullptr ? context.category : "qt", text);
+}
+
+bool waitingForLoader(download::LinkState state) {
+    using download::LinkState;
+    return state == LinkState::Wait4kLoader || state == LinkState::Wait1kLoader ||
+           state == LinkState::RunWait4kLoader || state == LinkState::RunWait1kLoader;
+}
 
 void printTable(std::FILE* out, const std::vector<std::unique_ptr<Station>>& stations) {
     std::fprintf(out, "%-28s %-16s %4s %9s %8s %7s\n", "port", "outcome", "exit", "bytes", "seconds", "resent");
@@ -338,15 +356,39 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
         stations.push_back(std::move(station));
     }
 
-    OutputFile trace;
-    if (!options.tracePath.empty()) {
+    OutputFile traceFile;
+    std::optional<TraceWriter> trace;
+    if (options.tracePath == "-") {
+        trace.emplace(err);
+    } else if (!options.tracePath.empty()) {
         std::string error;
-        if (!trace.open(options.tracePath, options.inputs, error)) {
+        if (!traceFile.open(options.tracePath, options.inputs, error)) {
             std::fprintf(err, "plcburn: %s\n", error.c_str());
             return kExitOutput;
         }
-        for (auto& station : stations)
-            station->modbus.setTrace(traceTo(trace.stream(), stations.size() > 1 ? station->port : std::string()));
+        trace.emplace(traceFile.stream());
+    }
+    if (trace) {
+        std::string portList;
+        for (const auto& p : ports) portList += " " + p;
+        const std::string model = std::to_string(stations.front()->session.selections().positions.model);
+        trace->line("plcburn", std::string("plcburn ") + PLCBURN_VERSION + ", ports" + portList + ", framing " +
+                                   options.framing + " at 38400 baud, model " + model +
+                                   (options.inputs.empty() || options.inputs[0].empty() ? std::string()
+                                                                                       : ", file " + options.inputs[0]));
+        QLoggingCategory::setFilterRules("qt.modbus*=true");
+    }
+    g_qtLog = {trace ? &*trace : nullptr, stations.size() == 1 ? &stations.front()->modbus : nullptr};
+    qInstallMessageHandler(routeQtMessage);
+    for (auto& owned : stations) {
+        Station& station = *owned;
+        station.modbus.setTrace([&station, &trace](const download::TraceFrame& frame) {
+            if (!frame.isRequest && frame.kind == download::AnswerKind::Exception) ++station.refused;
+            if (!frame.isRequest && (frame.kind == download::AnswerKind::Silent ||
+                                     frame.kind == download::AnswerKind::Damaged))
+                ++station.unanswered;
+            if (trace) trace->frame(station.port, frame);
+        });
     }
 
     QEventLoop loop;
@@ -366,9 +408,34 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
                 QMetaObject::invokeMethod(&app, [&station] { station.session.OnRunPlc(); }, Qt::QueuedConnection);
                 return;
             }
+            if (station.timedOut) {
+                finishStation(station, kExitLink, "timeout");
+                return;
+            }
             finishStation(station, exitStatusOf(outcome), std::string(outcomeName(outcome)));
         };
     }
+
+    // While a PLC's loader keeps silent, say so and how long, and end the wait at --timeout.
+    QTimer waitClock;
+    waitClock.setInterval(500);
+    QObject::connect(&waitClock, &QTimer::timeout, [&] {
+        const auto now = std::chrono::steady_clock::now();
+        for (auto& owned : stations) {
+            Station& station = *owned;
+            if (station.status != kExchangeRunning || !waitingForLoader(station.session.link().state())) {
+                station.waitingSince = now;
+                continue;
+            }
+            const int seconds = static_cast<int>(std::chrono::duration<double>(now - station.waitingSince).count());
+            station.view.showWaiting(seconds, station.unanswered, station.refused, kWaitHintAfterSeconds);
+            if (options.timeoutSeconds > 0 && seconds >= options.timeoutSeconds && !station.timedOut) {
+                station.timedOut = true;
+                station.session.OnStopOperation();
+            }
+        }
+    });
+    waitClock.start();
     stopOnInterrupt([&stations] {
         for (auto& station : stations) station->session.OnStopOperation();
     });
@@ -405,12 +472,17 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
             station.status = kExitInternal;
             station.outcome = statusName(kExitInternal);
         }
-        if (station.view.outcome())
+        if (station.timedOut)
+            std::fprintf(err, "%s\n", explainTimeout(station.port, options.timeoutSeconds, station.unanswered,
+                                                     station.refused).c_str());
+        else if (station.view.outcome())
             std::fprintf(err, "%s\n", explainOutcome(*station.view.outcome(), station.figures()).c_str());
         if (status == kExitOk || (station.status >= 128 && status < 128)) status = station.status;
     }
+    qInstallMessageHandler(nullptr);
+    g_qtLog = {};
     std::string error;
-    if (!options.tracePath.empty() && !trace.commit(error)) {
+    if (!options.tracePath.empty() && options.tracePath != "-" && !traceFile.commit(error)) {
         std::fprintf(err, "plcburn: %s\n", error.c_str());
         if (status == kExitOk) status = kExitOutput;
     }

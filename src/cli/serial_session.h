@@ -30,6 +30,7 @@ struct SerialOptions {
     std::vector<std::string> inputs;  // files the command reads, which no output may replace
     bool json = false;                // one JSON object per port on stdout instead of the summary
     bool runAfterWrite = false;       // start each PLC after its successful write
+    int timeoutSeconds = 0;           // 0: wait for the loader as long as the user wants
 };
 
 struct SerialOptionRow {

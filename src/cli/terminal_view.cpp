@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "cli/explanations.h"
 #include "cli/terminal.h"
 
 namespace cli {
@@ -126,6 +127,16 @@ void TerminalView::drawBar(std::chrono::steady_clock::time_point now) {
     }
     line = prefix + line + figures;
     line.resize(std::min<std::size_t>(line.size(), static_cast<std::size_t>(columns - 1)));
+    m_board.setRow(m_row, std::move(line));
+}
+
+void TerminalView::showWaiting(int seconds, std::uint32_t unanswered, std::uint32_t refused, int hintAfter) {
+    if (!m_terminal) return;
+    std::string line = "waiting for the PLC's loader on " + m_port + ": " + std::to_string(seconds) + " s, " +
+                       std::to_string(unanswered) + " unanswered";
+    if (refused > 0) line += ", " + std::to_string(refused) + " refused";
+    if (seconds >= hintAfter) line += "; " + std::string(kLikelyCauses);
+    line.resize(std::min<std::size_t>(line.size(), static_cast<std::size_t>(m_board.columns() - 1)));
     m_board.setRow(m_row, std::move(line));
 }
 

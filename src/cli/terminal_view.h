@@ -54,6 +54,9 @@ public:
     bool confirmPowerCycle(std::string_view text) override;
     void downloadProgress(std::uint32_t sent, std::uint32_t total, std::uint32_t resends) override;
     void exchangeEnded(download::LinkOutcome outcome) override;
+    // A terminal's row says how long the PLC's loader has kept silent; after `hintAfter` seconds it adds
+    // the likely causes.
+    void showWaiting(int seconds, std::uint32_t unanswered, std::uint32_t refused, int hintAfter);
 
     std::function<void()> onEnded;
 

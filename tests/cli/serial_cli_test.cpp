@@ -174,6 +174,39 @@ int exitStatusOf(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A PLC that never answers as its loader ends the wait at --timeout with exit 4 and the likely causes;
+// what each answer was is in the trace, and Qt's own log lines go there, never to the terminal.
+TEST_F(SerialCli, TimeoutEndsTheWaitAndTheTraceTellsAnswersApart) {
+    const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
+    struct Case {
+        const char* name;
+        const char* protocol;
+        std::vector<std::string> faults;
+        const char* model;
+        const char* inTrace;
+        const char* inErr;
+    };
+    const Case cases[] = {
+        {"silent", "1k", {"--silent"}, "1", "silent: no answer", "requests unanswered"},
+        {"wrongModel", "1k", {}, "0", "exception 2 (illegal data address)", "refused with an exception: a wrong model?"},
+    };
+    for (const auto& c : cases) {
+        simulator.stop();
+        startPlc(c.protocol, c.faults);
+        const std::string tracePath = (dir.path() / "trace.txt").string();
+        const auto run = plcburn({"write", path, "--model", c.model, "--timeout", "1", "--trace", tracePath});
+        EXPECT_EQ(run.exitCode, 4) << c.name << run.err;
+        EXPECT_NE(run.err.find("no answer from the PLC's loader on " + port + " within 1 s"), std::string::npos)
+            << c.name << run.err;
+        EXPECT_NE(run.err.find(c.inErr), std::string::npos) << c.name << run.err;
+        EXPECT_EQ(run.err.find("qt.modbus"), std::string::npos) << "Qt's log stays off the terminal";
+        const std::string trace = wpgtest::readText(tracePath);
+        EXPECT_NE(trace.find(c.inTrace), std::string::npos) << c.name;
+        EXPECT_NE(trace.find("plcburn == plcburn "), std::string::npos) << "the header";
+        EXPECT_NE(trace.find("qt.modbus"), std::string::npos) << "Qt's log goes into the trace";
+    }
+}
+
 // Waits until plcburn has written `text` to its stderr file: the readiness handshake that tells a test
 // the exchange has reached the moment it wants to disturb. False after the deadline.
 bool waitForText(const std::string& path, const std::string& text) {

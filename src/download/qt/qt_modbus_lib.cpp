@@ -146,9 +146,10 @@ void QtModbusLib::sendNext() {
                 station);
             break;
     }
-    if (m_trace) m_trace("->", requestFrame(*request), 0);
+    if (m_trace) m_trace({true, request, requestFrame(*request), AnswerKind::Answered, 0, 0});
     if (m_observer) m_observer(*request);
     m_sentAt.start();
+    m_damagedAnswer = false;
 
     if (reply == nullptr) {  // the client refused to send: treat as unanswered
         notify(m_queue.onNoAnswer());
@@ -169,19 +170,31 @@ void QtModbusLib::onReplyFinished() {
     reply->deleteLater();
     const std::int64_t elapsed = m_sentAt.nsecsElapsed() / 1000;
 
+    const auto station = static_cast<std::uint8_t>(reply->serverAddress());
+    const QModbusResponse raw = reply->rawResult();
     int code = 0;
     if (reply->error() == QModbusDevice::NoError) {
         const QVector<quint16> values = reply->result().values();
-        if (m_trace) m_trace("<-", answerFrame(static_cast<std::uint8_t>(reply->serverAddress()), reply->rawResult()),
-                             elapsed);
+        if (m_trace) m_trace({false, nullptr, answerFrame(station, raw), AnswerKind::Answered, 0, elapsed});
         code = m_queue.onAnswer(std::vector<std::uint16_t>(values.begin(), values.end()));
     } else {
         // Timeouts, garbled or wrong-station frames, exception answers: nothing usable came back.
         if (m_trace) {
-            const QModbusResponse raw = reply->rawResult();
-            m_trace("!!", raw.isValid() ? answerFrame(static_cast<std::uint8_t>(reply->serverAddress()), raw)
-                                        : std::vector<std::uint8_t>{},
-                    elapsed);
+            TraceFrame frame{false, nullptr, {}, AnswerKind::Silent, 0, elapsed};
+            // Qt keeps an exception answer's code but does not count the frame as valid.
+            if (raw.isException() || reply->error() == QModbusDevice::ProtocolError) {
+                frame.kind = AnswerKind::Exception;
+                frame.exceptionCode = static_cast<std::uint8_t>(raw.exceptionCode());
+                if (raw.isException()) {
+                    // Qt hands back the function code without the exception flag; the line carried it.
+                    frame.bytes = {station, static_cast<std::uint8_t>(raw.functionCode() | 0x80), frame.exceptionCode};
+                    appendCrc(frame.bytes);
+                }
+            } else if (raw.isValid() || m_damagedAnswer || reply->error() != QModbusDevice::TimeoutError) {
+                frame.kind = AnswerKind::Damaged;
+                if (raw.isValid()) frame.bytes = answerFrame(station, raw);
+            }
+            m_trace(frame);
         }
         code = m_queue.onNoAnswer();
     }

@@ -25,10 +25,24 @@ struct LineOverrides {
     int stopBits = -1;  // 1 or 2, -1: as asked
 };
 
-// Every frame, for the trace file: direction ("->" request, "<-" answer, "!!" no answer), the bytes,
-// and the time since the request went out.
-using FrameTrace = std::function<void(const char* direction, const std::vector<std::uint8_t>& bytes,
-                                      std::int64_t elapsedMicros)>;
+// How a request ended.
+enum class AnswerKind : std::uint8_t {
+    Answered,   // a normal answer: the local copies were refreshed
+    Exception,  // the PLC refused the request with an exception code
+    Damaged,    // something came back, but not a frame we could use (wrong CRC, garbled)
+    Silent,     // nothing came back in time
+};
+
+// One frame for the trace: a request as it goes out, or how it ended with the answer's bytes.
+struct TraceFrame {
+    bool isRequest = true;
+    const ModbusRequest* request = nullptr;
+    std::vector<std::uint8_t> bytes;   // the request, or the answer as received (empty when none)
+    AnswerKind kind = AnswerKind::Answered;
+    std::uint8_t exceptionCode = 0;
+    std::int64_t elapsedMicros = 0;    // since the request went out
+};
+using FrameTrace = std::function<void(const TraceFrame& frame)>;
 
 class QtModbusLib : public QObject, public ModbusLib {
     Q_OBJECT
@@ -38,6 +52,8 @@ public:
 
     void setLineOverrides(const LineOverrides& overrides) { m_overrides = overrides; }
     void setTrace(FrameTrace trace) { m_trace = std::move(trace); }
+    // Qt's own log saw a damaged answer to the request on the line: its outcome counts as damaged.
+    void noteDamagedAnswer() { m_damagedAnswer = true; }
     // Called with every request as it goes out (for counting and timing them).
     void setRequestObserver(std::function<void(const ModbusRequest&)> observer) { m_observer = std::move(observer); }
 
@@ -85,6 +101,7 @@ private:
     QElapsedTimer m_sentAt;
     bool m_open = false;
     bool m_sendScheduled = false;
+    bool m_damagedAnswer = false;
 };
 
 }  // namespace download
