@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "cli/simulator_process.h"
@@ -204,6 +205,44 @@ TEST_F(SerialCli, TimeoutEndsTheWaitAndTheTraceTellsAnswersApart) {
         EXPECT_NE(trace.find(c.inTrace), std::string::npos) << c.name;
         EXPECT_NE(trace.find("plcburn == plcburn "), std::string::npos) << "the header";
         EXPECT_NE(trace.find("qt.modbus"), std::string::npos) << "Qt's log goes into the trace";
+    }
+}
+
+// Several PLCs at once, the last of them failing: every good one gets the image, the exit status says
+// that one failed, and the summary names each port with its outcome.
+TEST_F(SerialCli, SeveralPlcsAtOnceEachWithItsOutcome) {
+    const auto file = wpgtest::compileSource(largeProgramSource()).bytes;
+    const std::string path = dir.write("large.wpg", file);
+    for (const int count : {2, 4}) {
+        std::vector<std::unique_ptr<cli::SimulatorProcess>> plcs;
+        std::vector<std::string> ports;
+        std::vector<std::string> args = {"write", path, "--model", "1", "--yes"};
+        for (int i = 0; i < count; ++i) {
+            const bool failing = i == count - 1;
+            std::vector<std::string> plcArgs = {"--protocol", "1k", "--pace", "--seed", std::to_string(i), "--dump",
+                                                (dir.path() / ("flash" + std::to_string(i))).string()};
+            if (failing) plcArgs.insert(plcArgs.end(), {"--page-fail", "1"});
+            plcs.push_back(std::make_unique<cli::SimulatorProcess>());
+            std::string error;
+            ports.push_back(plcs.back()->start(plcArgs, error));
+            ASSERT_FALSE(ports.back().empty()) << error;
+            args.insert(args.end(), {"--port", ports.back()});
+        }
+        const auto table = wpgtest::runProgram(PLCBURN_EXE, args);
+        EXPECT_EQ(table.exitCode, 4) << table.err;
+        for (int i = 0; i < count; ++i) {
+            const std::string expected = i == count - 1 ? "download-failed" : "downloaded";
+            const auto row = table.out.find(ports[static_cast<std::size_t>(i)] + " ");
+            ASSERT_NE(row, std::string::npos) << table.out;
+            const std::string rowText = table.out.substr(row, table.out.find('\n', row) - row);
+            EXPECT_NE(rowText.find(" " + expected + " "), std::string::npos) << table.out;
+            EXPECT_NE(table.err.find(ports[static_cast<std::size_t>(i)] + ": "), std::string::npos)
+                << "each line names its port";
+        }
+        for (int i = 0; i < count - 1; ++i) {
+            plcs[static_cast<std::size_t>(i)]->stop();
+            EXPECT_EQ(wpgtest::readFile(dir.path() / ("flash" + std::to_string(i))), expectedFlash(file, 1)) << i;
+        }
     }
 }
 
