@@ -76,6 +76,8 @@ public:
     void select(ListRef list, int position);
     // The port list: its position and the device it names (the link opens the device).
     void selectPort(int position, std::string device);
+    // The device behind the port list's restored position, told at start-up; nothing is saved.
+    void setPortDevice(std::string device) { m_portDevice = std::move(device); }
 
     // The path field as the user edits it; the write command reads it, the next save keeps it.
     void setPathText(std::string path) { m_selections.filePath = std::move(path); }

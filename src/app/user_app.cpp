@@ -1,0 +1,71 @@
+#include "app/user_app.h"
+
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app_icon.h"
+#include "app/command_line.h"
+#include "app/control_table.h"
+#include "app/messages.h"
+#include "app/modal_dialogs.h"
+#include "app/qt_text.h"
+#include "app/settings_location.h"
+#include "app/simulated_plc.h"
+#include "app/user_dlg.h"
+#include "cli/simulator_process.h"
+
+namespace app {
+
+CUSERApp::CUSERApp(int& argc, char** argv) : QApplication(argc, argv) {
+    setOrganizationName(qt(text::kOrganisation));
+    setApplicationName(QStringLiteral("plcburn-gui"));
+    // One style and one font everywhere, so the window looks the same on every desktop.
+    setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QFont font(qt(kDialogFont));
+    font.setPointSize(kFontPoints);
+    setFont(font);
+    setWindowIcon(appIcon());
+}
+
+int CUSERApp::InitInstance() {
+    std::vector<std::string> texts;
+    for (const QString& argument : arguments().mid(1)) texts.push_back(utf8(argument));
+    const std::vector<std::string_view> args(texts.begin(), texts.end());
+    const ParsedOptions parsed = parseOptions(args);
+    if (!parsed.options) {
+        std::fprintf(stderr, "plcburn-gui: %s\n\n%s", parsed.error.c_str(), usageText().c_str());
+        return kExitUsage;
+    }
+    const GuiOptions& options = *parsed.options;
+    if (options.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return kExitOk;
+    }
+
+    const auto store = settingsFile(options.settingsPath);
+    QtModalDialogs dialogs;
+    CUSERDlg dialog(*store, dialogs);
+    cli::SimulatorProcess simulator;
+    if (options.simulate) {
+        std::string error;
+        const QString port = startSimulatedPlc(simulator, dialog.session().selections().positions.model,
+                                               qt(options.simulatorArguments), error);
+        if (port.isEmpty()) {
+            std::fprintf(stderr, "plcburn-gui: %s\n", error.c_str());
+            return kExitNoSimulator;
+        }
+        std::fprintf(stderr, "plcburn-gui: simulated PLC on %s\n", utf8(port).c_str());
+        dialog.putPortFirst(port);
+    }
+    // Opened once the window shows, so any message box stands over it.
+    if (!options.programFile.empty())
+        QTimer::singleShot(0, &dialog, [&dialog, path = qt(options.programFile)] { dialog.openProgramFile(path); });
+    dialog.exec();
+    return kExitOk;
+}
+
+}  // namespace app
