@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <algorithm>
@@ -174,6 +175,7 @@ void CUSERDlg::OnInitDialog() {
     }
     m_pushedPort = m_portList->device();
     m_pushedPosition = m_session.position({session::ListId::ComPort});
+    m_portList->setToolTip(m_pushedPort);
     m_session.setPortDevice(utf8(m_pushedPort));
     refreshLists();
     m_progress->hide();
@@ -216,6 +218,7 @@ void CUSERDlg::pushPort() {
     if (device == m_pushedPort && position == m_pushedPosition) return;
     m_pushedPort = device;
     m_pushedPosition = position;
+    m_portList->setToolTip(device);  // the list is narrower than most device paths
     m_session.selectPort(position, utf8(device));
 }
 
@@ -306,7 +309,12 @@ void CUSERDlg::show(const common::Message& message) {
     m_dialogs.showMessage(caption, qt(message.text), message.owner == common::MessageOwner::Application ? this : nullptr);
 }
 
-void CUSERDlg::showListing(std::string_view listing) { m_logBox->setPlainText(qt(listing)); }
+// Straight into the document: the edit's own setPlainText also re-formats the whole text once more,
+// which costs half again as much for a listing of 60,000 lines.
+void CUSERDlg::showListing(std::string_view listing) {
+    m_logBox->document()->setPlainText(qt(listing));
+    m_logBox->moveCursor(QTextCursor::Start);
+}
 
 void CUSERDlg::setPathText(std::string_view path) {
     m_pathEdit->setText(qt(path));
