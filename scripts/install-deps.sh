@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev qt6-serialbus-dev
+  qt6-svg-dev fonts-wqy-microhei
   libmodbus-dev
   clang libclang-rt-14-dev
 )

@@ -1,5 +1,6 @@
 #include "app/user_app.h"
 
+#include <QFileInfo>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -16,6 +17,7 @@
 #include "app/settings_location.h"
 #include "app/simulated_plc.h"
 #include "app/user_dlg.h"
+#include "cli/interrupt_notifier.h"
 #include "cli/simulator_process.h"
 
 namespace app {
@@ -61,9 +63,13 @@ int CUSERApp::InitInstance() {
         std::fprintf(stderr, "plcburn-gui: simulated PLC on %s\n", utf8(port).c_str());
         dialog.putPortFirst(port);
     }
+    // Ctrl-C or SIGTERM ends the window as its close box does: the link is stopped, the simulator ended.
+    cli::stopOnInterrupt([&dialog] { dialog.reject(); });
     // Opened once the window shows, so any message box stands over it.
     if (!options.programFile.empty())
-        QTimer::singleShot(0, &dialog, [&dialog, path = qt(options.programFile)] { dialog.openProgramFile(path); });
+        QTimer::singleShot(0, &dialog, [&dialog, path = QFileInfo(qt(options.programFile)).absoluteFilePath()] {
+            dialog.openProgramFile(path);
+        });
     dialog.exec();
     return kExitOk;
 }
