@@ -1,83 +1,66 @@
 #include "app/command_line.h"
 
-#include <algorithm>
-#include <array>
+#include <QCommandLineParser>
+
+#include <string_view>
 
 namespace app {
 
 namespace {
 
-using Apply = bool (*)(GuiOptions& options, std::string_view value);
+constexpr auto kSettings = "settings";
+constexpr auto kSimulate = "simulate";
+constexpr auto kSimArgs = "sim-args";
 
-struct OptionRow {
-    std::string_view name;
-    std::string_view valueName;  // empty: a flag without a value
-    std::string_view help;
-    Apply apply;
-};
-
-// clang-format off
-constexpr std::array kOptions{
-    OptionRow{"--settings", "FILE.ini", "read and write this settings file instead of plc_sys.ini beside the program",
-              [](GuiOptions& o, std::string_view v) {
-                  o.settingsPath = v;
-                  return v.size() > 4 && v.ends_with(".ini"); }},
-    OptionRow{"--simulate", "",         "start the simulated PLC on a private pseudo-terminal, first in the port list",
-              [](GuiOptions& o, std::string_view) { o.simulate = true; return true; }},
-    OptionRow{"--sim-args", "\"...\"",  "more options for the simulated PLC (faults; see plcsim --help)",
-              [](GuiOptions& o, std::string_view v) { o.simulatorArguments = v; return true; }},
-    OptionRow{"--help",     "",         "show this text",
-              [](GuiOptions& o, std::string_view) { o.help = true; return true; }},
-};
-// clang-format on
-
-consteval bool optionNamesAreUnique() {
-    for (std::size_t i = 0; i < kOptions.size(); ++i)
-        for (std::size_t j = i + 1; j < kOptions.size(); ++j)
-            if (kOptions[i].name == kOptions[j].name) return false;
-    return true;
+// The parser's options, described once for parsing and for the usage text.
+void describe(QCommandLineParser& parser) {
+    parser.setApplicationDescription(
+        QStringLiteral("The main window: open a *.wpg program, choose the PLC set-up, write it into the PLC, run, stop."));
+    parser.addOptions({
+        {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this text.")},
+        {kSettings, QStringLiteral("Read and write this settings file instead of plc_sys.ini beside the program."),
+         QStringLiteral("FILE.ini")},
+        {kSimulate, QStringLiteral("Start the simulated PLC on a private pseudo-terminal, first in the port list.")},
+        {kSimArgs, QStringLiteral("More options for the simulated PLC (faults; see plcsim --help)."),
+         QStringLiteral("\"...\"")},
+    });
+    parser.addPositionalArgument(QStringLiteral("FILE.wpg"), QStringLiteral("A program file to open."),
+                                 QStringLiteral("[FILE.wpg]"));
 }
-static_assert(optionNamesAreUnique(), "each option is one row");
 
 }  // namespace
 
-ParsedOptions parseOptions(std::span<const std::string_view> args) {
+ParsedOptions parseOptions(const QStringList& arguments) {
+    QCommandLineParser parser;
+    describe(parser);
+    if (!parser.parse(arguments)) return {std::nullopt, parser.errorText()};
     GuiOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (!args[i].starts_with("--")) {
-            if (!options.programFile.empty()) return {std::nullopt, "one program file at a time"};
-            options.programFile = args[i];
-            continue;
-        }
-        const auto row = std::find_if(kOptions.begin(), kOptions.end(),
-                                      [&](const OptionRow& r) { return r.name == args[i]; });
-        if (row == kOptions.end()) return {std::nullopt, "unknown option " + std::string(args[i])};
-        std::string_view value;
-        if (!row->valueName.empty()) {
-            if (i + 1 == args.size())
-                return {std::nullopt, std::string(row->name) + " needs a value " + std::string(row->valueName)};
-            value = args[++i];
-        }
-        if (!row->apply(options, value))
-            return {std::nullopt, "bad value '" + std::string(value) + "' for " + std::string(row->name) + " " +
-                                      std::string(row->valueName)};
-    }
-    if (!options.simulatorArguments.empty() && !options.simulate)
-        return {std::nullopt, "--sim-args goes with --simulate"};
+    options.settingsPath = parser.value(kSettings);
+    options.simulate = parser.isSet(kSimulate);
+    options.simulatorArguments = parser.value(kSimArgs);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) return {std::nullopt, QStringLiteral("one program file at a time")};
+    options.programFile = files.value(0);
+    // The settings file class appends ".ini" to the name it is given.
+    if (parser.isSet(kSettings) && (!options.settingsPath.endsWith(".ini") || options.settingsPath.size() <= 4))
+        return {std::nullopt, QStringLiteral("the settings file must be named *.ini: ") + options.settingsPath};
+    if (parser.isSet(kSimArgs) && !options.simulate)
+        return {std::nullopt, QStringLiteral("--sim-args goes with --simulate")};
     return {options, {}};
 }
 
-std::string usageText() {
-    std::string text =
-        "usage: plcburn-gui [options] [FILE.wpg]\n"
-        "The main window: open a *.wpg program, choose the PLC set-up, write it into the PLC, run, stop.\n\n";
-    for (const OptionRow& row : kOptions) {
-        std::string left = "  " + std::string(row.name);
-        if (!row.valueName.empty()) left += " " + std::string(row.valueName);
-        left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
-        text += left + std::string(row.help) + "\n";
+QString usageText() {
+    QCommandLineParser parser;
+    describe(parser);
+    return parser.helpText();
+}
+
+bool wantsHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") return true;
     }
-    return text;
+    return false;
 }
 
 }  // namespace app

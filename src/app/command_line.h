@@ -1,28 +1,30 @@
 // plcburn-gui's command line.
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 #include <optional>
-#include <span>
-#include <string>
-#include <string_view>
 
 namespace app {
 
 struct GuiOptions {
-    std::string settingsPath;  // empty: plc_sys.ini beside the program
-    std::string programFile;   // opened after start-up, as the open command would
+    QString settingsPath;  // empty: plc_sys.ini beside the program
+    QString programFile;   // opened after start-up, as the open command would
     bool simulate = false;
-    std::string simulatorArguments;  // as typed: one text, split like a shell would
-    bool help = false;
+    QString simulatorArguments;  // as typed: one text, split like a shell would
 };
 
 struct ParsedOptions {
     std::optional<GuiOptions> options;
-    std::string error;  // why there are none
+    QString error;  // why there are none
 };
 
-ParsedOptions parseOptions(std::span<const std::string_view> args);
-std::string usageText();
+// `arguments` as the application holds them: the program's name first, the toolkit's own options gone.
+ParsedOptions parseOptions(const QStringList& arguments);
+QString usageText();
+// True when the arguments ask for the usage text, which needs no display.
+bool wantsHelp(int argc, char** argv);
 
 // Exit statuses of plcburn-gui.
 inline constexpr int kExitOk = 0;

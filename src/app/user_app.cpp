@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "app/app_icon.h"
 #include "app/command_line.h"
@@ -34,28 +33,21 @@ CUSERApp::CUSERApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 int CUSERApp::InitInstance() {
-    std::vector<std::string> texts;
-    for (const QString& argument : arguments().mid(1)) texts.push_back(utf8(argument));
-    const std::vector<std::string_view> args(texts.begin(), texts.end());
-    const ParsedOptions parsed = parseOptions(args);
+    const ParsedOptions parsed = parseOptions(arguments());
     if (!parsed.options) {
-        std::fprintf(stderr, "plcburn-gui: %s\n\n%s", parsed.error.c_str(), usageText().c_str());
+        std::fprintf(stderr, "plcburn-gui: %s\n(plcburn-gui --help lists the options)\n", qPrintable(parsed.error));
         return kExitUsage;
     }
     const GuiOptions& options = *parsed.options;
-    if (options.help) {
-        std::fputs(usageText().c_str(), stdout);
-        return kExitOk;
-    }
 
-    const auto store = settingsFile(options.settingsPath);
+    const auto store = settingsFile(utf8(options.settingsPath));
     QtModalDialogs dialogs;
     CUSERDlg dialog(*store, dialogs);
     cli::SimulatorProcess simulator;
     if (options.simulate) {
         std::string error;
         const QString port = startSimulatedPlc(simulator, dialog.session().selections().positions.model,
-                                               qt(options.simulatorArguments), error);
+                                               options.simulatorArguments, error);
         if (port.isEmpty()) {
             std::fprintf(stderr, "plcburn-gui: %s\n", error.c_str());
             return kExitNoSimulator;
@@ -66,8 +58,8 @@ int CUSERApp::InitInstance() {
     // Ctrl-C or SIGTERM ends the window as its close box does: the link is stopped, the simulator ended.
     cli::stopOnInterrupt([&dialog] { dialog.reject(); });
     // Opened once the window shows, so any message box stands over it.
-    if (!options.programFile.empty())
-        QTimer::singleShot(0, &dialog, [&dialog, path = QFileInfo(qt(options.programFile)).absoluteFilePath()] {
+    if (!options.programFile.isEmpty())
+        QTimer::singleShot(0, &dialog, [&dialog, path = QFileInfo(options.programFile).absoluteFilePath()] {
             dialog.openProgramFile(path);
         });
     dialog.exec();

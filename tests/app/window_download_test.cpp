@@ -13,6 +13,10 @@
 #include "cli/simulator_process.h"
 #include "codegen/code_image.h"
 #include "codegen/translate.h"
+#include "download/loader_1k.h"
+#include "download/loader_4k.h"
+#include "download/plc_link.h"
+#include "settings/system_settings.h"
 #include "support/program_source.h"
 #include "window_fixture.h"
 
@@ -24,25 +28,26 @@ using namespace std::chrono_literals;
 
 constexpr int kDownloadTimeoutMs = 60'000;
 
-// Two 4 KiB pages or nine 1 KiB pages.
-std::string largeProgramSource() {
-    std::string source;
-    for (int i = 0; i < 260; ++i) source += "LD X" + std::to_string(i % 8) + "\nMOV K" + std::to_string(i) + " D10\n";
-    return source + "END\n";
+// More than one page under either loader, with constants that show up in the image.
+std::string pagesLongProgram() {
+    std::string source = "LD M8000\n";
+    for (int i = 0; i < 600; ++i) source += "MOV K" + std::to_string(1000 + i) + " D" + std::to_string(i % 50) + "\n";
+    return source + "OUT Y0\nEND\n";
 }
 
-// The image the window burns for a first start's lists with this model, padded to whole pages.
-std::vector<std::uint8_t> expectedFlash(const std::vector<std::uint8_t>& file, int model) {
-    progfile::ProgramBuffer buffer;
-    buffer.assign(file.data(), file.size());
-    plc::ListPositions positions = plc::defaultPositions();
-    positions.model = model;
+// What the window must burn: the program translated with the selections it saved, as whole pages.
+std::vector<std::uint8_t> imageFromSavedSelections(const std::filesystem::path& folder,
+                                                   const std::vector<std::uint8_t>& file) {
+    plc::ListPositions positions = settings::loadSettings(folder.string() + "/").positions;
     plc::applyModelRule(positions);
+    progfile::ProgramBuffer program;
+    program.assign(file.data(), file.size());
     auto image = std::make_unique<codegen::CodeImage>();
-    EXPECT_GT(codegen::translateProgram(buffer, plc::fillParameterBlock(positions), *image), 0);
+    EXPECT_GT(codegen::translateProgram(program, plc::fillParameterBlock(positions), *image), 0);
     std::vector<std::uint8_t> bytes = codegen::imageBytes(*image);
-    const std::size_t page = model == 0 ? 4096 : 1024;
-    bytes.resize((bytes.size() + page - 1) / page * page, 0);
+    const std::uint32_t page = positions.model == download::kModel4k ? download::loader4k::kPageSize
+                                                                    : download::loader1k::kPageSize;
+    bytes.resize(download::wholePages(static_cast<std::uint32_t>(bytes.size()), page), 0);
     return bytes;
 }
 
@@ -120,7 +125,7 @@ class WholeDownload : public DownloadTest, public ::testing::WithParamInterface<
 
 TEST_P(WholeDownload, ClickingWriteBurnsTheImage) {
     const int model = GetParam();
-    const auto file = wpgtest::compileSource(largeProgramSource()).bytes;
+    const auto file = wpgtest::compileSource(pagesLongProgram()).bytes;
     startPlc(model);
     startWindowOn(model, file);
     Watch watch(find<QProgressBar>(ctl::kProgressBar), find<QPushButton>(ctl::kWriteButton));
@@ -137,7 +142,9 @@ TEST_P(WholeDownload, ClickingWriteBurnsTheImage) {
     EXPECT_EQ(infoLine(), QString::fromUtf8("PLC程序烧写成功!"));
     EXPECT_EQ(dialogs.takeMessages(), (std::vector<Box>{{kCaption, "PLC程序烧写成功!", true}}));
     simulator.stop();  // writes the dump
-    EXPECT_EQ(wpgtest::readFile(dumpPath()), expectedFlash(file, model));
+    const auto flash = wpgtest::readFile(dumpPath());
+    EXPECT_GT(flash.size(), 4096u) << "pages after the first";
+    EXPECT_EQ(flash, imageFromSavedSelections(dir.path(), file));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLoaders, WholeDownload, ::testing::Values(0, 1),
@@ -146,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(BothLoaders, WholeDownload, ::testing::Values(0, 1),
 // Half-way through a download at the real line's pace: stopping, or closing the window, ends it and
 // lets the port go.
 TEST_F(DownloadTest, StopOrCloseHalfWayReleasesThePort) {
-    const auto file = wpgtest::compileSource(largeProgramSource()).bytes;
+    const auto file = wpgtest::compileSource(pagesLongProgram()).bytes;
     for (const bool close : {false, true}) {
         simulator.stop();  // a fresh PLC, its loader waiting after power-up
         startPlc(1, {"--pace"});
