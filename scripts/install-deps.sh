@@ -8,6 +8,7 @@ packages=(
   g++ cmake ninja-build pkg-config dpkg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev qt6-serialbus-dev
+  qt6-svg-dev fonts-wqy-microhei
   libmodbus-dev
 )
 if [ "${1:-}" = "--fuzz" ]; then

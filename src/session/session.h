@@ -76,6 +76,9 @@ public:
     void select(ListRef list, int position);
     // The port list: its position and the device it names (the link opens the device).
     void selectPort(int position, std::string device);
+    // The device behind the port list's restored position, told at start-up; nothing is saved.
+    // The device the port list shows, without saving (start-up, before the user chose anything).
+    void setPortDevice(std::string device) { m_selections.comPort = std::move(device); }
 
     // The path field as the user edits it; the write command reads it, the next save keeps it.
     void setPathText(std::string path) { m_selections.filePath = std::move(path); }

@@ -1,0 +1,18 @@
+// plcburn-gui: the main window.
+#include <QCoreApplication>
+
+#include <cstdio>
+
+#include "app/command_line.h"
+#include "app/user_app.h"
+
+int main(int argc, char** argv) {
+    // Help needs no display, so it is given before the application connects to one.
+    if (app::wantsHelp(argc, argv)) {
+        const QCoreApplication core(argc, argv);
+        std::fputs(qPrintable(app::usageText()), stdout);
+        return app::kExitOk;
+    }
+    app::CUSERApp application(argc, argv);
+    return application.InitInstance();
+}

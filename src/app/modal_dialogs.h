@@ -1,0 +1,30 @@
+// Every box the window waits on: OK-only message boxes, the power-cycle prompt and the open-file
+// dialog. The product shows Qt's; tests put a recorder in their place, so nothing modal blocks them.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace app {
+
+class ModalDialogs {
+public:
+    virtual ~ModalDialogs() = default;
+    // An OK-only message box. Without an owner the box still holds up the command that raised it,
+    // but the main window stays usable meanwhile.
+    virtual void showMessage(const QString& caption, const QString& text, QWidget* owner) = 0;
+    // The power-cycle prompt, an OK-only box: true when it was closed with OK.
+    virtual bool confirmPowerCycle(const QString& caption, const QString& text, QWidget* owner) = 0;
+    // The open-file dialog for program files: the chosen path, empty when cancelled.
+    virtual QString chooseProgramFile(QWidget* owner) = 0;
+};
+
+class QtModalDialogs : public ModalDialogs {
+public:
+    void showMessage(const QString& caption, const QString& text, QWidget* owner) override;
+    bool confirmPowerCycle(const QString& caption, const QString& text, QWidget* owner) override;
+    QString chooseProgramFile(QWidget* owner) override;
+};
+
+}  // namespace app

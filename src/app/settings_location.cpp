@@ -1,0 +1,26 @@
+#include "app/settings_location.h"
+
+#include <filesystem>
+
+#include "app/qt_text.h"
+#include "settings/settings_folder.h"
+#include "settings/system_settings.h"
+
+namespace app {
+
+// Beside the executable, or in the user's configuration folder where that cannot be written.
+std::string settingsFolder() { return settings::settingsFolder(); }
+
+std::unique_ptr<session::SettingsFile> settingsFile(const std::string& path) {
+    constexpr auto access = session::SettingsFile::Access::ReadWrite;
+    if (path.empty())
+        return std::make_unique<session::SettingsFile>(settingsFolder(), std::string(settings::kSettingsFileName),
+                                                       access);
+    // The settings file class takes a folder with its separator and a name without ".ini".
+    const std::filesystem::path file(path);
+    std::string folder = file.parent_path().string();
+    if (!folder.empty()) folder += '/';
+    return std::make_unique<session::SettingsFile>(folder, file.stem().string(), access);
+}
+
+}  // namespace app

@@ -1,0 +1,335 @@
+#include "app/user_dlg.h"
+
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <algorithm>
+
+#include "app/app_icon.h"
+#include "app/control_table.h"
+#include "app/dialog_units.h"
+#include "app/messages.h"
+#include "app/modal_dialogs.h"
+#include "app/port_list.h"
+#include "app/qt_text.h"
+
+namespace app {
+
+namespace {
+
+constexpr Qt::WindowFlags kFixedDialogWithCloseBox = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                                     Qt::MSWindowsFixedSizeDialogHint;
+
+QFont fontOf(std::string_view family) {
+    QFont font(qt(family));
+    font.setPointSize(kFontPoints);
+    return font;
+}
+
+QString objectNameOf(const ControlRow& row) {
+    // Plain labels have no id; their place names them.
+    if (row.id == kPlainText) return QStringLiteral("static_%1_%2").arg(row.x).arg(row.y);
+    return QStringLiteral("ctl%1").arg(row.id);
+}
+
+// How many entries a dropped-down list shows: its template height holds the closed list and them.
+int visibleEntries(const ControlRow& row) { return std::max(1, (row.h - kClosedListHeight) / kListEntryHeight); }
+
+QWidget* makeControl(const ControlRow& row, QWidget* parent) {
+    const QString text = qt(row.text);
+    switch (row.kind) {
+        case ControlKind::Label: {
+            auto* label = new QLabel(text, parent);
+            label->setTextFormat(Qt::PlainText);  // "<-- ... -->" is text, not markup
+            return label;
+        }
+        case ControlKind::Edit: return new QLineEdit(text, parent);
+        case ControlKind::Button: {
+            auto* button = new QPushButton(text, parent);
+            // Enter never presses a button: in the path edit it must not start a download.
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            return button;
+        }
+        case ControlKind::DropList: {
+            auto* box = new QComboBox(parent);
+            box->setMaxVisibleItems(visibleEntries(row));
+            return box;
+        }
+        case ControlKind::PortList: {
+            auto* box = new PortComboBox(parent);
+            box->setMaxVisibleItems(visibleEntries(row));
+            return box;
+        }
+        case ControlKind::LogBox: {
+            auto* log = new QPlainTextEdit(text, parent);
+            log->setFont(fontOf(kLogFont));
+            log->setLineWrapMode(QPlainTextEdit::NoWrap);
+            log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            return log;
+        }
+        case ControlKind::ProgressBar: {
+            auto* bar = new QProgressBar(parent);
+            bar->setRange(0, 100);
+            bar->setTextVisible(false);
+            return bar;
+        }
+    }
+    return new QWidget(parent);
+}
+
+// The program file a drag carries: exactly one local *.wpg file.
+QString programFileOf(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+    const QUrl url = data->urls().front();
+    if (!url.isLocalFile()) return {};
+    const QString path = url.toLocalFile();
+    if (QFileInfo(path).suffix().compare(qt(text::kProgramFileSuffix), Qt::CaseInsensitive) != 0) return {};
+    return path;
+}
+
+}  // namespace
+
+CUSERDlg::CUSERDlg(session::SettingsStore& store, ModalDialogs& dialogs, QWidget* parent)
+    : QDialog(parent, kFixedDialogWithCloseBox),
+      m_dialogs(dialogs),
+      m_session(m_modbus, *this, *this, store) {
+    setWindowTitle(qt(text::kCaption));
+    setWindowIcon(appIcon());
+    setFont(fontOf(kDialogFont));
+    setAcceptDrops(true);
+    buildControls();
+    connectControls();
+    OnInitDialog();
+}
+
+CUSERDlg::~CUSERDlg() {
+    if (m_session.link().linkOpen()) m_session.OnStopOperation();
+}
+
+void CUSERDlg::buildControls() {
+    const DialogUnits units = DialogUnits::of(font());
+    setFixedSize(units.x(kDialogWidth), units.y(kDialogHeight));
+    for (const ControlRow& row : kControls) {
+        QWidget* widget = makeControl(row, this);
+        widget->setObjectName(objectNameOf(row));
+        widget->setGeometry(units.rect(row.x, row.y, row.w, shownHeight(row)));
+        // A file dropped anywhere on the window opens it, so no control takes drops of its own.
+        widget->setAcceptDrops(false);
+        if (row.id != kPlainText) m_controls.insert(row.id, widget);
+    }
+    m_pathEdit = static_cast<QLineEdit*>(control(ctl::kPathEdit));
+    m_portList = static_cast<PortComboBox*>(control(ctl::kPortList));
+    m_fileInfo = static_cast<QLabel*>(control(ctl::kFileInfo));
+    m_infoLine = static_cast<QLabel*>(control(ctl::kInfoLine));
+    m_logBox = static_cast<QPlainTextEdit*>(control(ctl::kLogBox));
+    m_logBox->viewport()->setAcceptDrops(false);
+    m_progress = static_cast<QProgressBar*>(control(ctl::kProgressBar));
+    m_writeButton = static_cast<QPushButton*>(control(ctl::kWriteButton));
+    m_runButton = static_cast<QPushButton*>(control(ctl::kRunButton));
+}
+
+void CUSERDlg::connectControls() {
+    const auto button = [this](int id) { return static_cast<QPushButton*>(control(id)); };
+    connect(button(ctl::kOpenButton), &QPushButton::clicked, this, &CUSERDlg::OnOpenFile);
+    connect(m_writeButton, &QPushButton::clicked, this, &CUSERDlg::OnWriteProgram);
+    connect(m_runButton, &QPushButton::clicked, this, &CUSERDlg::OnRunPlc);
+    connect(button(ctl::kStopButton), &QPushButton::clicked, this, &CUSERDlg::OnStopOperation);
+    connect(button(ctl::kExpansionButton), &QPushButton::clicked, this, &CUSERDlg::OnExpansionQuery);
+
+    connect(m_pathEdit, &QLineEdit::textChanged, this, [this](const QString& path) { m_session.setPathText(utf8(path)); });
+    for (const ListControl& bound : kListControls)
+        connect(list(bound.id), &QComboBox::currentIndexChanged, this,
+                [this, &bound](int position) { onListChosen(bound, position); });
+
+    connect(m_portList, &QComboBox::currentIndexChanged, this, &CUSERDlg::pushPort);
+    connect(m_portList->lineEdit(), &QLineEdit::editingFinished, this, &CUSERDlg::pushPort);
+    connect(m_portList, &PortComboBox::aboutToShowPopup, this, [this] {
+        refreshPorts();
+        pushPort();  // a port plugged in before the chosen one moves its position
+    });
+}
+
+// The session reads the settings, restores the last file and applies the model rule; the window then
+// shows every list as the session has it.
+void CUSERDlg::OnInitDialog() {
+    m_session.startUp();
+    refreshPorts();
+    {
+        // The device kept in the settings finds its adapter again when ports have come and gone; without
+        // one, the position chooses, as it always did.
+        const QSignalBlocker block(m_portList);
+        const QString stored = qt(m_session.selections().comPort);
+        const int position = m_session.position({session::ListId::ComPort});
+        const int byDevice = stored.isEmpty() ? -1 : m_portList->findData(stored);
+        if (byDevice >= 0)
+            m_portList->setCurrentIndex(byDevice);
+        else if (!stored.isEmpty())
+            m_portList->setEditText(stored);
+        else
+            m_portList->setCurrentIndex(position < m_portList->count() ? position : -1);
+    }
+    m_pushedPort = m_portList->device();
+    m_pushedPosition = m_session.position({session::ListId::ComPort});
+    m_portList->setToolTip(m_pushedPort);
+    m_session.setPortDevice(utf8(m_pushedPort));
+    refreshLists();
+    m_progress->hide();
+}
+
+QWidget* CUSERDlg::control(int id) const { return m_controls.value(id, nullptr); }
+
+QComboBox* CUSERDlg::list(int id) const { return static_cast<QComboBox*>(control(id)); }
+
+void CUSERDlg::refreshLists() {
+    for (std::size_t i = 0; i < kListControls.size(); ++i) {
+        const ListControl& bound = kListControls[i];
+        QComboBox* box = list(bound.id);
+        // Only what the user does is a choice: the window's own changes must not come back as one.
+        const QSignalBlocker block(box);
+        const std::span<const std::string_view> entries = m_session.entries(bound.list);
+        if (m_filled[i].data() != entries.data() || m_filled[i].size() != entries.size()) {
+            QStringList texts;
+            texts.reserve(static_cast<qsizetype>(entries.size()));
+            for (const std::string_view entry : entries) texts.append(qt(entry));
+            box->clear();
+            box->addItems(texts);
+            m_filled[i] = entries;
+        }
+        box->setCurrentIndex(m_session.position(bound.list));
+        box->setEnabled(m_session.enabled(bound.list));
+    }
+}
+
+void CUSERDlg::onListChosen(const ListControl& bound, int position) {
+    m_session.select(bound.list, position);
+    refreshLists();
+}
+
+void CUSERDlg::refreshPorts() { m_portList->setEntries(portEntries(m_firstPorts)); }
+
+void CUSERDlg::pushPort() {
+    const QString device = m_portList->device();
+    const int position = m_portList->position();
+    if (device == m_pushedPort && position == m_pushedPosition) return;
+    m_pushedPort = device;
+    m_pushedPosition = position;
+    m_portList->setToolTip(device);  // the list is narrower than most device paths
+    m_session.selectPort(position, utf8(device));
+}
+
+void CUSERDlg::putPortFirst(const QString& device) {
+    m_firstPorts.removeAll(device);
+    m_firstPorts.prepend(device);
+    refreshPorts();
+    m_portList->setCurrentIndex(0);
+    pushPort();
+}
+
+void CUSERDlg::OnOpenFile() {
+    const QString path = m_dialogs.chooseProgramFile(this);
+    if (path.isEmpty()) return;
+    openProgramFile(path);
+}
+
+void CUSERDlg::openProgramFile(const QString& path) { m_session.OnOpenFile(utf8(path)); }
+
+// A port typed a moment ago counts even if its edit has not been left yet.
+void CUSERDlg::OnWriteProgram() {
+    pushPort();
+    m_session.OnWriteProgram();
+}
+
+void CUSERDlg::OnRunPlc() {
+    pushPort();
+    m_session.OnRunPlc();
+}
+
+void CUSERDlg::OnStopOperation() { m_session.OnStopOperation(); }
+
+void CUSERDlg::OnExpansionQuery() {}
+
+// However the window ends, the port is let go first.
+void CUSERDlg::done(int result) {
+    if (m_session.link().linkOpen()) m_session.OnStopOperation();
+    QDialog::done(result);
+}
+
+void CUSERDlg::keyPressEvent(QKeyEvent* event) {
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CUSERDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (!programFileOf(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CUSERDlg::dropEvent(QDropEvent* event) {
+    const QString path = programFileOf(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    openProgramFile(path);
+}
+
+void CUSERDlg::setInfoLine(std::string_view text) {
+    // The line is narrow; the whole text stays at hand under the pointer.
+    m_infoLine->setText(qt(text));
+    m_infoLine->setToolTip(m_infoLine->text());
+}
+
+void CUSERDlg::showProgress(int percent) {
+    m_progress->setValue(percent);
+    m_progress->show();
+}
+
+void CUSERDlg::hideProgress() { m_progress->hide(); }
+
+void CUSERDlg::setCommandButtonsEnabled(bool enabled) {
+    m_writeButton->setEnabled(enabled);
+    m_runButton->setEnabled(enabled);
+}
+
+void CUSERDlg::showMessage(std::string_view text) { m_dialogs.showMessage(windowTitle(), qt(text), this); }
+
+bool CUSERDlg::confirmPowerCycle(std::string_view text) {
+    return m_dialogs.confirmPowerCycle(windowTitle(), qt(text), this);
+}
+
+void CUSERDlg::show(const common::Message& message) {
+    const QString caption = message.caption.empty() ? windowTitle() : qt(message.caption);
+    m_dialogs.showMessage(caption, qt(message.text), message.owner == common::MessageOwner::Application ? this : nullptr);
+}
+
+// Straight into the document: the edit's own setPlainText also re-formats the whole text once more,
+// which costs half again as much for a listing of 60,000 lines.
+void CUSERDlg::showListing(std::string_view listing) {
+    m_logBox->document()->setPlainText(qt(listing));
+    m_logBox->moveCursor(QTextCursor::Start);
+}
+
+void CUSERDlg::setPathText(std::string_view path) {
+    m_pathEdit->setText(qt(path));
+    m_pathEdit->setCursorPosition(0);
+}
+
+void CUSERDlg::setFileInfo(std::string_view text) { m_fileInfo->setText(qt(text)); }
+
+}  // namespace app

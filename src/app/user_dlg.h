@@ -1,0 +1,112 @@
+// The main window. It shows what the session reports and tells it what the user chose; every rule of
+// start-up, the lists, open, write, run and stop lives in the session.
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QStringList>
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "app/list_controls.h"
+#include "common/message.h"
+#include "download/qt/qt_modbus_lib.h"
+#include "session/session.h"
+#include "session/session_view.h"
+#include "session/settings_store.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace app {
+
+class ModalDialogs;
+class PortComboBox;
+
+class CUSERDlg : public QDialog, public session::SessionView, public common::MessageSink {
+    Q_OBJECT
+public:
+    // Builds the controls and runs the window's start-up: the selections from `store`, the last
+    // program file, the lists filled from the session.
+    CUSERDlg(session::SettingsStore& store, ModalDialogs& dialogs, QWidget* parent = nullptr);
+    ~CUSERDlg() override;
+
+    // The control with this id (plain labels have none).
+    QWidget* control(int id) const;
+    session::Session& session() { return m_session; }
+    const session::Session& session() const { return m_session; }
+
+    // Puts a port at the head of the port list and chooses it (the simulated PLC).
+    void putPortFirst(const QString& device);
+    // Opens a program file as the open command does after its dialog.
+    void openProgramFile(const QString& path);
+
+    // What the session shows.
+    void setInfoLine(std::string_view text) override;
+    void showProgress(int percent) override;
+    void hideProgress() override;
+    void setCommandButtonsEnabled(bool enabled) override;
+    void showMessage(std::string_view text) override;
+    bool confirmPowerCycle(std::string_view text) override;
+    void showListing(std::string_view listing) override;
+    void setPathText(std::string_view path) override;
+    void setFileInfo(std::string_view text) override;
+    void show(const common::Message& message) override;
+    using QDialog::show;
+
+public slots:
+    void OnOpenFile();
+    void OnWriteProgram();
+    void OnRunPlc();
+    void OnStopOperation();
+    // The expansion-module address query window opens here once it exists; until then the button
+    // does nothing.
+    void OnExpansionQuery();
+
+protected:
+    // Enter ends the window as Esc and the close box do; an open link is stopped first.
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildControls();
+    void connectControls();
+    void OnInitDialog();
+    // Every option list as the session has it: entries, position, enabled.
+    void refreshLists();
+    void refreshPorts();
+    void onListChosen(const ListControl& control, int position);
+    // Tells the session which port the list shows, when that changed.
+    void pushPort();
+
+    QComboBox* list(int id) const;
+
+    ModalDialogs& m_dialogs;
+    download::QtModbusLib m_modbus;
+    session::Session m_session;
+
+    QHash<int, QWidget*> m_controls;  // by id
+    QLineEdit* m_pathEdit = nullptr;
+    PortComboBox* m_portList = nullptr;
+    QLabel* m_fileInfo = nullptr;
+    QLabel* m_infoLine = nullptr;
+    QPlainTextEdit* m_logBox = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_writeButton = nullptr;
+    QPushButton* m_runButton = nullptr;
+    // The option list each drop-down list was last filled with, so a refresh refills only what changed.
+    std::array<std::span<const std::string_view>, kListControls.size()> m_filled{};
+    QStringList m_firstPorts;
+    QString m_pushedPort;
+    int m_pushedPosition = -2;
+};
+
+}  // namespace app

@@ -1,0 +1,200 @@
+// Whole downloads by clicking 写入程序 against the simulated PLC on a pseudo-terminal, stopping one
+// half-way, closing the window half-way, and the simulated PLC that --simulate starts.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+
+#include "app/simulated_plc.h"
+#include "cli/simulator_process.h"
+#include "codegen/code_image.h"
+#include "codegen/translate.h"
+#include "download/loader_1k.h"
+#include "download/loader_4k.h"
+#include "download/plc_link.h"
+#include "settings/system_settings.h"
+#include "support/program_source.h"
+#include "window_fixture.h"
+
+namespace apptest {
+namespace {
+
+namespace ctl = app::ctl;
+using namespace std::chrono_literals;
+
+constexpr int kDownloadTimeoutMs = 60'000;
+
+// More than one page under either loader, with constants that show up in the image.
+std::string pagesLongProgram() {
+    std::string source = "LD M8000\n";
+    for (int i = 0; i < 600; ++i) source += "MOV K" + std::to_string(1000 + i) + " D" + std::to_string(i % 50) + "\n";
+    return source + "OUT Y0\nEND\n";
+}
+
+// What the window must burn: the program translated with the selections it saved, as whole pages.
+std::vector<std::uint8_t> imageFromSavedSelections(const std::filesystem::path& folder,
+                                                   const std::vector<std::uint8_t>& file) {
+    plc::ListPositions positions = settings::loadSettings(folder.string() + "/").positions;
+    plc::applyModelRule(positions);
+    progfile::ProgramBuffer program;
+    program.assign(file.data(), file.size());
+    auto image = std::make_unique<codegen::CodeImage>();
+    EXPECT_GT(codegen::translateProgram(program, plc::fillParameterBlock(positions), *image), 0);
+    std::vector<std::uint8_t> bytes = codegen::imageBytes(*image);
+    const std::uint32_t page = positions.model == download::kModel4k ? download::loader4k::kPageSize
+                                                                    : download::loader1k::kPageSize;
+    bytes.resize(download::wholePages(static_cast<std::uint32_t>(bytes.size()), page), 0);
+    return bytes;
+}
+
+// How many of this process's file descriptors have the device open.
+int openHandlesOn(const std::string& device) {
+    std::error_code error;
+    const auto target = std::filesystem::canonical(device, error);
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code ignored;
+        if (std::filesystem::read_symlink(entry.path(), ignored) == target) ++count;
+    }
+    return count;
+}
+
+// Writes down when the progress bar shows and hides and when the write button turns on and off.
+class Watch : public QObject {
+public:
+    std::vector<std::string> seen;
+
+    Watch(QWidget* bar, QWidget* writeButton) : m_bar(bar), m_button(writeButton) {
+        bar->installEventFilter(this);
+        writeButton->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (object == m_bar && event->type() == QEvent::Show) note("bar shown");
+        if (object == m_bar && event->type() == QEvent::Hide) note("bar hidden");
+        if (object == m_button && event->type() == QEvent::EnabledChange)
+            note(m_button->isEnabled() ? "buttons on" : "buttons off");
+        return false;
+    }
+
+private:
+    void note(const std::string& what) {
+        if (seen.empty() || seen.back() != what) seen.push_back(what);
+    }
+    QWidget* m_bar;
+    QWidget* m_button;
+};
+
+class DownloadTest : public WindowTest {
+protected:
+    cli::SimulatorProcess simulator;
+    std::string port;
+
+    std::string dumpPath() const { return (dir.path() / "flash.bin").string(); }
+
+    void startPlc(int model, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--protocol", model == 0 ? "4k" : "1k", "--dump", dumpPath(), "--seed", "5"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::string error;
+        port = simulator.start(args, error);
+        ASSERT_FALSE(port.empty()) << error;
+    }
+
+    // A window on a settings file naming the model, with the program opened and the simulator's
+    // pseudo-terminal typed into the port list.
+    void startWindowOn(int model, const std::vector<std::uint8_t>& file) {
+        writeSettings("[sysset]\r\nplc_model=" + std::to_string(model) + "\r\n");
+        startWindow();
+        window->openProgramFile(QString::fromStdString(dir.write("large.wpg", file)));
+        auto* ports = find<QComboBox>(ctl::kPortList);
+        ports->lineEdit()->clear();
+        QTest::keyClicks(ports->lineEdit(), QString::fromStdString(port));
+    }
+
+    void clickWrite() { find<QPushButton>(ctl::kWriteButton)->click(); }
+    bool linkOpen() const { return window->session().link().linkOpen(); }
+    QString infoLine() const { return find<QLabel>(ctl::kInfoLine)->text(); }
+};
+
+class WholeDownload : public DownloadTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WholeDownload, ClickingWriteBurnsTheImage) {
+    const int model = GetParam();
+    const auto file = wpgtest::compileSource(pagesLongProgram()).bytes;
+    startPlc(model);
+    startWindowOn(model, file);
+    Watch watch(find<QProgressBar>(ctl::kProgressBar), find<QPushButton>(ctl::kWriteButton));
+
+    clickWrite();
+    EXPECT_EQ(dialogs.prompts,
+              (std::vector<Box>{{kCaption, "下载步骤: 1.断开PLC的电源. 2.点击本框中的[确定]. 3.接上PLC电源.", true}}));
+    ASSERT_TRUE(linkOpen());
+    EXPECT_FALSE(find<QPushButton>(ctl::kRunButton)->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !linkOpen(); }, kDownloadTimeoutMs));
+
+    EXPECT_EQ(watch.seen, (std::vector<std::string>{"buttons off", "bar shown", "bar hidden", "buttons on"}));
+    EXPECT_TRUE(find<QPushButton>(ctl::kRunButton)->isEnabled());
+    EXPECT_EQ(infoLine(), QString::fromUtf8("PLC程序烧写成功!"));
+    EXPECT_EQ(dialogs.takeMessages(), (std::vector<Box>{{kCaption, "PLC程序烧写成功!", true}}));
+    simulator.stop();  // writes the dump
+    const auto flash = wpgtest::readFile(dumpPath());
+    EXPECT_GT(flash.size(), 4096u) << "pages after the first";
+    EXPECT_EQ(flash, imageFromSavedSelections(dir.path(), file));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLoaders, WholeDownload, ::testing::Values(0, 1),
+                         [](const auto& p) { return p.param == 0 ? "pages4k" : "pages1k"; });
+
+// Half-way through a download at the real line's pace: stopping, or closing the window, ends it and
+// lets the port go.
+TEST_F(DownloadTest, StopOrCloseHalfWayReleasesThePort) {
+    const auto file = wpgtest::compileSource(pagesLongProgram()).bytes;
+    for (const bool close : {false, true}) {
+        simulator.stop();  // a fresh PLC, its loader waiting after power-up
+        startPlc(1, {"--pace"});
+        startWindowOn(1, file);
+        auto* bar = find<QProgressBar>(ctl::kProgressBar);
+        clickWrite();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && bar->value() > 0; }, kDownloadTimeoutMs));
+        EXPECT_EQ(openHandlesOn(port), 1);
+        const QString progress = infoLine();
+
+        if (close)
+            window->close();
+        else
+            find<QPushButton>(ctl::kStopButton)->click();
+        EXPECT_FALSE(linkOpen()) << close;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return openHandlesOn(port) == 0; }, 2000)) << "the port is let go";
+        EXPECT_EQ(window->isHidden(), close);
+        EXPECT_TRUE(bar->isHidden());
+        EXPECT_TRUE(find<QPushButton>(ctl::kWriteButton)->isEnabled());
+        EXPECT_TRUE(progress.startsWith(QString::fromUtf8("烧写中..."))) << progress.toStdString();
+        EXPECT_EQ(infoLine(), progress) << "the information line keeps its last text";
+        EXPECT_TRUE(dialogs.takeMessages().empty()) << "stopping says nothing";
+    }
+}
+
+// What --simulate starts: a PLC whose loader matches the window's model, first in the port list.
+TEST_F(DownloadTest, SimulatedPlcComesFirstAndRuns) {
+    writeSettings("[sysset]\r\nplc_model=0\r\n");
+    startWindow();
+    std::string error;
+    const QString simulated = app::startSimulatedPlc(simulator, 0, {}, error);
+    ASSERT_FALSE(simulated.isEmpty()) << error;
+    window->putPortFirst(simulated);
+    EXPECT_EQ(find<QComboBox>(ctl::kPortList)->currentText(), simulated);
+
+    find<QPushButton>(ctl::kRunButton)->click();
+    EXPECT_EQ(infoLine(), QString::fromUtf8("运行PLC中..."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !linkOpen(); }, kDownloadTimeoutMs));
+    EXPECT_EQ(infoLine(), QString::fromUtf8("运行命令发送成功!"));
+    EXPECT_TRUE(find<QPushButton>(ctl::kRunButton)->isEnabled());
+}
+
+}  // namespace
+}  // namespace apptest

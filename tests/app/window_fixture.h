@@ -1,0 +1,48 @@
+// A main window on a settings file in a fresh folder, with its boxes recorded, shown offscreen.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/control_table.h"
+#include "app/settings_location.h"
+#include "app/user_dlg.h"
+#include "recording_dialogs.h"
+#include "support/temp_dir.h"
+
+namespace apptest {
+
+// The window's caption, which boxes without a caption of their own carry.
+inline constexpr const char* kCaption = "VelmarPLC烧写程序 Ver 2.18";
+
+class WindowTest : public ::testing::Test {
+protected:
+    wpgtest::TempDir dir;
+    RecordingDialogs dialogs;
+    std::unique_ptr<session::SettingsFile> store;
+    std::unique_ptr<app::CUSERDlg> window;
+
+    std::string settingsPath() const { return (dir.path() / "plc_sys.ini").string(); }
+    // Writes plc_sys.ini as the window would: GBK, from UTF-8 text.
+    void writeSettings(const std::string& utf8);
+    // A program file in the folder, compiled from a program source.
+    std::string program(const std::string& source, const std::string& name = "p.wpg");
+
+    // Starts the window on the folder's settings file and shows it.
+    app::CUSERDlg& startWindow();
+
+    // A control found the way anyone would look for it: by the name its id gives it.
+    template <typename Widget>
+    Widget* find(int id) const {
+        auto* widget = window->findChild<Widget*>(QStringLiteral("ctl%1").arg(id));
+        EXPECT_NE(widget, nullptr) << "no control " << id;
+        return widget;
+    }
+};
+
+}  // namespace apptest

@@ -1,0 +1,386 @@
+// The main window's wiring to the session: the controls built from the table, start-up, the list
+// rules through the widgets, opening files, the keys that end the window and the port list.
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include "app/dialog_units.h"
+#include "settings/system_settings.h"
+#include "window_fixture.h"
+
+namespace apptest {
+namespace {
+
+using app::ControlKind;
+using app::ControlRow;
+namespace ctl = app::ctl;
+
+QStringList entriesOf(const QComboBox* box) {
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i) entries.append(box->itemText(i));
+    return entries;
+}
+
+QStringList qtList(std::initializer_list<const char*> texts) {
+    QStringList list;
+    for (const char* text : texts) list.append(QString::fromUtf8(text));
+    return list;
+}
+
+QStringList stationTexts() {
+    QStringList texts;
+    for (int n = 0; n < 256; ++n) texts.append(QString::number(n));
+    return texts;
+}
+
+// What the window saved in the folder's plc_sys.ini.
+settings::SystemSettings saved(const std::filesystem::path& folder) {
+    const auto read = settings::readSettings(folder.string() + "/");
+    EXPECT_TRUE(read) << "no settings file";
+    return read.value_or(settings::SystemSettings{});
+}
+
+using LayoutTest = WindowTest;
+
+// Every row becomes one control, named by its id (plain labels by their place), where the template
+// puts it; fixed texts fit their labels in the dialog font.
+TEST_F(LayoutTest, EveryControlStandsWhereTheTableSays) {
+    startWindow();
+    const app::DialogUnits units = app::DialogUnits::of(window->font());
+    EXPECT_EQ(window->size(), QSize(units.x(app::kDialogWidth), units.y(app::kDialogHeight)));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "a fixed frame";
+    EXPECT_GT(units.baseY(), 0);
+
+    const QFontMetrics metrics(window->font());
+    for (const ControlRow& row : app::kControls) {
+        const QString name = row.id == app::kPlainText ? QStringLiteral("static_%1_%2").arg(row.x).arg(row.y)
+                                                      : QStringLiteral("ctl%1").arg(row.id);
+        const QWidget* widget = window->findChild<QWidget*>(name);
+        ASSERT_NE(widget, nullptr) << name.toStdString();
+        EXPECT_EQ(widget->geometry(), units.rect(row.x, row.y, row.w, app::shownHeight(row))) << name.toStdString();
+        if (row.kind != ControlKind::Label || row.text.empty()) continue;
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        ASSERT_NE(label, nullptr) << name.toStdString();
+        if (row.id == ctl::kFileInfo) continue;  // shows whatever the settings kept
+        EXPECT_EQ(label->text().toStdString(), row.text);
+        EXPECT_LE(metrics.horizontalAdvance(label->text()), widget->width()) << "clipped: " << row.text;
+    }
+    EXPECT_EQ(window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(),
+              static_cast<qsizetype>(app::kControls.size()))
+        << "no control outside the table";
+}
+
+TEST_F(LayoutTest, FixedDialogWithCaptionIconAndCloseBoxOnly) {
+    startWindow();
+    EXPECT_EQ(window->windowTitle().toStdString(), kCaption);
+    EXPECT_FALSE(window->windowIcon().isNull());
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    for (const QPushButton* button : window->findChildren<QPushButton*>()) {
+        EXPECT_FALSE(button->isDefault()) << button->text().toStdString();
+        EXPECT_FALSE(button->autoDefault()) << button->text().toStdString();
+    }
+    EXPECT_TRUE(find<QProgressBar>(ctl::kProgressBar)->isHidden());
+    EXPECT_EQ(find<QPlainTextEdit>(ctl::kLogBox)->lineWrapMode(), QPlainTextEdit::NoWrap);
+}
+
+// A first start shows the defaults in every list and writes them out.
+TEST_F(WindowTest, FirstStartShowsTheDefaultsAndWritesThem) {
+    startWindow();
+    struct Expected {
+        int id;
+        QStringList entries;
+        int position;
+        bool enabled;
+    };
+    const QStringList modes = qtList({"从模式", "主模式"});
+    const QStringList bauds = qtList({"<9600>", "115200", "57600", "38400", "28800", "19200", "14400", "12800",
+                                      "11520", "9600", "4800", "2400", "1200"});
+    const QStringList slaveProtocols = qtList({"MODBUS", "三菱"});
+    const QStringList outputs = qtList({"不使用", "单脉冲  高速输出", "脉冲 + 方向 输出", "立包机专用输出"});
+    const Expected expected[] = {
+        {ctl::kModelList, qtList({"MZ5系列通用PLC", "VQT一体机/ZDK通用PLC系列"}), 1, false},
+        {ctl::kPort1Mode, modes, 0, true},
+        {ctl::kPort1Baud, bauds, 9, true},
+        {ctl::kPort1Protocol, slaveProtocols, 1, true},
+        {ctl::kPort1Station, stationTexts(), 10, false},
+        {ctl::kExt1Mode, modes, 0, true},
+        {ctl::kExt1Baud, bauds, 9, true},
+        {ctl::kExt1Protocol, slaveProtocols, 1, true},
+        {ctl::kExt1Station, stationTexts(), 10, false},
+        {ctl::kExt2Mode, modes, 0, true},
+        {ctl::kExt2Baud, bauds, 9, true},
+        {ctl::kExt2Protocol, slaveProtocols, 1, true},
+        {ctl::kExt2Station, stationTexts(), 10, false},
+        {ctl::kHighSpeedInput,
+         qtList({"无高速输入", "X0单路输入(C255)", "X0/X1双路输入(C255/C254)", "正交编码输入(*2/C255)",
+                 "正交编码输入(*4/C255)"}),
+         0, true},
+        {ctl::kHighSpeedOutput1, outputs, 0, true},
+        {ctl::kHighSpeedOutput2, outputs.mid(0, 3), 0, true},
+    };
+    for (const Expected& e : expected) {
+        const QComboBox* box = find<QComboBox>(e.id);
+        EXPECT_EQ(entriesOf(box), e.entries) << e.id;
+        EXPECT_EQ(box->currentIndex(), e.position) << e.id;
+        EXPECT_EQ(box->isEnabled(), e.enabled) << e.id;
+    }
+    EXPECT_EQ(find<QLabel>(ctl::kFileInfo)->text(), QString::fromUtf8("未打开文件!"));
+    EXPECT_TRUE(find<QLineEdit>(ctl::kPathEdit)->text().isEmpty());
+    EXPECT_TRUE(find<QPlainTextEdit>(ctl::kLogBox)->toPlainText().isEmpty());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(saved(dir.path()), settings::defaultSettings());
+}
+
+// Each port's mode and protocol decide its protocol list and whether its station can be chosen; every
+// choice is saved at once.
+TEST_F(WindowTest, ModeAndProtocolRulesForEachPort) {
+    startWindow();
+    struct Port {
+        int mode, protocol, station;
+    };
+    const Port ports[] = {{ctl::kPort1Mode, ctl::kPort1Protocol, ctl::kPort1Station},
+                          {ctl::kExt1Mode, ctl::kExt1Protocol, ctl::kExt1Station},
+                          {ctl::kExt2Mode, ctl::kExt2Protocol, ctl::kExt2Station}};
+    for (const Port& port : ports) {
+        QComboBox* mode = find<QComboBox>(port.mode);
+        QComboBox* protocol = find<QComboBox>(port.protocol);
+        QComboBox* station = find<QComboBox>(port.station);
+
+        mode->setCurrentIndex(1);
+        EXPECT_EQ(entriesOf(protocol), qtList({"端口扩展", "RS指令:8/1", "RS指令:7/1"})) << port.mode;
+        EXPECT_EQ(protocol->currentIndex(), 0);
+        EXPECT_TRUE(protocol->isEnabled());
+        EXPECT_FALSE(station->isEnabled()) << "a master has no station";
+
+        mode->setCurrentIndex(0);
+        EXPECT_EQ(entriesOf(protocol), qtList({"MODBUS", "三菱"})) << port.mode;
+        EXPECT_EQ(protocol->currentIndex(), 0);
+        EXPECT_TRUE(station->isEnabled());
+        protocol->setCurrentIndex(1);
+        EXPECT_FALSE(station->isEnabled()) << "三菱 has no station";
+        protocol->setCurrentIndex(0);
+        EXPECT_TRUE(station->isEnabled());
+        station->setCurrentIndex(255);
+    }
+    find<QComboBox>(ctl::kExt1Baud)->setCurrentIndex(12);
+    find<QComboBox>(ctl::kHighSpeedInput)->setCurrentIndex(4);
+
+    const auto positions = saved(dir.path()).positions;
+    for (const auto& port : {positions.port1, positions.ext1, positions.ext2}) {
+        EXPECT_EQ(port.mode, 0);
+        EXPECT_EQ(port.protocol, 0);
+        EXPECT_EQ(port.station, 255);
+    }
+    EXPECT_EQ(positions.ext1.baud, 12);
+    EXPECT_EQ(positions.highSpeedInput, 4);
+}
+
+// The model comes from the settings file only; the first model has no high-speed outputs.
+TEST_F(WindowTest, ModelRulesFromTheSettingsFile) {
+    struct Case {
+        const char* settings;
+        const char* model;
+        int output1, output2;
+        bool outputsEnabled;
+    };
+    const Case cases[] = {
+        {"plc_model=0\r\nm_hs_out=3\r\nm_hs_out2=2\r\n", "MZ5系列通用PLC", 0, 0, false},
+        {"plc_model=1\r\nm_hs_out=3\r\nm_hs_out2=2\r\n", "VQT一体机/ZDK通用PLC系列", 3, 2, true},
+    };
+    for (const Case& c : cases) {
+        writeSettings(std::string("[sysset]\r\n") + c.settings);
+        startWindow();
+        const QComboBox* model = find<QComboBox>(ctl::kModelList);
+        EXPECT_EQ(model->currentText(), QString::fromUtf8(c.model));
+        EXPECT_FALSE(model->isEnabled());
+        for (const auto& [id, position] : {std::pair{ctl::kHighSpeedOutput1, c.output1},
+                                           std::pair{ctl::kHighSpeedOutput2, c.output2}}) {
+            EXPECT_EQ(find<QComboBox>(id)->currentIndex(), position) << c.model;
+            EXPECT_EQ(find<QComboBox>(id)->isEnabled(), c.outputsEnabled) << c.model;
+        }
+    }
+}
+
+TEST_F(WindowTest, StartUpRestoresTheLastFileOrSaysItIsGone) {
+    const std::string path = program("LD X0\nOUT Y0\nEND", "last.wpg");
+    struct Case {
+        std::string filePath;
+        QString shownPath;
+        const char* fileInfo;
+        bool listed;
+    };
+    const Case cases[] = {
+        {path, QString::fromStdString(path), "文件名:last.wpg 文件大小:85 代码量:20", true},
+        {(dir.path() / "gone.wpg").string(), QString(), "未找到文件!", false},
+    };
+    for (const Case& c : cases) {
+        writeSettings("[sysset]\r\nfile_path=" + c.filePath + "\r\nfile_info=文件名:last.wpg 文件大小:85 代码量:20\r\n");
+        startWindow();
+        EXPECT_EQ(find<QLineEdit>(ctl::kPathEdit)->text(), c.shownPath);
+        EXPECT_EQ(find<QLabel>(ctl::kFileInfo)->text(), QString::fromUtf8(c.fileInfo));
+        EXPECT_EQ(find<QPlainTextEdit>(ctl::kLogBox)->toPlainText().startsWith("LD   X0"), c.listed);
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
+}
+
+// 打开: the chosen file is shown; a refused one leaves what was shown, with the refusal boxes; a
+// cancelled dialog changes nothing.
+TEST_F(WindowTest, OpenFileFlows) {
+    startWindow();
+    QPushButton* open = find<QPushButton>(ctl::kOpenButton);
+    QLineEdit* path = find<QLineEdit>(ctl::kPathEdit);
+    QLabel* fileInfo = find<QLabel>(ctl::kFileInfo);
+    QLabel* infoLine = find<QLabel>(ctl::kInfoLine);
+    QPlainTextEdit* log = find<QPlainTextEdit>(ctl::kLogBox);
+
+    const std::string good = program("LD X0\nOUT Y0\nEND", "good.wpg");
+    dialogs.files.push_back(QString::fromStdString(good));
+    open->click();
+    EXPECT_EQ(path->text().toStdString(), good);
+    EXPECT_EQ(fileInfo->text(), QString::fromUtf8("文件名:good.wpg 文件大小:85 代码量:20"));
+    EXPECT_EQ(infoLine->text(), QString::fromUtf8("PLC代码量为:20"));
+    // The listing's CR LF line ends become one line break each.
+    EXPECT_EQ(log->toPlainText(), QString::fromStdString(window->session().listing()).replace("\r\n", "\n"));
+    EXPECT_TRUE(dialogs.takeMessages().empty());
+    EXPECT_EQ(saved(dir.path()).filePath, good) << "kept for the next start";
+
+    const QString goodListing = log->toPlainText();
+    const QString goodInfo = fileInfo->text();
+    const Box openFailed{kCaption, "文件打开错误,请确认文件!", true};
+    struct Case {
+        const char* name;
+        std::string file;  // empty: the dialog is cancelled
+        std::vector<Box> boxes;
+        QString fileInfo;
+    };
+    const Case cases[] = {
+        {"sfc", program("mode 80000000\nEND", "sfc.wpg"),
+         {{"文件格式错误", "请将<SFC>格式的文件转换成梯形图模式再打开!", false}, openFailed}, goodInfo},
+        {"broken", program("mode 01020304\nEND", "broken.wpg"), {{"文件错误", "文件已经被破坏!", false}, openFailed},
+         goodInfo},
+        {"noValidCode", program("signature 40 00 23 01\nLD X1\nEND", "bad.wpg"), {openFailed},
+         QString::fromUtf8("文件错误,无有效代码")},
+        {"cancelled", "", {}, QString::fromUtf8("文件错误,无有效代码")},
+    };
+    for (const Case& c : cases) {
+        if (!c.file.empty()) dialogs.files.push_back(QString::fromStdString(c.file));
+        open->click();
+        EXPECT_EQ(dialogs.takeMessages(), c.boxes) << c.name;
+        EXPECT_EQ(path->text().toStdString(), good) << c.name;
+        EXPECT_EQ(log->toPlainText(), goodListing) << c.name;
+        EXPECT_EQ(fileInfo->text(), c.fileInfo) << c.name;
+    }
+}
+
+TEST_F(WindowTest, DroppingAProgramFileOpensIt) {
+    startWindow();
+    const std::string good = program("LD X0\nOUT Y0\nEND", "dropped.WPG");
+    const std::string text = program("LD X0\nEND", "notes.txt");
+    const auto drop = [this](const std::string& file) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+        const QPoint at = window->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &dropped);
+        return true;
+    };
+    EXPECT_FALSE(drop(text)) << "only *.wpg files are taken";
+    EXPECT_TRUE(find<QLineEdit>(ctl::kPathEdit)->text().isEmpty());
+    EXPECT_TRUE(drop(good));
+    EXPECT_EQ(find<QLineEdit>(ctl::kPathEdit)->text().toStdString(), good);
+    EXPECT_EQ(find<QLabel>(ctl::kFileInfo)->text(), QString::fromUtf8("文件名:dropped.WPG 文件大小:85 代码量:20"));
+}
+
+// Enter ends the window as Esc does, wherever the focus is but in the log box, and never starts a
+// download: no button is a default button.
+TEST_F(WindowTest, EnterEndsTheWindowAndNeverStartsADownload) {
+    const std::string file = program("LD X0\nOUT Y0\nEND");
+    struct Case {
+        int focus;
+        Qt::Key key;
+        bool ends;
+        QDialog::DialogCode result;
+    };
+    const Case cases[] = {
+        {ctl::kPathEdit, Qt::Key_Return, true, QDialog::Accepted},
+        {ctl::kPathEdit, Qt::Key_Enter, true, QDialog::Accepted},
+        {ctl::kWriteButton, Qt::Key_Return, true, QDialog::Accepted},
+        {ctl::kPathEdit, Qt::Key_Escape, true, QDialog::Rejected},
+        {ctl::kLogBox, Qt::Key_Return, false, QDialog::Rejected},
+    };
+    for (const Case& c : cases) {
+        startWindow();
+        window->openProgramFile(QString::fromStdString(file));
+        QPlainTextEdit* log = find<QPlainTextEdit>(ctl::kLogBox);
+        const int lines = log->document()->blockCount();
+        QWidget* focus = find<QWidget>(c.focus);
+        QTest::keyClick(focus, c.key);
+        EXPECT_EQ(log->document()->blockCount(), c.focus == ctl::kLogBox ? lines + 1 : lines) << "only the log box takes Return";
+        EXPECT_EQ(window->isHidden(), c.ends) << c.focus;
+        if (c.ends) {
+            EXPECT_EQ(window->result(), c.result) << c.focus;
+        }
+        EXPECT_TRUE(dialogs.prompts.empty()) << c.focus;
+        EXPECT_FALSE(window->session().link().linkOpen());
+    }
+}
+
+TEST_F(WindowTest, PathEditIsWhatTheWriteCommandReads) {
+    startWindow();
+    QLineEdit* path = find<QLineEdit>(ctl::kPathEdit);
+    QTest::keyClicks(path, (dir.path() / "typed.wpg").string().c_str());
+    find<QPushButton>(ctl::kWriteButton)->click();
+    EXPECT_EQ(dialogs.takeMessages(), (std::vector<Box>{{kCaption, "文件打开错误,请确认文件!", true}}));
+    path->clear();
+    find<QPushButton>(ctl::kWriteButton)->click();
+    EXPECT_EQ(dialogs.takeMessages(), (std::vector<Box>{{kCaption, "请先打开文件!", true}}));
+}
+
+// The port list takes a typed path, keeps the shown port when it refills, and a port that cannot be
+// opened says so in its box and on the information line.
+TEST_F(WindowTest, PortListTakesTypedPathsAndKeepsTheChoice) {
+    startWindow();
+    auto* ports = find<QComboBox>(ctl::kPortList);
+    ASSERT_TRUE(ports->isEditable());
+    window->putPortFirst(QStringLiteral("/dev/plcburn-first"));
+    EXPECT_EQ(ports->itemText(0), QStringLiteral("/dev/plcburn-first"));
+    EXPECT_EQ(ports->currentIndex(), 0);
+    EXPECT_EQ(saved(dir.path()).comId, 0);
+
+    const QString typed = QString::fromStdString((dir.path() / "no-such-tty").string());
+    ports->lineEdit()->selectAll();
+    QTest::keyClicks(ports->lineEdit(), typed);
+    ports->showPopup();  // refills the list
+    ports->hidePopup();
+    EXPECT_EQ(ports->currentText(), typed);
+    EXPECT_EQ(ports->itemText(0), QStringLiteral("/dev/plcburn-first")) << "the list shows no typed entry";
+
+    window->openProgramFile(QString::fromStdString(program("LD X0\nOUT Y0\nEND")));
+    find<QPushButton>(ctl::kWriteButton)->click();
+    const Box portFailed{kCaption, "串口无法打开,请确认串口设备及串口号!", true};
+    EXPECT_EQ(dialogs.takeMessages(), std::vector<Box>{portFailed});
+    EXPECT_EQ(find<QLabel>(ctl::kInfoLine)->text().toStdString(), portFailed.text);
+    EXPECT_TRUE(dialogs.prompts.empty());
+    EXPECT_TRUE(find<QPushButton>(ctl::kWriteButton)->isEnabled());
+
+    ports->setCurrentIndex(0);
+    EXPECT_EQ(ports->currentText(), QStringLiteral("/dev/plcburn-first"));
+}
+
+}  // namespace
+}  // namespace apptest
