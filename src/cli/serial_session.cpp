@@ -353,6 +353,7 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
         station->session.selectPort(0, ports[i]);
         station->modbus.setLineOverrides(overrides);
         station->runAfterWrite = options.runAfterWrite;
+        if (options.simulate) station->view.onPowerCycle = [&simulator] { simulator.powerCycle(); };
         stations.push_back(std::move(station));
     }
 

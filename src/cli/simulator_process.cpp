@@ -33,6 +33,10 @@ std::string simulatorProgram() {
 
 SimulatorProcess::~SimulatorProcess() { stop(); }
 
+void SimulatorProcess::powerCycle() {
+    if (m_pid > 0) kill(m_pid, SIGUSR1);
+}
+
 std::string SimulatorProcess::start(const std::vector<std::string>& arguments, std::string& error) {
     int out[2];
     if (pipe(out) != 0) {

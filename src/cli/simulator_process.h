@@ -20,6 +20,8 @@ public:
     std::string start(const std::vector<std::string>& arguments, std::string& error);
     // Ends the simulator and waits for it, so its flash dump is complete.
     void stop();
+    // Switches the simulated PLC off and on, as the user does at the power-cycle prompt.
+    void powerCycle();
 
 private:
     pid_t m_pid = -1;

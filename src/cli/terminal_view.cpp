@@ -156,9 +156,10 @@ void TerminalView::showMessage(std::string_view text) { printLine(text); }
 
 bool TerminalView::confirmPowerCycle(std::string_view text) {
     printLine(text);
-    if (m_assumeYes) return true;
     // Asked on the terminal itself, so the answer comes from the user even when stdin carries something else.
-    return askOnTerminal("Switch the PLC off, press Enter, then switch it on. ");
+    const bool confirmed = m_assumeYes || askOnTerminal("Switch the PLC off, press Enter, then switch it on. ");
+    if (confirmed && onPowerCycle) onPowerCycle();
+    return confirmed;
 }
 
 }  // namespace cli

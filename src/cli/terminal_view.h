@@ -59,6 +59,8 @@ public:
     void showWaiting(int seconds, std::uint32_t unanswered, std::uint32_t refused, int hintAfter);
 
     std::function<void()> onEnded;
+    // Called once the power-cycle prompt was answered: the simulated PLC is switched off and on then.
+    std::function<void()> onPowerCycle;
 
     // What the download reached, for the lines that explain how it ended.
     std::uint32_t sentBytes() const { return m_sent; }
