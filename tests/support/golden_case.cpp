@@ -18,29 +18,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string_view refusalText(codegen::Refusal refusal) {
-    using codegen::Refusal;
-    switch (refusal) {
-        case Refusal::None: return "none";
-        case Refusal::HeaderRejected: return "header rejected";
-        case Refusal::TooManyEntries: return "more than 12 entries";
-        case Refusal::ImageFull: return "more items than the image holds";
-        case Refusal::NoEnd: return "no END";
-    }
-    return "?";
-}
+// How the report names each refusal and reason: a table, so that a new enumerator without a row shows.
+template <typename Enum>
+struct Named {
+    Enum value;
+    std::string_view text;
+};
 
-std::string_view reasonText(codegen::UnsupportedReason reason) {
-    using codegen::UnsupportedReason;
-    switch (reason) {
-        case UnsupportedReason::NoTranslation: return "no translation";
-        case UnsupportedReason::OperandKind: return "no translation for these operands";
-        case UnsupportedReason::NotExecutable: return "translated, but the PLC cannot run it";
-        case UnsupportedReason::Interrupted: return "interrupted by the next instruction";
-        case UnsupportedReason::UnrecognisedToken: return "unreadable token";
-        case UnsupportedReason::StrayOperand: return "operand without an instruction";
-    }
-    return "?";
+constexpr Named<codegen::Refusal> kRefusals[] = {
+    {codegen::Refusal::None, "none"},
+    {codegen::Refusal::HeaderRejected, "header rejected"},
+    {codegen::Refusal::TooManyEntries, "more than 12 entries"},
+    {codegen::Refusal::ImageFull, "more items than the image holds"},
+    {codegen::Refusal::NoEnd, "no END"},
+};
+
+constexpr Named<codegen::UnsupportedReason> kReasons[] = {
+    {codegen::UnsupportedReason::NoTranslation, "no translation"},
+    {codegen::UnsupportedReason::OperandKind, "no translation for these operands"},
+    {codegen::UnsupportedReason::NotExecutable, "translated, but the PLC cannot run it"},
+    {codegen::UnsupportedReason::Interrupted, "interrupted by the next instruction"},
+    {codegen::UnsupportedReason::UnrecognisedToken, "unreadable token"},
+    {codegen::UnsupportedReason::StrayOperand, "operand without an instruction"},
+};
+
+template <typename Enum, std::size_t N>
+std::string_view textOf(const Named<Enum> (&table)[N], Enum value) {
+    for (const auto& row : table)
+        if (row.value == value) return row.text;
+    return "(unnamed)";
 }
 
 std::string lineText(std::int32_t line, std::string_view mnemonic, std::string_view what) {
@@ -51,11 +57,11 @@ std::string lineText(std::int32_t line, std::string_view mnemonic, std::string_v
 
 std::string reportText(const codegen::TranslationReport& report, std::int32_t unsupportedCount) {
     std::string text = "refusal: ";
-    text += refusalText(report.refusal);
+    text += textOf(kRefusals, report.refusal);
     if (report.refusalLine > 0) text += ", " + lineText(report.refusalLine, report.refusalMnemonic, "refused here");
     text += "\nunsupported: " + std::to_string(unsupportedCount) + "\n";
     for (const auto& entry : report.unsupported)
-        text += lineText(entry.listingLine, entry.mnemonic, reasonText(entry.reason)) + "\n";
+        text += lineText(entry.listingLine, entry.mnemonic, textOf(kReasons, entry.reason)) + "\n";
     return text;
 }
 
