@@ -16,6 +16,7 @@
 #include "cli/settings_option.h"
 #include "cli/translation_lines.h"
 #include "codegen/code_image.h"
+#include "codegen/items_text.h"
 #include "plc/option_lists.h"
 
 namespace cli {
@@ -94,14 +95,6 @@ void printSummary(std::FILE* out, std::string_view file, const session::Session&
                  image.unsupportedCount);
 }
 
-void printItems(std::FILE* out, const codegen::CodeImage& image) {
-    for (std::int32_t i = 0; i < image.count; ++i) {
-        const codegen::CodeItem item = image.items[static_cast<std::size_t>(i)];
-        std::fprintf(out, "%d %u %u\n", i, static_cast<unsigned>(item.code), static_cast<unsigned>(item.arg));
-    }
-    std::fprintf(out, "count %d unsupported %d\n", image.count, image.unsupportedCount);
-}
-
 // Written only when the image may be burnt, through a temporary file, never over an input.
 int writeImage(std::string_view path, const std::vector<std::string>& inputs, const codegen::CodeImage& image,
                std::FILE* err) {
@@ -132,7 +125,7 @@ int runTranslate(std::span<const std::string_view> args, const CommandIo& io) {
         printRefusalLine(io.err, *session);
         status = kExitRefused;
     } else {
-        if (options->items) printItems(io.out, session->codeImage());
+        if (options->items) std::fputs(codegen::itemsText(session->codeImage()).c_str(), io.out);
         if (!options->items && !options->json) printSummary(io.out, options->file, *session);
         if (result == session::WriteResult::Unsupported) {
             printUnsupportedLines(io.err, *session);

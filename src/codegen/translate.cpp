@@ -1,9 +1,11 @@
 #include "codegen/translate.h"
 
+#include <optional>
+
 #include "codegen/handler_table.h"
-#include "codegen/listing_lines.h"
 #include "progfile/decoder.h"
 #include "progfile/file_format.h"
+#include "progfile/listing.h"
 #include "progfile/operand_kinds.h"
 #include "progfile/program_check.h"
 
@@ -148,22 +150,18 @@ Step Translator::end() {
     return m_context.full ? refuse(Refusal::ImageFull) : Step::Ended;
 }
 
-void describeUnsupported(const progfile::ProgramBuffer& buffer, TranslationReport& report) {
-    std::vector<std::int32_t> offsets;
-    offsets.reserve(report.unsupported.size());
-    for (const auto& entry : report.unsupported) offsets.push_back(entry.offset);
-    const std::vector<std::int32_t> lines = listingLinesAt(buffer, offsets);
-    for (std::size_t i = 0; i < report.unsupported.size(); ++i) {
-        auto& entry = report.unsupported[i];
-        entry.listingLine = lines[i];
-        if (entry.reason != UnsupportedReason::StrayOperand) entry.mnemonic = listedNameAt(buffer, entry.offset);
+// Names each unsupported instruction by the line and the name that the listing shows for it.
+void placeInListing(const progfile::ProgramListing& listing, TranslationReport& report) {
+    for (auto& entry : report.unsupported) {
+        entry.listingLine = listing.lineAt(entry.offset);
+        if (entry.reason != UnsupportedReason::StrayOperand) entry.mnemonic = listing.nameAt(entry.offset);
     }
 }
 
 }  // namespace
 
 std::int32_t translateProgram(const progfile::ProgramBuffer& buffer, const plc::PlcParameterBlock& block,
-                              CodeImage& image, TranslationReport* report) {
+                              CodeImage& image, TranslationReport* report, const progfile::ProgramListing* listing) {
     if (report != nullptr) *report = {};
     if (!headerAccepted(buffer)) {
         if (report != nullptr) report->refusal = Refusal::HeaderRejected;
@@ -179,6 +177,14 @@ std::int32_t translateProgram(const progfile::ProgramBuffer& buffer, const plc::
 
     Translator translator(buffer, image, report);
     const Refusal refusal = translator.run();
+
+    // The listing is walked once more only when the caller has not walked it and there is a line to name.
+    std::optional<progfile::ProgramListing> ownListing;
+    auto listed = [&]() -> const progfile::ProgramListing& {
+        if (listing != nullptr) return *listing;
+        if (!ownListing) ownListing = progfile::listProgram(buffer);
+        return *ownListing;
+    };
     if (refusal != Refusal::None) {
         image.items.fill({});
         image.count = 0;
@@ -186,15 +192,14 @@ std::int32_t translateProgram(const progfile::ProgramBuffer& buffer, const plc::
         if (report != nullptr) {
             report->unsupported.clear();
             report->refusal = refusal;
-            if (translator.refusalOffset() >= 0) {
-                const std::int32_t offset = translator.refusalOffset();
-                report->refusalLine = listingLinesAt(buffer, std::span(&offset, 1)).front();
-                report->refusalMnemonic = listedNameAt(buffer, offset);
+            if (const std::int32_t offset = translator.refusalOffset(); offset >= 0) {
+                report->refusalLine = listed().lineAt(offset);
+                report->refusalMnemonic = listed().nameAt(offset);
             }
         }
         return 0;
     }
-    if (report != nullptr && !report->unsupported.empty()) describeUnsupported(buffer, *report);
+    if (report != nullptr && !report->unsupported.empty()) placeInListing(listed(), *report);
     return image.count;
 }
 

@@ -1,8 +1,10 @@
 #include "progfile/listing.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <utility>
 
 #include "progfile/instruction_table.h"
 #include "progfile/operand_table.h"
@@ -50,26 +52,17 @@ void appendOperand(std::string& text, const OperandRow& row, const RawToken& raw
     if (row.counts) text += kOperandGap;
 }
 
-}  // namespace
-
-std::string_view nameText(std::string_view name, std::string& scratch) {
-    for (const auto& exception : kNameTextExceptions)
-        if (exception.name == name) return exception.text;
-    scratch.assign(name);
-    if (scratch.size() < kNameWidth)
-        scratch.resize(kNameWidth, ' ');
-    else
-        scratch += ' ';
-    return scratch;
-}
-
-std::string buildListing(const ProgramBuffer& buffer) {
-    std::string text;
+// The one walk over the token stream. The text is always built; where its lines and names stand only when
+// asked, so that a caller that wants the text alone pays nothing for it.
+void walk(const ProgramBuffer& buffer, ProgramListing& listing, bool gatherPlaces) {
+    std::string& text = listing.text;
     std::string scratch;
     // No line is open before the first token that sets the count, so leading tokens that do nothing
     // add no empty lines.
     std::int32_t pending = -1;
     std::int32_t position = kTokenStreamOffset;
+    std::int32_t tokenFrom = position;  // just past the last token other than filler
+    if (gatherPlaces) listing.lineStarts.push_back(position);
 
     while (position < buffer.fileSize) {
         const RawToken raw = readToken(buffer, position);
@@ -86,9 +79,10 @@ std::string buildListing(const ProgramBuffer& buffer) {
                     pending = 1;
                 } else if (raw.code < kFirstOperandCode) {
                     if (const InstructionRow* row = findInstruction(raw)) {
+                        if (gatherPlaces) listing.names.push_back({tokenFrom, position, row->name});
                         if (row->classCode == kEndClass) {
                             text += kEndText;
-                            return text;
+                            return;
                         }
                         text += nameText(row->name, scratch);
                         pending = row->operands;
@@ -99,9 +93,50 @@ std::string buildListing(const ProgramBuffer& buffer) {
                 }
                 break;
         }
-        if (pending == 0) text += kLineBreak;
+        tokenFrom = position;
+        if (pending == 0) {
+            text += kLineBreak;
+            if (gatherPlaces) listing.lineStarts.push_back(position);
+        }
     }
-    return text;
+}
+
+}  // namespace
+
+std::string_view nameText(std::string_view name, std::string& scratch) {
+    for (const auto& exception : kNameTextExceptions)
+        if (exception.name == name) return exception.text;
+    scratch.assign(name);
+    if (scratch.size() < kNameWidth)
+        scratch.resize(kNameWidth, ' ');
+    else
+        scratch += ' ';
+    return scratch;
+}
+
+std::int32_t ProgramListing::lineAt(std::int32_t offset) const {
+    return static_cast<std::int32_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) -
+                                     lineStarts.begin());
+}
+
+std::string_view ProgramListing::nameAt(std::int32_t offset) const {
+    auto after = std::upper_bound(names.begin(), names.end(), offset,
+                                  [](std::int32_t at, const ListedName& listed) { return at < listed.from; });
+    if (after == names.begin()) return {};
+    const ListedName& listed = *(after - 1);
+    return offset < listed.to ? listed.name : std::string_view{};
+}
+
+ProgramListing listProgram(const ProgramBuffer& buffer) {
+    ProgramListing listing;
+    walk(buffer, listing, true);
+    return listing;
+}
+
+std::string buildListing(const ProgramBuffer& buffer) {
+    ProgramListing listing;
+    walk(buffer, listing, false);
+    return std::move(listing.text);
 }
 
 }  // namespace progfile

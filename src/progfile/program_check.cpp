@@ -13,12 +13,25 @@ std::uint32_t readModeWord(const ProgramBuffer& buffer) {
 
 bool isLadderMode(std::uint32_t modeWord) { return modeWord == kModeLadder || modeWord == kModeLadderAlt; }
 
-std::string checkAndListProgram(const ProgramBuffer& buffer, ProgramMessages& messages) {
-    if (!buffer.isLoaded()) return {};
+namespace {
+
+// Shows the refusal a mode word calls for; true when the program may be listed.
+bool modeAccepted(const ProgramBuffer& buffer, ProgramMessages& messages) {
+    if (!buffer.isLoaded()) return false;
     const std::uint32_t mode = readModeWord(buffer);
-    if (isLadderMode(mode)) return buildListing(buffer);
+    if (isLadderMode(mode)) return true;
     messages.show(mode == kModeSfc ? kMsgSfcProgram : kMsgBrokenFile);
-    return {};
+    return false;
+}
+
+}  // namespace
+
+std::string checkAndListProgram(const ProgramBuffer& buffer, ProgramMessages& messages) {
+    return modeAccepted(buffer, messages) ? buildListing(buffer) : std::string();
+}
+
+ProgramListing checkAndListProgramWithLines(const ProgramBuffer& buffer, ProgramMessages& messages) {
+    return modeAccepted(buffer, messages) ? listProgram(buffer) : ProgramListing();
 }
 
 }  // namespace progfile

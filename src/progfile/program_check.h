@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "progfile/listing.h"
 #include "progfile/messages.h"
 #include "progfile/program_buffer.h"
 
@@ -18,5 +19,10 @@ bool isLadderMode(std::uint32_t modeWord);
 // kMsgSfcProgram or kMsgBrokenFile. A ladder program whose tokens list nothing is also empty: callers
 // treat every empty result as a refusal.
 std::string checkAndListProgram(const ProgramBuffer& buffer, ProgramMessages& messages);
+
+// The same check, with the listing's line starts and names beside its text (see ProgramListing), for a
+// caller that will point the user at lines of it. Refused or never loaded: no text and no lines; as above,
+// an empty text is the callers' sign of refusal.
+ProgramListing checkAndListProgramWithLines(const ProgramBuffer& buffer, ProgramMessages& messages);
 
 }  // namespace progfile

@@ -58,8 +58,8 @@ void Session::restoreLastFile() {
     if (path.empty()) return;
     if (progfile::loadProgramFile(m_programBuffer, path, m_messages)) {
         m_view.setPathText(path);
-        m_listing = progfile::checkAndListProgram(m_programBuffer, m_messages);
-        if (!m_listing.empty()) m_view.showListing(m_listing);
+        m_listing = progfile::checkAndListProgramWithLines(m_programBuffer, m_messages);
+        if (!m_listing.text.empty()) m_view.showListing(m_listing.text);
     } else {
         m_selections.filePath.clear();
         m_view.setPathText({});
@@ -155,10 +155,10 @@ void Session::selectPort(int position, std::string device) {
 void Session::show(std::string_view text) { m_messages.show({{}, text, common::MessageOwner::Application}); }
 
 bool Session::listProgram(std::string_view path) {
-    m_listing.clear();
+    m_listing = {};
     if (progfile::loadProgramFile(m_programBuffer, path, m_messages))
-        m_listing = progfile::checkAndListProgram(m_programBuffer, m_messages);
-    if (m_listing.empty()) {
+        m_listing = progfile::checkAndListProgramWithLines(m_programBuffer, m_messages);
+    if (m_listing.text.empty()) {
         m_messages.show(progfile::kMsgOpenFailed);
         return false;
     }
@@ -169,14 +169,15 @@ bool Session::OnOpenFile(std::string_view path) {
     if (!listProgram(path)) return false;
     // The header's words do not change the count, so the block as the last write left it will do.
     m_report = {};
-    const std::int32_t count = codegen::translateProgram(m_programBuffer, m_parameterBlock, *m_codeImage, &m_report);
+    const std::int32_t count =
+        codegen::translateProgram(m_programBuffer, m_parameterBlock, *m_codeImage, &m_report, &m_listing);
     if (count == 0) {
         m_selections.fileInfo = codegen::kMsgNoValidCode;
         m_view.setFileInfo(m_selections.fileInfo);
         m_messages.show(progfile::kMsgOpenFailed);
         return false;
     }
-    m_view.showListing(m_listing);
+    m_view.showListing(m_listing.text);
     m_selections.filePath = path;
     m_view.setPathText(path);
     const std::string name = std::filesystem::path(std::string(path)).filename().string();
@@ -198,12 +199,13 @@ WriteResult Session::prepareDownload() {
     }
     // Read afresh: the file may have changed on disk since it was opened.
     if (!listProgram(m_selections.filePath)) return WriteResult::FileRefused;
-    m_view.showListing(m_listing);
+    m_view.showListing(m_listing.text);
     m_view.setInfoLine(common::formatText(text::kFileSize, m_programBuffer.fileSize));
 
     m_parameterBlock = plc::fillParameterBlock(m_selections.positions);
     m_report = {};
-    const std::int32_t count = codegen::translateProgram(m_programBuffer, m_parameterBlock, *m_codeImage, &m_report);
+    const std::int32_t count =
+        codegen::translateProgram(m_programBuffer, m_parameterBlock, *m_codeImage, &m_report, &m_listing);
     const std::string refusal = codegen::translationMessage(codegen::TranslationUse::Download, m_report.refusal,
                                                             m_codeImage->unsupportedCount);
     if (count == 0) {

@@ -14,6 +14,7 @@
 #include "download/modbus_lib.h"
 #include "download/plc_link.h"
 #include "plc/parameter_block.h"
+#include "progfile/listing.h"
 #include "progfile/program_buffer.h"
 #include "session/session_view.h"
 #include "session/settings_store.h"
@@ -109,7 +110,7 @@ public:
     // What the last translation said beyond its item count.
     const codegen::TranslationReport& translationReport() const { return m_report; }
     // The listing the last load and check built (empty after a refusal).
-    const std::string& listing() const { return m_listing; }
+    const std::string& listing() const { return m_listing.text; }
     const download::PlcLink& link() const { return m_link; }
 
 private:
@@ -129,7 +130,7 @@ private:
     plc::PlcParameterBlock m_parameterBlock;
     std::unique_ptr<codegen::CodeImage> m_codeImage = std::make_unique<codegen::CodeImage>();  // half a MiB
     codegen::TranslationReport m_report;
-    std::string m_listing;
+    progfile::ProgramListing m_listing;  // with where its lines stand, for the translation's report
     download::PlcLink m_link;
 };
 

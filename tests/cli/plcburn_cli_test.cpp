@@ -215,10 +215,13 @@ TEST(Plcburn, OutputOnAFullDiskIsAFailure) {
     }
 }
 
+// The listing on stdout is the window's text byte for byte: the bundled example against its expected file.
 TEST(PlcburnList, ListsTheBundledExample) {
-    const CliResult run = plcburn({"list", std::string(PLCBURN_SOURCE_DIR) + "/examples/conveyor.wpg"});
+    const std::string examples = std::string(PLCBURN_SOURCE_DIR) + "/examples/";
+    const CliResult run = plcburn({"list", examples + "conveyor.wpg"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.ends_with("END  ")) << run.out;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, wpgtest::readText(examples + "conveyor.listing"));
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // plcburn translate, run as a program: the item dump of the examples against their expected files, the
-// image bytes, the settings file, refusals and exit codes. After a deliberate change of the translation,
-// run with PLCBURN_REBASE_GOLDEN=1 to rewrite examples/*.items, then review the diff.
+// image bytes, the settings file, refusals and exit codes. The expected files are rewritten only by the
+// rebase-goldens target, never by a test run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <regex>
 #include <sstream>
@@ -52,7 +51,6 @@ std::vector<std::uint8_t> bytesOfDump(const std::string& dump) {
 }
 
 TEST(PlcburnTranslate, ExamplesDumpTheirExpectedImage) {
-    const bool rebase = std::getenv("PLCBURN_REBASE_GOLDEN") != nullptr;
     const fs::path examples = fs::path(PLCBURN_SOURCE_DIR) / "examples";
     int checked = 0;
     for (const auto& entry : fs::directory_iterator(examples)) {
@@ -63,11 +61,7 @@ TEST(PlcburnTranslate, ExamplesDumpTheirExpectedImage) {
         auto expectedPath = entry.path();
         expectedPath.replace_extension(".items");
         ++checked;
-        if (rebase) {
-            std::ofstream(expectedPath, std::ios::binary) << run.out;
-            continue;
-        }
-        ASSERT_TRUE(fs::exists(expectedPath)) << expectedPath << " missing; run with PLCBURN_REBASE_GOLDEN=1";
+        ASSERT_TRUE(fs::exists(expectedPath)) << expectedPath << " missing; build the rebase-goldens target";
         EXPECT_EQ(run.out, readText(expectedPath)) << entry.path();
     }
     EXPECT_GT(checked, 0);

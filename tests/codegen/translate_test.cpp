@@ -280,6 +280,33 @@ TEST(TranslateReport, NamesEachUnsupportedInstructionWithItsListingLine) {
     }
 }
 
+// A caller that has listed the program already hands its listing over; the report then takes its lines from
+// that listing and does not walk the program again.
+TEST(TranslateReport, TakesItsLinesFromTheCallersListing) {
+    const auto buffer = bufferFromSource("LD X0\nSFTR X0 M0 K16 K1\nNEG D0\nEND");
+    Translated own;
+    translateInto(own, buffer);
+    const progfile::ProgramListing listing = progfile::listProgram(buffer);
+    const auto image = std::make_unique<CodeImage>();
+    const plc::PlcParameterBlock block = plc::fillParameterBlock(plc::defaultPositions());
+    TranslationReport given;
+    translateProgram(buffer, block, *image, &given, &listing);
+    ASSERT_EQ(given.unsupported.size(), 2u);
+    ASSERT_EQ(own.report.unsupported.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(given.unsupported[i].listingLine, own.report.unsupported[i].listingLine) << i;
+        EXPECT_EQ(given.unsupported[i].mnemonic, own.report.unsupported[i].mnemonic) << i;
+    }
+
+    progfile::ProgramListing oneLine;
+    oneLine.lineStarts = {progfile::kTokenStreamOffset};
+    TranslationReport fromOneLine;
+    translateProgram(buffer, block, *image, &fromOneLine, &oneLine);
+    ASSERT_EQ(fromOneLine.unsupported.size(), 2u);
+    EXPECT_EQ(fromOneLine.unsupported[1].listingLine, 1);
+    EXPECT_EQ(fromOneLine.unsupported[1].mnemonic, "");
+}
+
 TEST(TranslateReport, ListsUpToItsLimitWhileTheCountStaysExact) {
     std::string source;
     for (std::size_t i = 0; i <= kMaxListedUnsupported; ++i) source += "WDT\n";

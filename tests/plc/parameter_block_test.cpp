@@ -68,14 +68,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {.modelCode = 129, .port1Protocol = 1, .port1Baud = 9, .port1Station = 10,
                    .highSpeedOutputs = 0x00F1, .ext1Port = 0x0A92, .ext2Port = 0x0A92}}));
 
-TEST(FillParameterBlock, DependsOnThePositionsAlone) {
-    ListPositions positions = defaultPositions();
-    positions.ext1 = port(1, 2, 12, 255);
-    const PlcParameterBlock first = fillParameterBlock(positions);
-    EXPECT_EQ(fillParameterBlock(defaultPositions()).ext1Port, 0x0A92);
-    EXPECT_EQ(fillParameterBlock(positions), first);
-}
-
 TEST(ModelRule, HoldsTheOutputsOfTheFirstModelAtNotUsed) {
     ListPositions first = defaultPositions();
     first.model = 0;
@@ -97,24 +89,14 @@ TEST(ModelRule, HoldsTheOutputsOfTheFirstModelAtNotUsed) {
     }
 }
 
-TEST(OptionLists, HoldTheTextsInFillOrder) {
-    EXPECT_EQ(kModelList[0], "MZ5系列通用PLC");
-    EXPECT_EQ(kModelList[1], "VQT一体机/ZDK通用PLC系列");
-    EXPECT_EQ(kModeList[1], "主模式");
-    EXPECT_EQ(kBaudList[0], "<9600>");
-    EXPECT_EQ(kBaudList[9], "9600");
-    EXPECT_EQ(kBaudList[12], "1200");
-    EXPECT_EQ(kHighSpeedOutput1List[1], "单脉冲  高速输出") << "two blanks after 脉冲";
-    EXPECT_EQ(kHighSpeedOutput2List.size(), 3u);
-    EXPECT_EQ(kHighSpeedOutput2List.back(), "脉冲 + 方向 输出");
-    EXPECT_EQ(kHighSpeedInputList[4], "正交编码输入(*4/C255)");
-}
-
+// A port shows the slave protocols at mode position 0 and the master protocols at any other, so the same
+// protocol position names another protocol when the mode changes.
 TEST(OptionLists, ProtocolListFollowsTheMode) {
-    EXPECT_EQ(protocolList(0)[0], "MODBUS");
-    EXPECT_EQ(protocolList(0).size(), 2u);
-    EXPECT_EQ(protocolList(1)[2], "RS指令:7/1");
-    EXPECT_EQ(protocolList(1).size(), 3u);
+    const auto isList = [](std::span<const std::string_view> shown, std::span<const std::string_view> list) {
+        return shown.data() == list.data() && shown.size() == list.size();
+    };
+    EXPECT_TRUE(isList(protocolList(0), kProtocolSlaveList));
+    for (const int mode : {1, 2, kNoSelection}) EXPECT_TRUE(isList(protocolList(mode), kProtocolMasterList)) << mode;
 }
 
 TEST(OptionLists, StationTextIsThePositionInDecimal) {

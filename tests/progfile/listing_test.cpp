@@ -2,15 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "progfile/token_reader.h"
 #include "support/program_source.h"
 
 namespace progfile {
 namespace {
 
-std::string listingOf(const std::vector<std::uint8_t>& file) {
+ProgramBuffer bufferOf(const std::vector<std::uint8_t>& file) {
     ProgramBuffer buffer;
     buffer.assign(file.data(), file.size());
-    return buildListing(buffer);
+    return buffer;
+}
+
+// The text alone and the text gathered with its places come from one walk and must not differ.
+std::string listingOf(const std::vector<std::uint8_t>& file) {
+    const ProgramBuffer buffer = bufferOf(file);
+    const std::string text = buildListing(buffer);
+    EXPECT_EQ(listProgram(buffer).text, text);
+    return text;
 }
 
 struct ListingCase {
@@ -65,6 +76,100 @@ TEST(Listing, ModeWordIsNotLookedAt) {
 
 TEST(Listing, TokenCutOffByTheEndOfTheFileListsNothing) {
     EXPECT_EQ(listingOf(wpgtest::withHeader(wpgtest::hexBytes("03 18 03 05 4C 05"))), "ORB  \r\n\r\n");
+}
+
+// ---- where the lines and names stand ----
+
+// One token other than filler as the places see it: the line it is listed on and the name it shows.
+struct Place {
+    std::int32_t line;
+    std::string_view name;
+    bool operator==(const Place&) const = default;
+};
+
+void PrintTo(const Place& p, std::ostream* os) { *os << "line " << p.line << " '" << p.name << "'"; }
+
+// Asks the listing about every token of the stream, at the offset just past the token before it, which is
+// where a reader stepping through the stream stands when it meets the token (filler in front included).
+std::vector<Place> placesOf(const ProgramBuffer& buffer, const ProgramListing& listing) {
+    std::vector<Place> places;
+    std::int32_t position = kTokenStreamOffset;
+    std::int32_t from = position;
+    while (position < buffer.fileSize) {
+        if (readToken(buffer, position).status == TokenStatus::Filler) continue;
+        places.push_back({listing.lineAt(from), listing.nameAt(from)});
+        const std::int32_t tokenEnd = position;
+        // The token's own first byte answers the same as the filler in front of it.
+        std::int32_t start = from;
+        while (buffer.byteAt(start) == kFiller && start + 1 < tokenEnd) ++start;
+        EXPECT_EQ((Place{listing.lineAt(start), listing.nameAt(start)}), places.back()) << "offset " << start;
+        from = tokenEnd;
+    }
+    return places;
+}
+
+struct PlacesCase {
+    const char* name;
+    const char* source;
+    std::vector<Place> places;  // one per token other than filler, in file order
+};
+
+void PrintTo(const PlacesCase& c, std::ostream* os) { *os << c.name; }
+
+class ListingPlaces : public ::testing::TestWithParam<PlacesCase> {};
+
+TEST_P(ListingPlaces, NameTheLineAndInstructionOfEveryToken) {
+    const auto compiled = wpgtest::compileSource(GetParam().source);
+    ASSERT_TRUE(compiled.ok()) << compiled.error;
+    const ProgramBuffer buffer = bufferOf(compiled.bytes);
+    const ProgramListing listing = listProgram(buffer);
+    EXPECT_EQ(placesOf(buffer, listing), GetParam().places) << listing.text;
+
+    // One start per line: the text's line breaks plus the line after the last of them.
+    std::size_t breaks = 0;
+    for (auto at = listing.text.find("\r\n"); at != std::string::npos; at = listing.text.find("\r\n", at + 2)) ++breaks;
+    ASSERT_EQ(listing.lineStarts.size(), breaks + 1);
+    EXPECT_EQ(listing.lineStarts.front(), kTokenStreamOffset);
+    EXPECT_TRUE(std::is_sorted(listing.lineStarts.begin(), listing.lineStarts.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListingPlaces,
+    ::testing::Values(
+        PlacesCase{"oneLinePerInstruction", "LD X0\nOUT Y0\nEND",
+                   {{1, "LD"}, {1, ""}, {2, "OUT"}, {2, ""}, {3, "END"}}},
+        PlacesCase{"fillerBelongsToTheTokenAfterIt", "fill 3\nORB\nfill 2\nLD X0\nfill 1",
+                   {{1, "ORB"}, {2, "LD"}, {2, ""}}},
+        // The interrupted MOV and the ORB that cut it share a line, as the text shows them.
+        PlacesCase{"interruptedInstructionSharesItsLine", "MOV K1\nORB\nLD X0",
+                   {{1, "MOV"}, {1, ""}, {1, "ORB"}, {2, "LD"}, {2, ""}}},
+        // A stray operand opens no line of its own: it stands at the start of the next instruction's line.
+        PlacesCase{"strayOperandOnTheNextLine", "ORB\nD5\nLD X0\nEND",
+                   {{1, "ORB"}, {2, ""}, {2, "LD"}, {2, ""}, {3, "END"}}},
+        // A damaged token after a closed line closes an empty line; before any line it closes nothing.
+        PlacesCase{"damagedTokens", "raw 03 00 05\nLD X0\nraw 03 00 05\nORB\nraw 09 00\nD1",
+                   {{1, ""}, {1, "LD"}, {1, ""}, {2, ""}, {3, "ORB"}, {4, ""}, {4, ""}}},
+        PlacesCase{"placeholderOpensALine", "ORB\n_ D5\nORB", {{1, "ORB"}, {2, ""}, {2, ""}, {3, "ORB"}}},
+        PlacesCase{"listingOnlyFormsAreNamed", "FORP K3\nNEXTP", {{1, "FORP"}, {1, ""}, {2, "NEXTP"}}},
+        PlacesCase{"modifiersJoinTheirLine", "MOV K1 ~K4 Y0\nORB", {{1, "MOV"}, {1, ""}, {1, ""}, {1, ""}, {2, "ORB"}}},
+        // Nothing after END is listed: every later offset stands on END's line.
+        PlacesCase{"endIsTheLastLine", "ORB\nEND\nLD X0", {{1, "ORB"}, {2, "END"}, {2, ""}, {2, ""}}},
+        PlacesCase{"endsInALineBreak", "ORB", {{1, "ORB"}}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ListingPlaces, OffsetsOutsideTheStream) {
+    const ProgramBuffer buffer = bufferOf(wpgtest::compileSource("ORB\nORB").bytes);
+    const ProgramListing listing = listProgram(buffer);
+    EXPECT_EQ(listing.lineStarts, (std::vector<std::int32_t>{68, 71, 74}));
+    EXPECT_EQ(listing.lineAt(kTokenStreamOffset - 1), 0) << "the header is on no line";
+    EXPECT_EQ(listing.nameAt(kTokenStreamOffset - 1), "");
+    EXPECT_EQ(listing.lineAt(buffer.fileSize + 100), 3);
+    EXPECT_EQ(listing.nameAt(buffer.fileSize), "");
+
+    const ProgramListing filler = listProgram(bufferOf(wpgtest::compileSource("fill 5").bytes));
+    EXPECT_EQ(filler.text, "");
+    EXPECT_EQ(filler.lineStarts, (std::vector<std::int32_t>{68}));
+    EXPECT_TRUE(filler.names.empty());
 }
 
 }  // namespace
