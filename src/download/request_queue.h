@@ -43,7 +43,6 @@ public:
 
     // The request to send now, marked in flight; null while one is in flight or nothing is queued.
     const ModbusRequest* takeNext();
-    bool inFlight() const { return m_inFlight.has_value(); }
     bool hasPending() const { return !m_oneShots.empty() || !m_reads.empty(); }
 
     // Outcomes of the request in flight. Each returns the notification to send (kModbusAnswer or

@@ -42,7 +42,7 @@ void sendPage(RtuTestClient& client, std::span<const std::uint8_t> page, bool fi
     client.write(loader::kRegCommand, loader::kCmdBlock);
     for (std::uint32_t offset = 0; offset < loader::kPageSize; offset += loader::kBlockLength) {
         const auto block = page.subspan(offset, loader::kBlockLength);
-        const std::uint16_t readCount = firstOfDownload && offset == 0 ? loader::kFirstBlockReadCount : 1;
+        const std::uint16_t readCount = firstOfDownload && offset == 0 ? loader::kFirstBlockReads : 1;
         const auto reg = static_cast<std::uint16_t>(loader::kRegPageBuffer + offset / 2);
         const Registers readBack = client.writeBlock(reg, block, loader::kRegChecksum, readCount);
         ASSERT_EQ(readBack.size(), readCount);
