@@ -96,12 +96,15 @@ void PlcLink::OnRunPlc(int modelPosition, const std::string& portName) {
     m_view.setCommandButtonsEnabled(false);
 }
 
+// An exchange ends once: a stop with nothing running reports no outcome, so that a stop that comes
+// just after an ending cannot turn that ending into "stopped".
 void PlcLink::OnStopOperation() {
+    const bool running = m_linkOpen;
     closeLink();
     setState(LinkState::Idle);
     m_view.hideProgress();
     m_view.setCommandButtonsEnabled(true);
-    m_view.exchangeEnded(LinkOutcome::Stopped);
+    if (running) m_view.exchangeEnded(LinkOutcome::Stopped);
 }
 
 void PlcLink::OnModbusNotify(int code) {

@@ -335,6 +335,7 @@ TEST_F(PlcLinkScenario, StopEndsAnyExchange) {
     link.OnStopOperation();
     EXPECT_TRUE(modbus.take().empty()) << "no second close";
     EXPECT_EQ(view.take(), (Lines{"hide progress", "buttons on"}));
+    EXPECT_EQ(view.outcomes, std::vector<LinkOutcome>{LinkOutcome::Stopped}) << "one exchange, one ending";
 }
 
 TEST_F(PlcLinkScenario, LostPortEndsTheExchangeWithAMessage) {
