@@ -42,7 +42,15 @@ void PlcLink::startDownload(std::span<const std::uint8_t> image, int modelPositi
         m_view.showMessage(text::kNoModel);
         return;
     }
+    // An empty image is no program: no page to send, nothing to burn.
+    if (image.empty()) {
+        m_view.showMessage(text::kNoFile);
+        return;
+    }
     const bool is4k = modelPosition == kModel4k;
+    // The progress figures describe the image held, even when the port then refuses to open.
+    m_sentOffset = 0;
+    m_resendCount = 0;
     m_imageSize = wholePages(static_cast<std::uint32_t>(image.size()), is4k ? loader4k::kPageSize : loader1k::kPageSize);
     m_image.assign(image.begin(), image.end());
     m_image.resize(m_imageSize, 0);

@@ -291,6 +291,12 @@ TEST_F(PlcLinkScenario, RefusalsBeforeTheLinkOpens) {
     EXPECT_EQ(view.take(), (Lines{"message 请选择PLC型号!"}));
     EXPECT_TRUE(modbus.take().empty()) << "no port is opened without a model";
 
+    for (const int position : {0, 1}) {
+        startDownload(0, position);
+        EXPECT_EQ(view.take(), (Lines{"message 请先打开文件!"}));
+        EXPECT_TRUE(modbus.take().empty()) << "no port is opened for an empty image";
+    }
+
     view.acceptPowerCycle = false;
     startDownload(72, 0);
     EXPECT_EQ(modbus.take(), (Lines{"init COM3 8,2,0 38400", "close"}));
