@@ -18,7 +18,7 @@
 #include "download/modbus_frames.h"
 #include "download/modbus_lib.h"
 #include "download/plc_link.h"
-#include "download/request_queue.h"
+#include "download/queued_modbus_lib.h"
 
 namespace {
 
@@ -41,62 +41,48 @@ private:
     std::size_t m_at = 0;
 };
 
-// Our ModbusLib without a line: the same queue the serial adapter uses, with the fuzzer as the PLC.
-class LoopbackModbus : public ModbusLib {
+// Our ModbusLib without a line: the queue the serial adapter uses, with the fuzzer as the PLC.
+class LoopbackModbus : public QueuedModbusLib {
 public:
-    RequestQueue queue;
-    ModbusNotifySink* sink = nullptr;
     bool portOpens = true;
     bool open = false;
 
-    bool ModbusInit(ModbusNotifySink* s, const std::string&, const SerialFraming&, int) override {
-        queue.clear();
-        sink = s;
+    RequestQueue& queue() { return m_queue; }
+
+    bool ModbusInit(ModbusNotifySink*, const std::string&, const SerialFraming&, int) override {
+        m_queue.clear();
         open = portOpens;
         return portOpens;
     }
     void ModbusSetProperty(int, int, int) override {}
     void ModbusClose() override {
         open = false;
-        queue.clear();
+        m_queue.clear();
     }
     void ModbusAddReadRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count) override {
         require(station == kStation && count >= 1 && count <= 8);
-        queue.addRead(station, first, count);
+        QueuedModbusLib::ModbusAddReadRegCmd(station, first, count);
     }
     void ModbusAddWriteRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count,
                               const std::uint16_t* values) override {
         require(station == kStation && count >= 1 && count <= 5);
-        queue.addWrite(station, first, {values, count});
+        QueuedModbusLib::ModbusAddWriteRegCmd(station, first, count, values);
     }
+    // A block goes into its protocol's page buffer and reads back that protocol's checksum register.
     void ModbusAddReadWriteRegCmd(std::uint8_t station, std::uint16_t readStart, std::uint16_t readCount,
                                   std::uint16_t writeStart, std::uint16_t writeCount,
                                   const std::uint16_t* values) override {
         require(station == kStation);
-        requireInPageBuffer(readStart, writeStart, writeCount);
-        queue.addReadWrite(station, readStart, readCount, writeStart, {values, writeCount});
-    }
-    void ModbusDeleteReadCmd() override { queue.deleteReads(); }
-    void ModbusDeleteWriteCmd() override { queue.deleteWrites(); }
-    std::uint16_t ModbusGetRegValue(std::uint8_t station, std::uint16_t reg) override {
-        return queue.localValue(station, reg);
-    }
-    void ModbusSetRegValue(std::uint8_t station, std::uint16_t reg, std::uint16_t value) override {
-        queue.setLocalValue(station, reg, value);
-    }
-
-private:
-    // A block goes into its protocol's page buffer and reads back that protocol's checksum register.
-    static void requireInPageBuffer(std::uint16_t readStart, std::uint16_t writeStart, std::uint16_t count) {
-        const std::uint32_t end = std::uint32_t{writeStart} + count;
+        const std::uint32_t end = std::uint32_t{writeStart} + writeCount;
         if (readStart == loader4k::kRegChecksum) {
             require(writeStart >= loader4k::kRegPageBuffer && end <= loader4k::kRegPageBuffer + loader4k::kPageSize / 2);
-            require(count == loader4k::kLongBlock / 2 || count == loader4k::kShortBlock / 2);
+            require(writeCount == loader4k::kLongBlock / 2 || writeCount == loader4k::kShortBlock / 2);
         } else {
             require(readStart == loader1k::kRegChecksum);
             require(writeStart >= loader1k::kRegPageBuffer && end <= loader1k::kRegPageBuffer + loader1k::kPageSize / 2);
-            require(count == loader1k::kBlockLength / 2);
+            require(writeCount == loader1k::kBlockLength / 2);
         }
+        QueuedModbusLib::ModbusAddReadWriteRegCmd(station, readStart, readCount, writeStart, writeCount, values);
     }
 };
 
@@ -243,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 3:  // the port is gone
                 if (modbus.open) {
                     modbus.open = false;
-                    modbus.queue.clear();
+                    modbus.queue().clear();
                     link.OnModbusNotify(kModbusLinkLost);
                 }
                 break;
@@ -255,22 +241,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 5: {  // the request on the line goes unanswered
                 if (!modbus.open) break;
-                const ModbusRequest* request = modbus.queue.takeNext();
+                const ModbusRequest* request = modbus.queue().takeNext();
                 if (request == nullptr) break;
                 checkFrame(*request);
-                const int code = modbus.queue.onNoAnswer();
+                const int code = modbus.queue().onNoAnswer();
                 require(code == 0 || code == kModbusNoAnswer);
                 if (code != 0) link.OnModbusNotify(code);
                 break;
             }
             default: {  // the request on the line is answered: by the loader, or with anything at all
                 if (!modbus.open) break;
-                const ModbusRequest* request = modbus.queue.takeNext();
+                const ModbusRequest* request = modbus.queue().takeNext();
                 if (request == nullptr) break;
                 checkFrame(*request);
-                require(modbus.queue.takeNext() == nullptr);  // one request on the line at a time
+                require(modbus.queue().takeNext() == nullptr);  // one request on the line at a time
                 const std::vector<std::uint16_t> values = op % 9 == 7 ? loader.answer(*request) : answerTo(*request, in);
-                const int code = modbus.queue.onAnswer(values);
+                const int code = modbus.queue().onAnswer(values);
                 require(code == 0 || code == kModbusAnswer);
                 if (code != 0) link.OnModbusNotify(code);
                 break;

@@ -82,10 +82,10 @@ void PlcLink::startDownload(std::span<const std::uint8_t> image, int modelPositi
     m_resendCount = 0;
     if (is4k) {
         m_flashStart = loader4k::kFlashStart;
-        waitFor4kLoader();
+        waitFor4kLoader(LinkState::Wait4kLoader, loader4k::kLoaderSearchReads);
     } else {
         m_flashStart = loader1k::kFlashStart;
-        waitFor1kLoader();
+        waitFor1kLoader(LinkState::Wait1kLoader, loader1k::kMarkLoaderSearch);
     }
     m_view.setCommandButtonsEnabled(false);
     m_view.setInfoLine(text::kConnecting);
@@ -97,9 +97,9 @@ void PlcLink::OnRunPlc(int modelPosition, const std::string& portName) {
     m_modbus.ModbusSetProperty(kPropertyA, kPropertyB, kPropertyC);
     m_linkOpen = true;
     if (modelPosition == kModel4k)
-        waitForRun4kLoader();
+        waitFor4kLoader(LinkState::RunWait4kLoader, loader4k::kStatusReads);
     else
-        waitForRun1kLoader();
+        waitFor1kLoader(LinkState::RunWait1kLoader, loader1k::kMarkRunSearch);
     m_view.setInfoLine(text::kRunning);
     m_view.setCommandButtonsEnabled(false);
 }
@@ -184,11 +184,12 @@ void PlcLink::setState(LinkState state) {
 // and before the page is programmed; from the transfer command on, a status that shows the loader
 // idle ("ready", as after power-up) means the page being sent is lost, and the download fails.
 
-void PlcLink::waitFor4kLoader() {
-    queueRead(loader4k::kRegCommand, loader4k::kLoaderSearchReads);
+// The download and the run command look for the loader alike; they differ in how much they read.
+void PlcLink::waitFor4kLoader(LinkState waiting, std::uint16_t reads) {
+    queueRead(loader4k::kRegCommand, reads);
     setLocal(loader4k::kRegCommand, loader4k::kMarkStatus);
     setLocal(loader4k::kRegIdentity, loader4k::kMarkStatus);
-    setState(LinkState::Wait4kLoader);
+    setState(waiting);
 }
 
 void PlcLink::erase4k() {
@@ -310,10 +311,11 @@ void PlcLink::stepConfirm4kPage() {
 // the page's result; once blocks are being sent, a status that shows the loader as after power-up
 // means the page is lost, and the download fails.
 
-void PlcLink::waitFor1kLoader() {
+// The download and the run command look for the loader alike; they differ in the marker they plant.
+void PlcLink::waitFor1kLoader(LinkState waiting, std::uint16_t marker) {
     queueRead(loader1k::kRegCommand, loader1k::kStatusReads);
-    setLocal(loader1k::kRegCommand, loader1k::kMarkLoaderSearch);
-    setState(LinkState::Wait1kLoader);
+    setLocal(loader1k::kRegCommand, marker);
+    setState(waiting);
 }
 
 // Without emptying the queue: the block request is added behind the reads already there.
@@ -412,19 +414,6 @@ void PlcLink::stepWait1kPage() {
 }
 
 // ---- run command ---------------------------------------------------------------------------------
-
-void PlcLink::waitForRun4kLoader() {
-    queueRead(loader4k::kRegCommand, loader4k::kStatusReads);
-    setLocal(loader4k::kRegCommand, loader4k::kMarkStatus);
-    setLocal(loader4k::kRegIdentity, loader4k::kMarkStatus);
-    setState(LinkState::RunWait4kLoader);
-}
-
-void PlcLink::waitForRun1kLoader() {
-    queueRead(loader1k::kRegCommand, loader1k::kStatusReads);
-    setLocal(loader1k::kRegCommand, loader1k::kMarkRunSearch);
-    setState(LinkState::RunWait1kLoader);
-}
 
 void PlcLink::sendRunCommand(std::uint16_t reg, std::uint16_t command) {
     emptyQueue();

@@ -53,19 +53,17 @@ public:
 private:
     // Entering a state: each sets the state, queues what the state waits for and plants the markers
     // that tell a fresh answer from none.
-    void waitFor4kLoader();
+    void waitFor4kLoader(LinkState waiting, std::uint16_t reads);
     void erase4k();
     void startPage4k();
     void sendBlock4k();
     void confirmPage4k();
     void programPage4k();
-    void waitFor1kLoader();
+    void waitFor1kLoader(LinkState waiting, std::uint16_t marker);
     void startPage1k(std::uint16_t checksumReads);
     void sendBlock1k();
     void confirmPage1k();
     void programPage1k();
-    void waitForRun4kLoader();
-    void waitForRun1kLoader();
     void sendRunCommand(std::uint16_t reg, std::uint16_t command);
     // The one place the state changes; it also resets what a state counts.
     void setState(LinkState state);
