@@ -78,8 +78,6 @@ void PlcLink::startDownload(std::span<const std::uint8_t> image, int modelPositi
 
     m_modbus.ModbusSetProperty(kPropertyA, kPropertyB, kPropertyC);
     m_linkOpen = true;
-    m_sentOffset = 0;
-    m_resendCount = 0;
     if (is4k) {
         m_flashStart = loader4k::kFlashStart;
         waitFor4kLoader(LinkState::Wait4kLoader, loader4k::kLoaderSearchReads);
