@@ -40,12 +40,14 @@ std::uint64_t neededRequests(int model, std::uint32_t size) {
     if (model == download::kModel4k) {
         const std::uint64_t pages = size / download::loader4k::kPageSize;
         // Loader read; erase length, erase command, ready poll. Per page: transfer command, 19 blocks,
-        // one status read, page address, program command, ready poll.
-        return 1 + 3 + pages * (1 + 19 + 1 + 1 + 1 + 1);
+        // one status read, page address, the status read that confirms transfer mode, program command,
+        // ready poll.
+        return 1 + 3 + pages * (1 + 19 + 1 + 1 + 1 + 1 + 1);
     }
     const std::uint64_t pages = size / download::loader1k::kPageSize;
-    // Loader read. Per page: block command, 8 blocks, one status read, program command, ready poll.
-    return 1 + pages * (1 + 8 + 1 + 1 + 1);
+    // Loader read. Per page: block command, 8 blocks, one status read, the status read that confirms
+    // block mode, program command, ready poll.
+    return 1 + pages * (1 + 8 + 1 + 1 + 1 + 1);
 }
 
 void BM_Download(benchmark::State& state) {

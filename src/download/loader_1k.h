@@ -1,4 +1,5 @@
-// Registers, commands and markers of the loader protocol with 1 KiB pages (every model but position 0).
+// Registers, commands, read counts and markers of the loader protocol with 1 KiB pages (every model
+// but position 0).
 #pragma once
 
 #include <cstdint>
@@ -20,10 +21,25 @@ inline constexpr std::uint16_t kCmdRun = 61003;
 inline constexpr std::uint16_t kStatusReady = 61011;     // after power-up and after a page was programmed
 inline constexpr std::uint16_t kStatusPageFailed = 61007;
 
-// Any status whose hundreds part is 20 (2000-2099) says the loader is present.
+// Any status whose hundreds part is 20 (2000-2099) says the loader is present: it has just started.
 constexpr bool isLoaderPresent(std::uint16_t status) { return status / 100 == 20; }
+// What the status register may show after power-up: the loader present, or ready.
+constexpr bool showsPowerUp(std::uint16_t status) { return isLoaderPresent(status) || status == kStatusReady; }
 
 inline constexpr std::uint32_t kBlockLength = 128;
-inline constexpr std::uint16_t kFirstBlockReadCount = 6;  // the first block of a download reads 970-975
+
+// How many registers each read takes, from the status register or the checksum register on.
+inline constexpr std::uint16_t kStatusReads = 1;
+inline constexpr std::uint16_t kChecksumReads = 1;
+inline constexpr std::uint16_t kFirstBlockReads = 6;  // the first block of a download reads 970-975
+
+// Planted in local copies so that a fresh answer can be told from none.
+inline constexpr std::uint16_t kMarkStatus = 0;
+inline constexpr std::uint16_t kMarkChecksum = 0xA5A5;
+inline constexpr std::uint16_t kMarkLoaderSearch = 0xAAAA;  // while waiting for the loader after power-up
+inline constexpr std::uint16_t kMarkRunSearch = 1;          // before the run command's first answer
+
+// Waiting for the loader, the run command gives up when more requests than this go unanswered.
+inline constexpr std::uint32_t kRunMaxNoAnswers = 5;
 
 }  // namespace download::loader1k

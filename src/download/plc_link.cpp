@@ -16,10 +16,6 @@ constexpr int kPropertyA = 5;
 constexpr int kPropertyB = 5;
 constexpr int kPropertyC = 50;
 
-// Planted in local copies so that a fresh answer can be told from none.
-constexpr std::uint16_t kMarkChecksum = 0xA5A5;
-constexpr std::uint16_t kMarkLoader1k = 0xAAAA;
-
 constexpr std::uint16_t low(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); }
 constexpr std::uint16_t high(std::uint32_t v) { return static_cast<std::uint16_t>(v >> 16); }
 
@@ -31,22 +27,6 @@ std::string format(std::string_view pattern, Args... args) {
 }
 
 }  // namespace
-
-const char* stateName(LinkState state) {
-    switch (state) {
-        case LinkState::Idle: return "Idle";
-        case LinkState::Wait4kLoader: return "Wait4kLoader";
-        case LinkState::Wait4kReady: return "Wait4kReady";
-        case LinkState::Send4kBlock: return "Send4kBlock";
-        case LinkState::Wait1kLoader: return "Wait1kLoader";
-        case LinkState::Send1kBlock: return "Send1kBlock";
-        case LinkState::Wait1kPage: return "Wait1kPage";
-        case LinkState::RunWait4kLoader: return "RunWait4kLoader";
-        case LinkState::RunWait1kLoader: return "RunWait1kLoader";
-        case LinkState::RunCommandSent: return "RunCommandSent";
-    }
-    return "?";
-}
 
 std::uint32_t wholePages(std::uint32_t size, std::uint32_t page) {
     return size % page == 0 ? size : (size / page + 1) * page;
@@ -62,7 +42,15 @@ void PlcLink::startDownload(std::span<const std::uint8_t> image, int modelPositi
         m_view.showMessage(text::kNoModel);
         return;
     }
+    // An empty image is no program: no page to send, nothing to burn.
+    if (image.empty()) {
+        m_view.showMessage(text::kNoFile);
+        return;
+    }
     const bool is4k = modelPosition == kModel4k;
+    // The progress figures describe the image held, even when the port then refuses to open.
+    m_sentOffset = 0;
+    m_resendCount = 0;
     m_imageSize = wholePages(static_cast<std::uint32_t>(image.size()), is4k ? loader4k::kPageSize : loader1k::kPageSize);
     m_image.assign(image.begin(), image.end());
     m_image.resize(m_imageSize, 0);
@@ -71,28 +59,31 @@ void PlcLink::startDownload(std::span<const std::uint8_t> image, int modelPositi
         m_words[i] = static_cast<std::uint16_t>(m_image[2 * i] | (m_image[2 * i + 1] << 8));
 
     if (!openLink(portName)) return;
-    // Answers that arrive while the prompt shows find no state set and are ignored.
-    if (!m_view.confirmPowerCycle(text::kPowerCycle)) {
+    // Answers that arrive while the prompt shows find no state set and are ignored; a lost port is
+    // remembered and ends the exchange once the prompt returns.
+    m_prompting = true;
+    m_lostWhilePrompting = false;
+    const bool confirmed = m_view.confirmPowerCycle(text::kPowerCycle);
+    m_prompting = false;
+    if (!confirmed) {
         m_modbus.ModbusClose();
         m_view.exchangeEnded(LinkOutcome::Stopped);
+        return;
+    }
+    if (m_lostWhilePrompting) {
+        m_modbus.ModbusClose();
+        endWithNotice(text::kLinkLost, LinkOutcome::LinkLost);
         return;
     }
 
     m_modbus.ModbusSetProperty(kPropertyA, kPropertyB, kPropertyC);
     m_linkOpen = true;
-    m_sentOffset = 0;
-    m_resendCount = 0;
     if (is4k) {
         m_flashStart = loader4k::kFlashStart;
-        queueRead(loader4k::kRegCommand, 8);
-        setLocal(loader4k::kRegCommand, 0);
-        setLocal(loader4k::kRegIdentity, 0);
-        setState(LinkState::Wait4kLoader);
+        waitFor4kLoader(LinkState::Wait4kLoader, loader4k::kLoaderSearchReads);
     } else {
         m_flashStart = loader1k::kFlashStart;
-        queueRead(loader1k::kRegCommand, 1);
-        setLocal(loader1k::kRegCommand, kMarkLoader1k);
-        setState(LinkState::Wait1kLoader);
+        waitFor1kLoader(LinkState::Wait1kLoader, loader1k::kMarkLoaderSearch);
     }
     m_view.setCommandButtonsEnabled(false);
     m_view.setInfoLine(text::kConnecting);
@@ -103,104 +94,189 @@ void PlcLink::OnRunPlc(int modelPosition, const std::string& portName) {
     if (!openLink(portName)) return;
     m_modbus.ModbusSetProperty(kPropertyA, kPropertyB, kPropertyC);
     m_linkOpen = true;
-    if (modelPosition == kModel4k) {
-        queueRead(loader4k::kRegCommand, 2);
-        setLocal(loader4k::kRegCommand, 0);
-        setLocal(loader4k::kRegIdentity, 0);
-        setState(LinkState::RunWait4kLoader);
-    } else {
-        queueRead(loader1k::kRegCommand, 1);
-        setLocal(loader1k::kRegCommand, 1);
-        setState(LinkState::RunWait1kLoader);
-    }
-    m_noAnswerCount = 0;
+    if (modelPosition == kModel4k)
+        waitFor4kLoader(LinkState::RunWait4kLoader, loader4k::kStatusReads);
+    else
+        waitFor1kLoader(LinkState::RunWait1kLoader, loader1k::kMarkRunSearch);
     m_view.setInfoLine(text::kRunning);
     m_view.setCommandButtonsEnabled(false);
 }
 
+// An exchange ends once: a stop with nothing running reports no outcome, so that a stop that comes
+// just after an ending cannot turn that ending into "stopped".
 void PlcLink::OnStopOperation() {
+    const bool running = m_linkOpen;
     closeLink();
     setState(LinkState::Idle);
     m_view.hideProgress();
     m_view.setCommandButtonsEnabled(true);
-    m_view.exchangeEnded(LinkOutcome::Stopped);
+    if (running) m_view.exchangeEnded(LinkOutcome::Stopped);
 }
 
-int PlcLink::OnModbusNotify(int code) {
-    if (code == kModbusLinkLost) {
-        // The port is gone: nothing more can be answered, so end here instead of waiting forever.
-        if (!m_linkOpen && m_state == LinkState::Idle) return 0;
-        endWithNotice(text::kLinkLost, LinkOutcome::LinkLost);
-        return 0;
+void PlcLink::OnModbusNotify(int code) {
+    switch (code) {
+        case kModbusAnswer: onAnswer(); break;
+        case kModbusNoAnswer: onNoAnswer(); break;
+        case kModbusLinkLost: onLinkLost(); break;
+        default: break;  // kModbusStarted, and codes no library sends
     }
-    if (code == kModbusAnswer) {
-        switch (m_state) {
-            case LinkState::Idle: break;
-            case LinkState::Wait4kLoader: stepWait4kLoader(); break;
-            case LinkState::Wait4kReady: stepWait4kReady(); break;
-            case LinkState::Send4kBlock: stepSend4kBlock(); break;
-            case LinkState::Wait1kLoader: stepWait1kLoader(); break;
-            case LinkState::Send1kBlock: stepSend1kBlock(); break;
-            case LinkState::Wait1kPage: stepWait1kPage(); break;
-            case LinkState::RunWait4kLoader: stepRunWait4kLoader(); break;
-            case LinkState::RunWait1kLoader: stepRunWait1kLoader(); break;
-            case LinkState::RunCommandSent: stepRunCommandSent(); break;
-        }
-    } else if (code == kModbusNoAnswer) {
-        if (m_state == LinkState::RunCommandSent) noAnswerRunCommandSent();
-        if (m_state == LinkState::RunWait1kLoader) noAnswerRunWait1kLoader();
+}
+
+void PlcLink::onAnswer() {
+    switch (m_state) {
+        case LinkState::Idle: break;
+        case LinkState::Wait4kLoader: stepWait4kLoader(); break;
+        case LinkState::Wait4kReady: stepWait4kReady(); break;
+        case LinkState::Send4kBlock: stepSend4kBlock(); break;
+        case LinkState::Confirm4kPage: stepConfirm4kPage(); break;
+        case LinkState::Wait1kLoader: stepWait1kLoader(); break;
+        case LinkState::Send1kBlock: stepSend1kBlock(); break;
+        case LinkState::Confirm1kPage: stepConfirm1kPage(); break;
+        case LinkState::Wait1kPage: stepWait1kPage(); break;
+        case LinkState::RunWait4kLoader: stepRunWait4kLoader(); break;
+        // The first answer moves on, whatever 984 holds.
+        case LinkState::RunWait1kLoader: sendRunCommand(loader1k::kRegCommand, loader1k::kCmdRun); break;
+        case LinkState::RunCommandSent: stepRunCommandSent(); break;
     }
-    return 0;
+}
+
+// Only the run command counts unanswered requests; a download waits without limit, and the stop
+// command ends it.
+void PlcLink::onNoAnswer() {
+    switch (m_state) {
+        case LinkState::RunWait1kLoader: noAnswerRunWait1kLoader(); break;
+        // A PLC that has started its program no longer answers as the loader: that is success.
+        case LinkState::RunCommandSent: endRun(text::kRunSent, LinkOutcome::RunSent); break;
+        case LinkState::Idle:
+        case LinkState::Wait4kLoader:
+        case LinkState::Wait4kReady:
+        case LinkState::Send4kBlock:
+        case LinkState::Confirm4kPage:
+        case LinkState::Wait1kLoader:
+        case LinkState::Send1kBlock:
+        case LinkState::Confirm1kPage:
+        case LinkState::Wait1kPage:
+        case LinkState::RunWait4kLoader: break;
+    }
+}
+
+// The port is gone: nothing more can be answered, so end here instead of waiting forever.
+void PlcLink::onLinkLost() {
+    if (m_prompting) {
+        m_lostWhilePrompting = true;
+        return;
+    }
+    if (!m_linkOpen) return;
+    endWithNotice(text::kLinkLost, LinkOutcome::LinkLost);
+}
+
+void PlcLink::setState(LinkState state) {
+    m_state = state;
+    m_noAnswerCount = 0;
 }
 
 // ---- 4 KiB page protocol -------------------------------------------------------------------------
+//
+// A restarted PLC (switched off and on) loses its page buffer and transfer mode, yet goes on summing
+// the blocks it is sent. Within a page the status is read afresh only after the transfer command
+// and before the page is programmed; from the transfer command on, a status that shows the loader
+// idle ("ready", as after power-up) means the page being sent is lost, and the download fails.
+
+// The download and the run command look for the loader alike; they differ in how much they read.
+void PlcLink::waitFor4kLoader(LinkState waiting, std::uint16_t reads) {
+    queueRead(loader4k::kRegCommand, reads);
+    setLocal(loader4k::kRegCommand, loader4k::kMarkStatus);
+    setLocal(loader4k::kRegIdentity, loader4k::kMarkStatus);
+    setState(waiting);
+}
+
+void PlcLink::erase4k() {
+    m_view.setInfoLine(text::kErasing);
+    emptyQueue();
+    queueWrite(loader4k::kRegEraseLength,
+               {low(m_imageSize), high(m_imageSize), low(loader4k::kFlashStart), high(loader4k::kFlashStart)});
+    queueWrite(loader4k::kRegCommand, {loader4k::kCmdErase});
+    queueRead(loader4k::kRegCommand, loader4k::kStatusReads);
+    setState(LinkState::Wait4kReady);
+    setLocal(loader4k::kRegCommand, loader4k::kMarkStatus);
+    setLocal(loader4k::kRegIdentity, loader4k::kMarkStatus);
+    m_sentOffset = 0;
+    m_resendCount = 0;
+    setLocal(loader4k::kRegChecksum, loader4k::kMarkChecksum);
+}
+
+void PlcLink::startPage4k() {
+    showProgress4k();
+    emptyQueue();
+    queueWrite(loader4k::kRegCommand, {loader4k::kCmdTransfer});
+    queueRead(loader4k::kRegCommand, loader4k::kTransferReads);
+    setLocal(loader4k::kRegCommand, loader4k::kMarkStatus);
+    queueBlock4k(m_sentOffset);
+    setLocal(loader4k::kRegChecksum, loader4k::kMarkFirstChecksum);
+    queueRead(loader4k::kRegChecksum, loader4k::kChecksumReads);
+    setState(LinkState::Send4kBlock);
+}
+
+// The next block, or the same one again. The status read is gone now, so the local status keeps its
+// transfer-mode value until the page is complete.
+void PlcLink::sendBlock4k() {
+    emptyQueue();
+    queueBlock4k(m_sentOffset);
+    setLocal(loader4k::kRegChecksum, loader4k::kMarkChecksum);
+    queueRead(loader4k::kRegChecksum, loader4k::kChecksumReads);
+}
+
+// The page's address goes first, so that nothing but the program command itself follows the check.
+void PlcLink::confirmPage4k() {
+    emptyQueue();
+    const std::uint32_t address = loader4k::kFlashStart + m_sentOffset - loader4k::kPageSize;
+    queueWrite(loader4k::kRegAddress, {low(address), high(address)});
+    queueRead(loader4k::kRegCommand, loader4k::kTransferReads);
+    setLocal(loader4k::kRegCommand, loader4k::kMarkStatus);
+    setState(LinkState::Confirm4kPage);
+}
+
+void PlcLink::programPage4k() {
+    emptyQueue();
+    queueWrite(loader4k::kRegCommand, {loader4k::kCmdProgramPage});
+    queueRead(loader4k::kRegCommand, loader4k::kStatusReads);
+    setLocal(loader4k::kRegCommand, loader4k::kMarkStatus);
+    setLocal(loader4k::kRegIdentity, loader4k::kMarkStatus);
+    setState(LinkState::Wait4kReady);
+}
 
 void PlcLink::stepWait4kLoader() {
     const std::uint16_t status = local(loader4k::kRegCommand);
     if ((status != loader4k::kStatusReady && status != loader4k::kCmdTransfer) ||
         local(loader4k::kRegIdentity) != loader4k::kIdentityPresent)
         return;
-    m_view.setInfoLine(text::kErasing);
-    emptyQueue();
-    queueWrite(loader4k::kRegEraseLength,
-               {low(m_imageSize), high(m_imageSize), low(loader4k::kFlashStart), high(loader4k::kFlashStart)});
-    queueWrite(loader4k::kRegCommand, {loader4k::kCmdErase});
-    queueRead(loader4k::kRegCommand, 2);
-    setState(LinkState::Wait4kReady);
-    setLocal(loader4k::kRegCommand, 0);
-    setLocal(loader4k::kRegIdentity, 0);
-    m_sentOffset = 0;
-    m_resendCount = 0;
-    setLocal(loader4k::kRegChecksum, kMarkChecksum);
+    erase4k();
 }
 
+// After the erase and after each page the loader shows "ready"; a restarted one shows the same, so
+// nothing here can tell them apart (the program command was taken before the restart, or the
+// check before it would have seen the restart).
 void PlcLink::stepWait4kReady() {
     if (local(loader4k::kRegCommand) != loader4k::kStatusReady ||
         local(loader4k::kRegIdentity) != loader4k::kIdentityPresent)
         return;
-    if (m_sentOffset >= m_imageSize) {
-        const int size = static_cast<int>(m_imageSize);
-        const int resends = static_cast<int>(m_resendCount);
-        m_view.setInfoLine(m_resendCount > 0 ? format(text::kDoneWithResends, size, resends)
-                                             : format(text::kDone, size));
-        endDownload(text::kSuccess, LinkOutcome::Downloaded);
+    if (m_sentOffset < m_imageSize) {
+        startPage4k();
         return;
     }
-    showProgress4k();
-    emptyQueue();
-    queueWrite(loader4k::kRegCommand, {loader4k::kCmdTransfer});
-    queueRead(loader4k::kRegCommand, 1);
-    setLocal(loader4k::kRegCommand, 0);
-    queueBlock4k(m_sentOffset);
-    // 0 rather than the usual marker here; the block's answer arrives before the status read that
-    // lets the next step look at it, so the 0 is never compared.
-    setLocal(loader4k::kRegChecksum, 0);
-    queueRead(loader4k::kRegChecksum, 1);
-    setState(LinkState::Send4kBlock);
+    const int size = static_cast<int>(m_imageSize);
+    const int resends = static_cast<int>(m_resendCount);
+    m_view.setInfoLine(m_resendCount > 0 ? format(text::kDoneWithResends, size, resends) : format(text::kDone, size));
+    endDownload(text::kSuccess, LinkOutcome::Downloaded);
 }
 
 void PlcLink::stepSend4kBlock() {
-    if (local(loader4k::kRegCommand) != loader4k::kCmdTransfer) return;
+    const std::uint16_t status = local(loader4k::kRegCommand);
+    if (status == loader4k::kStatusReady) {
+        endDownload(text::kFailure, LinkOutcome::DownloadFailed);
+        return;
+    }
+    if (status != loader4k::kCmdTransfer) return;
     showProgress4k();
     const std::uint32_t length = loader4k::blockLength(m_sentOffset);
     const std::uint16_t expected = checksumAt(m_sentOffset, length);
@@ -208,45 +284,80 @@ void PlcLink::stepSend4kBlock() {
 
     if (reported == expected) {
         m_sentOffset += length;
-        emptyQueue();
-        if (m_sentOffset % loader4k::kPageSize == 0) {
-            const std::uint32_t address = loader4k::kFlashStart + m_sentOffset - loader4k::kPageSize;
-            queueWrite(loader4k::kRegAddress, {low(address), high(address)});
-            queueWrite(loader4k::kRegCommand, {loader4k::kCmdProgramPage});
-            queueRead(loader4k::kRegCommand, 2);
-            setLocal(loader4k::kRegCommand, 0);
-            setLocal(loader4k::kRegIdentity, 0);
-            setState(LinkState::Wait4kReady);
-        } else {
-            // The status read is gone now, so the local status keeps its transfer-mode value.
-            queueBlock4k(m_sentOffset);
-            setLocal(loader4k::kRegChecksum, kMarkChecksum);
-            queueRead(loader4k::kRegChecksum, 1);
-        }
-    } else if (reported != kMarkChecksum) {
-        emptyQueue();
-        queueBlock4k(m_sentOffset);
-        setLocal(loader4k::kRegChecksum, kMarkChecksum);
-        queueRead(loader4k::kRegChecksum, 1);
+        if (m_sentOffset % loader4k::kPageSize == 0)
+            confirmPage4k();
+        else
+            sendBlock4k();
+    } else if (reported != loader4k::kMarkChecksum) {
+        sendBlock4k();
         ++m_resendCount;
     }
 }
 
+void PlcLink::stepConfirm4kPage() {
+    const std::uint16_t status = local(loader4k::kRegCommand);
+    if (status == loader4k::kStatusReady)
+        endDownload(text::kFailure, LinkOutcome::DownloadFailed);
+    else if (status == loader4k::kCmdTransfer)
+        programPage4k();
+}
+
 // ---- 1 KiB page protocol -------------------------------------------------------------------------
+//
+// As under the 4 KiB protocol, a restarted PLC has lost the page it was being sent. The status is
+// read afresh after each page's block command, before the page is programmed, and while waiting for
+// the page's result; once blocks are being sent, a status that shows the loader as after power-up
+// means the page is lost, and the download fails.
+
+// The download and the run command look for the loader alike; they differ in the marker they plant.
+void PlcLink::waitFor1kLoader(LinkState waiting, std::uint16_t marker) {
+    queueRead(loader1k::kRegCommand, loader1k::kStatusReads);
+    setLocal(loader1k::kRegCommand, marker);
+    setState(waiting);
+}
+
+// Without emptying the queue: the block request is added behind the reads already there.
+void PlcLink::startPage1k(std::uint16_t checksumReads) {
+    queueWrite(loader1k::kRegCommand, {loader1k::kCmdBlock});
+    queueBlock1k(m_sentOffset, checksumReads);
+    queueRead(loader1k::kRegCommand, loader1k::kStatusReads);
+    setLocal(loader1k::kRegCommand, loader1k::kMarkStatus);
+    queueRead(loader1k::kRegChecksum, loader1k::kChecksumReads);
+    setLocal(loader1k::kRegChecksum, loader1k::kMarkChecksum);
+    setState(LinkState::Send1kBlock);
+    showProgress1k();
+}
+
+// The next block, or the same one again.
+void PlcLink::sendBlock1k() {
+    emptyQueue();
+    queueBlock1k(m_sentOffset, loader1k::kChecksumReads);
+    queueRead(loader1k::kRegChecksum, loader1k::kChecksumReads);
+    setLocal(loader1k::kRegChecksum, loader1k::kMarkChecksum);
+}
+
+void PlcLink::confirmPage1k() {
+    emptyQueue();
+    setLocal(loader1k::kRegCommand, loader1k::kMarkStatus);
+    queueRead(loader1k::kRegCommand, loader1k::kStatusReads);
+    setState(LinkState::Confirm1kPage);
+}
+
+void PlcLink::programPage1k() {
+    emptyQueue();
+    const std::uint32_t address = loader1k::kFlashBase + m_flashStart + m_sentOffset - loader1k::kPageSize;
+    const auto page = static_cast<std::uint16_t>(loader1k::kPageSize);
+    queueWrite(loader1k::kRegCommand, {loader1k::kCmdProgramPage, page, page, low(address), high(address)});
+    setLocal(loader1k::kRegCommand, loader1k::kMarkStatus);
+    queueRead(loader1k::kRegCommand, loader1k::kStatusReads);
+    setState(LinkState::Wait1kPage);
+}
 
 void PlcLink::stepWait1kLoader() {
     const std::uint16_t status = local(loader1k::kRegCommand);
-    if (status == kMarkLoader1k) return;
-    if (loader1k::isLoaderPresent(status) || status == loader1k::kStatusReady) {
-        // The loader's read stays queued; the block request is added behind it.
-        queueWrite(loader1k::kRegCommand, {loader1k::kCmdBlock});
-        queueBlock1k(m_sentOffset, loader1k::kFirstBlockReadCount);
-        queueRead(loader1k::kRegCommand, 1);
-        setLocal(loader1k::kRegCommand, 0);
-        queueRead(loader1k::kRegChecksum, 1);
-        setLocal(loader1k::kRegChecksum, kMarkChecksum);
-        setState(LinkState::Send1kBlock);
-        showProgress1k();
+    if (status == loader1k::kMarkLoaderSearch) return;
+    if (loader1k::showsPowerUp(status)) {
+        startPage1k(loader1k::kFirstBlockReads);
         return;
     }
     // Something answers, but not the loader: the PLC was not power-cycled into it.
@@ -254,90 +365,81 @@ void PlcLink::stepWait1kLoader() {
 }
 
 void PlcLink::stepSend1kBlock() {
-    if (local(loader1k::kRegCommand) != loader1k::kCmdBlock) return;
+    const std::uint16_t status = local(loader1k::kRegCommand);
+    if (loader1k::showsPowerUp(status)) {
+        endDownload(text::kFailure, LinkOutcome::DownloadFailed);
+        return;
+    }
+    if (status != loader1k::kCmdBlock) return;
     const std::uint16_t expected = checksumAt(m_sentOffset, loader1k::kBlockLength);
     const std::uint16_t reported = local(loader1k::kRegChecksum);
 
     if (reported == expected) {
         m_sentOffset += loader1k::kBlockLength;
-        emptyQueue();
-        if (m_sentOffset % loader1k::kPageSize == 0) {
-            const std::uint32_t address = loader1k::kFlashBase + m_flashStart + m_sentOffset - loader1k::kPageSize;
-            const auto page = static_cast<std::uint16_t>(loader1k::kPageSize);
-            queueWrite(loader1k::kRegCommand, {loader1k::kCmdProgramPage, page, page, low(address), high(address)});
-            setLocal(loader1k::kRegCommand, 0);
-            queueRead(loader1k::kRegCommand, 1);
-            setState(LinkState::Wait1kPage);
-        } else {
-            queueBlock1k(m_sentOffset, 1);
-            queueRead(loader1k::kRegChecksum, 1);
-            setLocal(loader1k::kRegChecksum, kMarkChecksum);
-        }
+        if (m_sentOffset % loader1k::kPageSize == 0)
+            confirmPage1k();
+        else
+            sendBlock1k();
         showProgress1k();
-    } else if (reported != kMarkChecksum) {
-        emptyQueue();
-        queueBlock1k(m_sentOffset, 1);
-        queueRead(loader1k::kRegChecksum, 1);
-        setLocal(loader1k::kRegChecksum, kMarkChecksum);
+    } else if (reported != loader1k::kMarkChecksum) {
+        sendBlock1k();
         ++m_resendCount;
     }
 }
 
+void PlcLink::stepConfirm1kPage() {
+    const std::uint16_t status = local(loader1k::kRegCommand);
+    if (loader1k::showsPowerUp(status))
+        endDownload(text::kFailure, LinkOutcome::DownloadFailed);
+    else if (status == loader1k::kCmdBlock)
+        programPage1k();
+}
+
+// "Ready" is also what a restarted loader may show; then the program command was taken before the
+// restart, or the check before it would have seen the restart. "Present" is not a page's result.
 void PlcLink::stepWait1kPage() {
     const std::uint16_t status = local(loader1k::kRegCommand);
     if (status == loader1k::kStatusReady && m_sentOffset < m_imageSize) {
-        queueWrite(loader1k::kRegCommand, {loader1k::kCmdBlock});
-        queueBlock1k(m_sentOffset, 1);
-        queueRead(loader1k::kRegCommand, 1);
-        setLocal(loader1k::kRegCommand, 0);
-        queueRead(loader1k::kRegChecksum, 1);
-        setLocal(loader1k::kRegChecksum, kMarkChecksum);
-        setState(LinkState::Send1kBlock);
-        showProgress1k();
+        startPage1k(loader1k::kChecksumReads);
     } else if (status == loader1k::kStatusReady) {
         const ProgressDisplay shown = progress1k(m_sentOffset, m_imageSize);
         m_view.setInfoLine(shown.text + std::to_string(m_resendCount));
         m_view.showProgress(shown.percent);
         endDownload(text::kSuccess, LinkOutcome::Downloaded);
-    } else if (status == loader1k::kStatusPageFailed) {
+    } else if (status == loader1k::kStatusPageFailed || loader1k::isLoaderPresent(status)) {
         endDownload(text::kFailure, LinkOutcome::DownloadFailed);
     }
 }
 
 // ---- run command ---------------------------------------------------------------------------------
 
+void PlcLink::sendRunCommand(std::uint16_t reg, std::uint16_t command) {
+    emptyQueue();
+    setState(LinkState::RunCommandSent);
+    queueWrite(reg, {command});
+}
+
 void PlcLink::stepRunWait4kLoader() {
     if (local(loader4k::kRegCommand) != loader4k::kStatusReady ||
         local(loader4k::kRegIdentity) != loader4k::kIdentityPresent)
         return;
-    emptyQueue();
-    setState(LinkState::RunCommandSent);
-    queueWrite(loader4k::kRegCommand, {loader4k::kCmdRun});
+    sendRunCommand(loader4k::kRegCommand, loader4k::kCmdRun);
 }
 
-void PlcLink::stepRunWait1kLoader() {
-    emptyQueue();
-    setState(LinkState::RunCommandSent);
-    queueWrite(loader1k::kRegCommand, {loader1k::kCmdRun});
-}
-
+// Both protocols look at register 984 here. Under the 4 KiB protocol the run sequence never reads
+// 984, so its local copy is whatever the library holds (0 after opening) and an answer to the run
+// command queues the 1 KiB run command as well; the 4 KiB loader falls silent after its command, so
+// that protocol's success path is the no-answer notification.
 void PlcLink::stepRunCommandSent() {
     if (local(loader1k::kRegCommand) == 0) {
-        emptyQueue();
-        queueWrite(loader1k::kRegCommand, {loader1k::kCmdRun});
+        sendRunCommand(loader1k::kRegCommand, loader1k::kCmdRun);
         return;
     }
     endRun(text::kRunSent, LinkOutcome::RunSent);
 }
 
-void PlcLink::noAnswerRunCommandSent() {
-    // A PLC that has started its program no longer answers as the loader: that is success.
-    endRun(text::kRunSent, LinkOutcome::RunSent);
-}
-
 void PlcLink::noAnswerRunWait1kLoader() {
-    constexpr std::uint32_t kMaxNoAnswers = 5;
-    if (++m_noAnswerCount <= kMaxNoAnswers) return;
+    if (++m_noAnswerCount <= loader1k::kRunMaxNoAnswers) return;
     endRun(text::kRunNoAnswer, LinkOutcome::RunNoAnswer);
 }
 
@@ -397,14 +499,14 @@ void PlcLink::queueWrite(std::uint16_t first, std::initializer_list<std::uint16_
 void PlcLink::queueBlock4k(std::uint32_t offset) {
     const std::uint32_t inPage = offset % loader4k::kPageSize;
     const auto registers = static_cast<std::uint16_t>(loader4k::blockLength(offset) / 2);
-    m_modbus.ModbusAddReadWriteRegCmd(kStation, loader4k::kRegChecksum, 1,
+    m_modbus.ModbusAddReadWriteRegCmd(kStation, loader4k::kRegChecksum, loader4k::kChecksumReads,
                                       static_cast<std::uint16_t>(loader4k::kRegPageBuffer + inPage / 2), registers,
                                       &m_words[offset / 2]);
 }
 
-void PlcLink::queueBlock1k(std::uint32_t offset, std::uint16_t readCount) {
+void PlcLink::queueBlock1k(std::uint32_t offset, std::uint16_t checksumReads) {
     const std::uint32_t inPage = offset % loader1k::kPageSize;
-    m_modbus.ModbusAddReadWriteRegCmd(kStation, loader1k::kRegChecksum, readCount,
+    m_modbus.ModbusAddReadWriteRegCmd(kStation, loader1k::kRegChecksum, checksumReads,
                                       static_cast<std::uint16_t>(loader1k::kRegPageBuffer + inPage / 2),
                                       static_cast<std::uint16_t>(loader1k::kBlockLength / 2), &m_words[offset / 2]);
 }

@@ -18,15 +18,15 @@ enum class LinkState : std::uint8_t {
     Wait4kLoader,
     Wait4kReady,
     Send4kBlock,
+    Confirm4kPage,  // page complete: is the loader still in transfer mode, holding it?
     Wait1kLoader,
     Send1kBlock,
+    Confirm1kPage,  // page complete: is the loader still taking blocks, holding it?
     Wait1kPage,
     RunWait4kLoader,
     RunWait1kLoader,
     RunCommandSent,
 };
-
-const char* stateName(LinkState state);
 
 // Model position 0 speaks the 4 KiB page protocol; every other position the 1 KiB one.
 inline constexpr int kModel4k = 0;
@@ -41,7 +41,7 @@ public:
 
     void OnRunPlc(int modelPosition, const std::string& portName);
     void OnStopOperation();
-    int OnModbusNotify(int code);
+    void OnModbusNotify(int code);
     void onModbusNotify(int code) override { OnModbusNotify(code); }
 
     LinkState state() const { return m_state; }
@@ -49,24 +49,42 @@ public:
     std::uint32_t imageSize() const { return m_imageSize; }
     std::uint32_t sentOffset() const { return m_sentOffset; }
     std::uint32_t resendCount() const { return m_resendCount; }
-    std::uint32_t noAnswerCount() const { return m_noAnswerCount; }
 
 private:
-    // One function per state, taken on a poll answer.
+    // Entering a state: each sets the state, queues what the state waits for and plants the markers
+    // that tell a fresh answer from none.
+    void waitFor4kLoader(LinkState waiting, std::uint16_t reads);
+    void erase4k();
+    void startPage4k();
+    void sendBlock4k();
+    void confirmPage4k();
+    void programPage4k();
+    void waitFor1kLoader(LinkState waiting, std::uint16_t marker);
+    void startPage1k(std::uint16_t checksumReads);
+    void sendBlock1k();
+    void confirmPage1k();
+    void programPage1k();
+    void sendRunCommand(std::uint16_t reg, std::uint16_t command);
+    // The one place the state changes; it also resets what a state counts.
+    void setState(LinkState state);
+
+    // What each notification does in the current state.
+    void onAnswer();
+    void onNoAnswer();
+    void onLinkLost();
+    // One step per state on a poll answer.
     void stepWait4kLoader();
     void stepWait4kReady();
     void stepSend4kBlock();
+    void stepConfirm4kPage();
     void stepWait1kLoader();
     void stepSend1kBlock();
+    void stepConfirm1kPage();
     void stepWait1kPage();
     void stepRunWait4kLoader();
-    void stepRunWait1kLoader();
     void stepRunCommandSent();
-    // Taken on a missing answer.
     void noAnswerRunWait1kLoader();
-    void noAnswerRunCommandSent();
 
-    void setState(LinkState state) { m_state = state; }
     bool openLink(const std::string& portName);
     void closeLink();
     void emptyQueue();
@@ -75,12 +93,12 @@ private:
     void endWithNotice(std::string_view message, LinkOutcome outcome);  // the line, then a message box
     void endRun(std::string_view message, LinkOutcome outcome);         // the line only
 
-    std::uint16_t local(std::uint16_t reg) { return m_modbus.ModbusGetRegValue(kStation, reg); }
+    std::uint16_t local(std::uint16_t reg) const { return m_modbus.ModbusGetRegValue(kStation, reg); }
     void setLocal(std::uint16_t reg, std::uint16_t value) { m_modbus.ModbusSetRegValue(kStation, reg, value); }
     void queueRead(std::uint16_t first, std::uint16_t count) { m_modbus.ModbusAddReadRegCmd(kStation, first, count); }
     void queueWrite(std::uint16_t first, std::initializer_list<std::uint16_t> values);
     void queueBlock4k(std::uint32_t offset);
-    void queueBlock1k(std::uint32_t offset, std::uint16_t readCount);
+    void queueBlock1k(std::uint32_t offset, std::uint16_t checksumReads);
     std::uint16_t checksumAt(std::uint32_t offset, std::uint32_t length) const;
 
     void showProgress4k();
@@ -91,13 +109,17 @@ private:
 
     LinkState m_state = LinkState::Idle;
     bool m_linkOpen = false;
+    // While the power-cycle prompt shows, the port is open but no state is set; a window's prompt
+    // lets notifications through, and a lost port must not be forgotten until the prompt returns.
+    bool m_prompting = false;
+    bool m_lostWhilePrompting = false;
     std::vector<std::uint8_t> m_image;   // imageSize bytes: the items, then zero padding to whole pages
     std::vector<std::uint16_t> m_words;  // the same bytes as register values, first byte in the low half
     std::uint32_t m_imageSize = 0;
     std::uint32_t m_sentOffset = 0;
     std::uint32_t m_flashStart = 0;
     std::uint32_t m_resendCount = 0;
-    std::uint32_t m_noAnswerCount = 0;
+    std::uint32_t m_noAnswerCount = 0;  // unanswered requests in the current state
 };
 
 // `size` rounded up to whole pages of `page` bytes.

@@ -42,6 +42,7 @@ void RequestQueue::deleteWrites() {
 void RequestQueue::clear() {
     deleteReads();
     deleteWrites();
+    m_inFlight.reset();
     m_local.clear();
 }
 

@@ -39,11 +39,13 @@ public:
     // refreshes nothing and notifies nothing.
     void deleteReads();
     void deleteWrites();
-    void clear();  // every request and every local copy
+    // Every request, the one in flight and every local copy: for a transport that is being reset,
+    // whose request in flight will never be reported. A request still in flight would otherwise hold
+    // back every request of the next session.
+    void clear();
 
     // The request to send now, marked in flight; null while one is in flight or nothing is queued.
     const ModbusRequest* takeNext();
-    bool inFlight() const { return m_inFlight.has_value(); }
     bool hasPending() const { return !m_oneShots.empty() || !m_reads.empty(); }
 
     // Outcomes of the request in flight. Each returns the notification to send (kModbusAnswer or

@@ -39,22 +39,43 @@ protected:
         return blockChecksum(bytes.data(), bytes.size());
     }
 
-    void startDownload(std::size_t imageBytes, int model) {
+    int model = kModel4k;
+
+    void startDownload(std::size_t imageBytes, int modelPosition) {
+        model = modelPosition;
         std::vector<std::uint8_t> image(imageBytes);
         std::iota(image.begin(), image.end(), std::uint8_t{1});
-        link.startDownload(image, model, "COM3");
+        link.startDownload(image, modelPosition, "COM3");
     }
 
-    // Walks a 4 KiB download from the loader's answer to the success, confirming every block.
-    void run4kToTheEnd() {
-        answer({{1984, 65012}, {1985, 65258}});  // loader found, erase sent
-        while (link.state() != LinkState::Idle) {
-            if (link.state() == LinkState::Wait4kReady) {
-                answer({{1984, 65012}, {1985, 65258}});
-            } else {
-                answer({{1984, 65014}, {1970, sumOfLastBlock()}});
-            }
+    // Plays the loader behind the library, one answer at a time: its status register shows the mode
+    // the last command put it in, and it sums every block it is sent. A register is refreshed only
+    // where a read of it is queued, as the library does.
+    void answerAsLoader() {
+        if (model == kModel4k) {
+            const bool transfer = modbus.written[loader4k::kRegCommand] == loader4k::kCmdTransfer;
+            refresh(loader4k::kRegCommand, transfer ? loader4k::kCmdTransfer : loader4k::kStatusReady);
+            refresh(loader4k::kRegIdentity, loader4k::kIdentityPresent);
+            if (!modbus.lastBlock.empty()) modbus.local[loader4k::kRegChecksum] = sumOfLastBlock();
+        } else {
+            std::uint16_t status = kPowerUpStatus1k;
+            if (modbus.written[loader1k::kRegCommand] == loader1k::kCmdBlock) status = loader1k::kCmdBlock;
+            if (modbus.written[loader1k::kRegCommand] == loader1k::kCmdProgramPage) status = loader1k::kStatusReady;
+            refresh(loader1k::kRegCommand, status);
+            if (!modbus.lastBlock.empty()) modbus.local[loader1k::kRegChecksum] = sumOfLastBlock();
         }
+        link.OnModbusNotify(kModbusAnswer);
+    }
+    void refresh(std::uint16_t reg, std::uint16_t value) {
+        if (modbus.isRead(reg)) modbus.local[reg] = value;
+    }
+    // Switched off and on: the loader forgets every command and shows what it shows at power-up.
+    void restartLoader() { modbus.written.clear(); }
+    static constexpr std::uint16_t kPowerUpStatus1k = 2001;
+
+    // Answers as the loader until the download ends.
+    void runToTheEnd() {
+        for (int answers = 0; link.state() != LinkState::Idle && answers < 1000; ++answers) answerAsLoader();
     }
 };
 
@@ -98,11 +119,17 @@ TEST_F(PlcLinkScenario, Download4kSendsAPageInBlocksAndProgramsIt) {
     EXPECT_EQ(blocks[17], std::to_string(2048 + 17 * 112) + " x112");
     EXPECT_EQ(blocks.back(), "4064 x32") << "page offset 4032: the last 64 bytes";
     EXPECT_EQ(link.sentOffset(), 4096u);
-    EXPECT_EQ(link.state(), LinkState::Wait4kReady);
+    // Before the page is programmed, the loader must say afresh that it is still in transfer mode.
+    EXPECT_EQ(link.state(), LinkState::Confirm4kPage);
     const Lines calls = modbus.take();
-    const Lines pageEnd(calls.end() - 7, calls.end());
-    EXPECT_EQ(pageEnd, (Lines{"delete reads", "delete writes", "write 1995 0 3", "write 1984 65005", "read 1984 x2",
-                              "mark 1984=0", "mark 1985=0"}));
+    const Lines pageEnd(calls.end() - 5, calls.end());
+    EXPECT_EQ(pageEnd, (Lines{"delete reads", "delete writes", "write 1995 0 3", "read 1984 x1", "mark 1984=0"}));
+    answer({{1984, 0}});
+    EXPECT_EQ(link.state(), LinkState::Confirm4kPage) << "the marker is no answer";
+    answer({{1984, 65014}});
+    EXPECT_EQ(link.state(), LinkState::Wait4kReady);
+    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "write 1984 65005", "read 1984 x2", "mark 1984=0",
+                                    "mark 1985=0"}));
 
     answer({{1984, 65012}, {1985, 65258}});
     EXPECT_EQ(link.state(), LinkState::Idle);
@@ -133,25 +160,21 @@ TEST_F(PlcLinkScenario, Download4kResendsDamagedBlocksAndCountsThem) {
     answer({{1984, 65014}, {1970, 0}});
     EXPECT_EQ(link.resendCount(), 2u);
 
-    run4kToTheEnd();
+    runToTheEnd();
     EXPECT_EQ(view.shown[view.shown.size() - 5], "info 烧写完成!共4096! 2");
 }
 
 TEST_F(PlcLinkScenario, Download4kSecondPageIsProgrammedAtItsAddress) {
     startDownload(4097, 0);
     EXPECT_EQ(link.imageSize(), 8192u);
-    answer({{1984, 65012}, {1985, 65258}});
-    answer({{1984, 65012}, {1985, 65258}});
     Lines pageWrites;
     while (link.state() != LinkState::Idle) {
-        if (link.state() == LinkState::Wait4kReady)
-            answer({{1984, 65012}, {1985, 65258}});
-        else
-            answer({{1984, 65014}, {1970, sumOfLastBlock()}});
+        answerAsLoader();
         for (const auto& call : modbus.take())
             if (call.starts_with("write 1995")) pageWrites.push_back(call);
     }
     EXPECT_EQ(pageWrites, (Lines{"write 1995 0 3", "write 1995 4096 3"}));
+    EXPECT_EQ(view.outcomes, std::vector<LinkOutcome>{LinkOutcome::Downloaded});
 }
 
 TEST_F(PlcLinkScenario, Download1kRunsPageByPage) {
@@ -170,11 +193,14 @@ TEST_F(PlcLinkScenario, Download1kRunsPageByPage) {
     for (int block = 0; block < 7; ++block) answer({{984, 61001}, {970, sumOfLastBlock()}});
     EXPECT_EQ(modbus.lastBlockStart, 1024 + 7 * 64);
     answer({{984, 61001}, {970, sumOfLastBlock()}});
-    EXPECT_EQ(link.state(), LinkState::Wait1kPage);
+    EXPECT_EQ(link.state(), LinkState::Confirm1kPage);
     const Lines calls = modbus.take();
-    const Lines pageEnd(calls.end() - 5, calls.end());
-    EXPECT_EQ(pageEnd, (Lines{"delete reads", "delete writes", "write 984 61002 1024 1024 36864 2049", "mark 984=0",
-                              "read 984 x1"}));
+    const Lines pageEnd(calls.end() - 4, calls.end());
+    EXPECT_EQ(pageEnd, (Lines{"delete reads", "delete writes", "mark 984=0", "read 984 x1"}));
+    answer({{984, 61001}});
+    EXPECT_EQ(link.state(), LinkState::Wait1kPage);
+    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "write 984 61002 1024 1024 36864 2049",
+                                    "mark 984=0", "read 984 x1"}));
 
     answer({{984, 61002}});
     EXPECT_EQ(link.state(), LinkState::Wait1kPage) << "still programming";
@@ -216,6 +242,7 @@ TEST_F(PlcLinkScenario, Download1kPageFailureEndsTheDownload) {
     startDownload(72, 1);
     answer({{984, 61011}});
     for (int block = 0; block < 8; ++block) answer({{984, 61001}, {970, sumOfLastBlock()}});
+    answer({{984, 61001}});
     view.take();
     answer({{984, 61007}});
     EXPECT_EQ(link.state(), LinkState::Idle);
@@ -264,6 +291,12 @@ TEST_F(PlcLinkScenario, RefusalsBeforeTheLinkOpens) {
     EXPECT_EQ(view.take(), (Lines{"message 请选择PLC型号!"}));
     EXPECT_TRUE(modbus.take().empty()) << "no port is opened without a model";
 
+    for (const int position : {0, 1}) {
+        startDownload(0, position);
+        EXPECT_EQ(view.take(), (Lines{"message 请先打开文件!"}));
+        EXPECT_TRUE(modbus.take().empty()) << "no port is opened for an empty image";
+    }
+
     view.acceptPowerCycle = false;
     startDownload(72, 0);
     EXPECT_EQ(modbus.take(), (Lines{"init COM3 8,2,0 38400", "close"}));
@@ -308,6 +341,7 @@ TEST_F(PlcLinkScenario, StopEndsAnyExchange) {
     link.OnStopOperation();
     EXPECT_TRUE(modbus.take().empty()) << "no second close";
     EXPECT_EQ(view.take(), (Lines{"hide progress", "buttons on"}));
+    EXPECT_EQ(view.outcomes, std::vector<LinkOutcome>{LinkOutcome::Stopped}) << "one exchange, one ending";
 }
 
 TEST_F(PlcLinkScenario, LostPortEndsTheExchangeWithAMessage) {
@@ -320,6 +354,29 @@ TEST_F(PlcLinkScenario, LostPortEndsTheExchangeWithAMessage) {
     EXPECT_EQ(modbus.take(), (Lines{"close"}));
     EXPECT_EQ(view.outcomes.back(), LinkOutcome::LinkLost);
     EXPECT_EQ(view.info, "串口已断开,请确认串口设备及串口号!");
+}
+
+TEST_F(PlcLinkScenario, PortLostWhileThePromptShowsEndsTheExchangeOnceItReturns) {
+    view.whilePrompting = [this] {
+        link.OnModbusNotify(kModbusAnswer);
+        link.OnModbusNotify(kModbusLinkLost);
+        EXPECT_TRUE(view.outcomes.empty()) << "the prompt is still open";
+    };
+    startDownload(72, 1);
+    EXPECT_EQ(link.state(), LinkState::Idle);
+    EXPECT_FALSE(link.linkOpen());
+    EXPECT_EQ(modbus.take(), (Lines{"init COM3 8,2,0 38400", "close"}));
+    EXPECT_EQ(view.take(), (Lines{"prompt 下载步骤: 1.断开PLC的电源. 2.点击本框中的[确定]. 3.接上PLC电源.",
+                                  "hide progress", "info 串口已断开,请确认串口设备及串口号!",
+                                  "message 串口已断开,请确认串口设备及串口号!", "buttons on"}));
+    EXPECT_EQ(view.outcomes, std::vector<LinkOutcome>{LinkOutcome::LinkLost});
+
+    // The next download does not inherit the lost port.
+    view.whilePrompting = nullptr;
+    view.outcomes.clear();
+    startDownload(72, 1);
+    EXPECT_EQ(link.state(), LinkState::Wait1kLoader);
+    EXPECT_TRUE(view.outcomes.empty());
 }
 
 TEST_F(PlcLinkScenario, Run4kWaitsForTheLoaderThenSucceedsOnNoAnswer) {
@@ -371,6 +428,71 @@ TEST_F(PlcLinkScenario, RunWhileALinkIsOpenDoesNothing) {
     EXPECT_TRUE(view.take().empty());
     EXPECT_EQ(link.state(), LinkState::Wait4kLoader);
 }
+
+// A PLC switched off and on in the middle of a download loses its page buffer and leaves transfer
+// mode, yet goes on summing the blocks it is sent. The download must not program a page it cannot
+// vouch for, and must end as failed, without waiting, once a status read shows the restarted loader.
+struct RestartCase {
+    const char* name;
+    int model;
+    LinkState state;            // the loader restarts the first time the link waits in this state ...
+    std::uint32_t sentOffset;   // ... with this much of the image confirmed
+    LinkOutcome outcome;
+};
+
+void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
+
+class RestartedPlc : public PlcLinkScenario, public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(RestartedPlc, NeverProgramsAPageFromALostBufferNorWaitsForIt) {
+    const RestartCase& c = GetParam();
+    const std::size_t pageSize = c.model == kModel4k ? loader4k::kPageSize : loader1k::kPageSize;
+    startDownload(2 * pageSize + 1, c.model);  // three pages
+    int answers = 0;
+    while (link.state() != LinkState::Idle && !(link.state() == c.state && link.sentOffset() == c.sentOffset)) {
+        ASSERT_LT(++answers, 200) << "the restart moment never came";
+        answerAsLoader();
+    }
+    restartLoader();
+    modbus.take();
+    view.take();
+
+    int afterRestart = 0;
+    while (link.state() != LinkState::Idle && afterRestart < 120) {
+        answerAsLoader();
+        ++afterRestart;
+    }
+    ASSERT_EQ(link.state(), LinkState::Idle) << "still waiting after " << afterRestart << " answers";
+    EXPECT_EQ(view.outcomes, std::vector<LinkOutcome>{c.outcome});
+    EXPECT_FALSE(link.linkOpen());
+    if (c.outcome == LinkOutcome::Downloaded) return;
+
+    const Lines shown = view.take();
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(Lines(shown.end() - 4, shown.end()),
+              (Lines{"message PLC程序烧写失败!", "hide progress", "info PLC程序烧写失败!", "buttons on"}));
+    const std::string programCommand = c.model == kModel4k ? "write 1984 65005" : "write 984 61002";
+    for (const std::string& call : modbus.take())
+        EXPECT_FALSE(call.starts_with(programCommand)) << "a page was programmed after the restart: " << call;
+    // It ends at the first fresh status read: at the latest when the page's last block is confirmed.
+    const std::uint32_t blocksLeft = static_cast<std::uint32_t>((pageSize - c.sentOffset % pageSize) / 64);
+    EXPECT_LE(afterRestart, static_cast<int>(blocksLeft) + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, RestartedPlc,
+    ::testing::Values(
+        RestartCase{"4kAfterTheTransferCommand", 0, LinkState::Send4kBlock, 0, LinkOutcome::DownloadFailed},
+        RestartCase{"4kBetweenBlocks", 0, LinkState::Send4kBlock, 5 * 224, LinkOutcome::DownloadFailed},
+        RestartCase{"4kBeforeProgramming", 0, LinkState::Send4kBlock, 4096 - 64, LinkOutcome::DownloadFailed},
+        // Once it has programmed a page the 4 KiB loader shows "ready", restarted or not; the page was
+        // programmed before the restart, so the download rightly goes on.
+        RestartCase{"4kPageResultPoll", 0, LinkState::Wait4kReady, 4096, LinkOutcome::Downloaded},
+        RestartCase{"1kAfterTheBlockCommand", 1, LinkState::Send1kBlock, 1024, LinkOutcome::DownloadFailed},
+        RestartCase{"1kBetweenBlocks", 1, LinkState::Send1kBlock, 3 * 128, LinkOutcome::DownloadFailed},
+        RestartCase{"1kBeforeProgramming", 1, LinkState::Send1kBlock, 1024 - 128, LinkOutcome::DownloadFailed},
+        RestartCase{"1kPageResultPoll", 1, LinkState::Wait1kPage, 1024, LinkOutcome::DownloadFailed}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Progress, TextsAndBarPositions) {
     EXPECT_EQ(progress4k(416, 8192).text, "共8192,当前进度5.07% ...");

@@ -1,6 +1,7 @@
 // A LinkView that writes down everything the sequences show, in order.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ namespace download::testing {
 class RecordingView : public LinkView {
 public:
     bool acceptPowerCycle = true;
+    // Runs while the prompt shows, as a window's modal box lets notifications through.
+    std::function<void()> whilePrompting;
     std::vector<std::string> shown;
     std::vector<LinkOutcome> outcomes;
     std::string info;
@@ -33,6 +36,7 @@ public:
     void showMessage(std::string_view text) override { shown.push_back("message " + std::string(text)); }
     bool confirmPowerCycle(std::string_view text) override {
         shown.push_back("prompt " + std::string(text));
+        if (whilePrompting) whilePrompting();
         return acceptPowerCycle;
     }
     void exchangeEnded(LinkOutcome outcome) override { outcomes.push_back(outcome); }

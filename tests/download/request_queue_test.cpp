@@ -103,6 +103,19 @@ TEST(RequestQueue, DeletedRequestInFlightRefreshesAndNotifiesNothing) {
     EXPECT_FALSE(q.hasPending());
 }
 
+// A link closed while a request was on the line never hears of it again; the next session must not
+// wait for it.
+TEST(RequestQueue, ClearingForgetsTheRequestInFlight) {
+    RequestQueue q;
+    q.addRead(255, 984, 1);
+    q.takeNext();
+    q.clear();
+    q.addRead(255, 1984, 2);
+    EXPECT_EQ(describe(q.takeNext()), "read 1984");
+    EXPECT_EQ(q.onAnswer(std::vector<std::uint16_t>{1, 2}), kModbusAnswer);
+    EXPECT_EQ(q.localValue(255, 1985), 2);
+}
+
 TEST(RequestQueue, DeletingReadsKeepsTheOneShotInFlightOwned) {
     RequestQueue q;
     q.addReadWrite(255, 970, 1, 1024, kOne);

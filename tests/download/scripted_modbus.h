@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "download/modbus_lib.h"
@@ -19,6 +20,10 @@ public:
     std::vector<std::uint16_t> lastBlock;  // what the last combined request writes
     std::uint16_t lastBlockStart = 0;
     std::uint16_t lastBlockReadStart = 0;
+    // The repeating reads queued since the queue was last emptied, as (first, count).
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> reads;
+    // The last value each plain write put into a register, for tests that play the loader.
+    std::map<std::uint16_t, std::uint16_t> written;
     ModbusNotifySink* sink = nullptr;
 
     bool ModbusInit(ModbusNotifySink* s, const std::string& port, const SerialFraming& f, int baud) override {
@@ -33,12 +38,16 @@ public:
     }
     void ModbusClose() override { calls.push_back("close"); }
     void ModbusAddReadRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count) override {
+        reads.emplace_back(first, count);
         calls.push_back(prefix(station) + "read " + std::to_string(first) + " x" + std::to_string(count));
     }
     void ModbusAddWriteRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count,
                               const std::uint16_t* values) override {
         std::string line = prefix(station) + "write " + std::to_string(first);
-        for (int i = 0; i < count; ++i) line += " " + std::to_string(values[i]);
+        for (int i = 0; i < count; ++i) {
+            written[static_cast<std::uint16_t>(first + i)] = values[i];
+            line += " " + std::to_string(values[i]);
+        }
         calls.push_back(line);
     }
     void ModbusAddReadWriteRegCmd(std::uint8_t station, std::uint16_t readStart, std::uint16_t readCount,
@@ -50,12 +59,21 @@ public:
         calls.push_back(prefix(station) + "block " + std::to_string(writeStart) + " x" + std::to_string(writeCount) +
                         " read " + std::to_string(readStart) + " x" + std::to_string(readCount));
     }
-    void ModbusDeleteReadCmd() override { calls.push_back("delete reads"); }
+    void ModbusDeleteReadCmd() override {
+        reads.clear();
+        calls.push_back("delete reads");
+    }
     void ModbusDeleteWriteCmd() override { calls.push_back("delete writes"); }
     std::uint16_t ModbusGetRegValue(std::uint8_t, std::uint16_t reg) override { return local[reg]; }
     void ModbusSetRegValue(std::uint8_t, std::uint16_t reg, std::uint16_t value) override {
         local[reg] = value;
         calls.push_back("mark " + std::to_string(reg) + "=" + std::to_string(value));
+    }
+
+    bool isRead(std::uint16_t reg) const {
+        for (const auto& [first, count] : reads)
+            if (reg >= first && reg < first + count) return true;
+        return false;
     }
 
     // Returns the calls since the last time and forgets them.

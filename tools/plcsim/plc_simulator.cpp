@@ -195,18 +195,37 @@ void PlcSimulator::handleEvent(const FramingEvent& event, int lineFd,
     if (m_config.pace) {
         // A request reaches a pseudo-terminal at once; on a line its bytes take their time, and it cannot
         // start before the silence after the previous reply has passed. The reply goes out when its last
-        // byte would have arrived. Wait on the wake pipe rather than sleeping, so a stop is not held up.
+        // byte would have arrived.
         const auto start = std::max(arrived, m_lineFreeAt);
         const auto due = start + replyDelay(event.bytes.size(), reply.size(), m_config.baud);
         m_lineFreeAt = due + frameGap(m_config.baud);
-        const auto left =
-            std::chrono::duration_cast<std::chrono::microseconds>(due - std::chrono::steady_clock::now());
-        pollfd wakeFd{m_wakeRead.get(), POLLIN, 0};
-        if (left.count() > 0) ::poll(&wakeFd, 1, milliseconds(left));
-        if (m_stopRequested) return;
+        if (!waitToAnswer(due)) return;
     }
     m_trace.frame("->", reply, garbled ? "fault: garbled" : "");
     if (!sendReply(lineFd, reply)) m_trace.note(std::string("reply not sent: ") + std::strerror(errno));
+}
+
+// Waits on the wake pipe rather than sleeping, so that a stop is not held up, and to the microsecond:
+// a reply late by a rounded-up millisecond would make every exchange look slower than the line.
+bool PlcSimulator::waitToAnswer(std::chrono::steady_clock::time_point due) {
+    pollfd wakeFd{m_wakeRead.get(), POLLIN, 0};
+    for (;;) {
+        if (m_stopRequested) return false;
+        if (m_powerCycleRequested) {
+            // Switched off while the reply is on its way: the rest of it is never sent.
+            m_trace.note("power cycle while answering: the reply is cut off");
+            return false;
+        }
+        const auto left = due - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) return true;
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const timespec timeout{static_cast<time_t>(seconds.count()),
+                               static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+        // A wake whose power cycle the serve loop has already applied left its byte behind: drain it
+        // rather than spin.
+        if (::ppoll(&wakeFd, 1, &timeout, nullptr) > 0 && !m_stopRequested && !m_powerCycleRequested)
+            drainWakePipe();
+    }
 }
 
 std::vector<std::uint8_t> PlcSimulator::answer(std::span<const std::uint8_t> request) {

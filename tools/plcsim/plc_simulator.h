@@ -70,6 +70,9 @@ private:
     bool readLine(int lineFd, short revents, RequestFramer& framer, std::vector<FramingEvent>& events,
                   std::string& error);
     void handleEvent(const FramingEvent& event, int lineFd, std::chrono::steady_clock::time_point arrived);
+    // Paced: waits until the reply is due. False when it must not go out: the simulator is stopping,
+    // or the PLC was switched off while answering.
+    bool waitToAnswer(std::chrono::steady_clock::time_point due);
     // The encoded reply, or empty when libmodbus failed to build one.
     std::vector<std::uint8_t> answer(std::span<const std::uint8_t> request);
     std::vector<std::uint8_t> takeEncodedReply(int encodedLength);

@@ -94,24 +94,6 @@ void QtModbusLib::ModbusClose() {
     dropClient();
 }
 
-void QtModbusLib::ModbusAddReadRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count) {
-    m_queue.addRead(station, first, count);
-    scheduleSend();
-}
-
-void QtModbusLib::ModbusAddWriteRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count,
-                                       const std::uint16_t* values) {
-    m_queue.addWrite(station, first, {values, count});
-    scheduleSend();
-}
-
-void QtModbusLib::ModbusAddReadWriteRegCmd(std::uint8_t station, std::uint16_t readStart, std::uint16_t readCount,
-                                           std::uint16_t writeStart, std::uint16_t writeCount,
-                                           const std::uint16_t* values) {
-    m_queue.addReadWrite(station, readStart, readCount, writeStart, {values, writeCount});
-    scheduleSend();
-}
-
 // Requests queued inside a step go out after the step has finished (it plants its markers last).
 void QtModbusLib::scheduleSend() {
     if (m_sendScheduled || !m_open) return;

@@ -11,8 +11,7 @@
 
 #include <functional>
 
-#include "download/modbus_lib.h"
-#include "download/request_queue.h"
+#include "download/queued_modbus_lib.h"
 
 class QModbusRtuSerialClient;
 class QModbusReply;
@@ -44,7 +43,7 @@ struct TraceFrame {
 };
 using FrameTrace = std::function<void(const TraceFrame& frame)>;
 
-class QtModbusLib : public QObject, public ModbusLib {
+class QtModbusLib : public QObject, public QueuedModbusLib {
     Q_OBJECT
 public:
     explicit QtModbusLib(QObject* parent = nullptr);
@@ -66,20 +65,9 @@ public:
                     int baud) override;
     void ModbusSetProperty(int a, int b, int c) override;
     void ModbusClose() override;
-    void ModbusAddReadRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count) override;
-    void ModbusAddWriteRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count,
-                              const std::uint16_t* values) override;
-    void ModbusAddReadWriteRegCmd(std::uint8_t station, std::uint16_t readStart, std::uint16_t readCount,
-                                  std::uint16_t writeStart, std::uint16_t writeCount,
-                                  const std::uint16_t* values) override;
-    void ModbusDeleteReadCmd() override { m_queue.deleteReads(); }
-    void ModbusDeleteWriteCmd() override { m_queue.deleteWrites(); }
-    std::uint16_t ModbusGetRegValue(std::uint8_t station, std::uint16_t reg) override {
-        return m_queue.localValue(station, reg);
-    }
-    void ModbusSetRegValue(std::uint8_t station, std::uint16_t reg, std::uint16_t value) override {
-        m_queue.setLocalValue(station, reg, value);
-    }
+
+protected:
+    void requestQueued() override { scheduleSend(); }
 
 private:
     void scheduleSend();
@@ -94,7 +82,6 @@ private:
     QModbusRtuSerialClient* m_client = nullptr;
     QPointer<QModbusReply> m_reply;
     ModbusNotifySink* m_sink = nullptr;
-    RequestQueue m_queue;
     LineOverrides m_overrides;
     FrameTrace m_trace;
     std::function<void(const ModbusRequest&)> m_observer;

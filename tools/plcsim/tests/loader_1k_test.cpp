@@ -42,7 +42,7 @@ void sendPage(RtuTestClient& client, std::span<const std::uint8_t> page, bool fi
     client.write(loader::kRegCommand, loader::kCmdBlock);
     for (std::uint32_t offset = 0; offset < loader::kPageSize; offset += loader::kBlockLength) {
         const auto block = page.subspan(offset, loader::kBlockLength);
-        const std::uint16_t readCount = firstOfDownload && offset == 0 ? loader::kFirstBlockReadCount : 1;
+        const std::uint16_t readCount = firstOfDownload && offset == 0 ? loader::kFirstBlockReads : 1;
         const auto reg = static_cast<std::uint16_t>(loader::kRegPageBuffer + offset / 2);
         const Registers readBack = client.writeBlock(reg, block, loader::kRegChecksum, readCount);
         ASSERT_EQ(readBack.size(), readCount);
@@ -93,6 +93,34 @@ TEST(Loader1k, ProgramCommandsThatCannotSucceedReportPageFailed) {
         EXPECT_TRUE(plc.client().pollUntil(loader::kRegCommand, loader::kStatusPageFailed)) << row.why;
         EXPECT_EQ(plc.stop().programCount(), 0u) << row.why;
     }
+}
+
+// Switched off and on between blocks, the loader starts afresh: its page buffer and block mode are
+// gone. Like a real one it still sums the blocks it is sent and programs what its buffer holds, so
+// a program command it receives then burns zeros where the blocks before the restart were.
+TEST(Loader1k, PowerCycleLosesThePageBufferAndBlockMode) {
+    SimulatedPlc plc(config1k());
+    RtuTestClient& client = plc.client();
+    const auto page = pageFixture(5);
+    const std::uint32_t lost = 3 * loader::kBlockLength;
+    client.write(loader::kRegCommand, loader::kCmdBlock);
+    for (std::uint32_t offset = 0; offset < loader::kPageSize; offset += loader::kBlockLength) {
+        if (offset == lost) {
+            plc.simulator().requestPowerCycle();
+            EXPECT_EQ(client.read(loader::kRegCommand, 1), Registers{2001}) << "as after power-up";
+        }
+        const auto block = std::span(page).subspan(offset, loader::kBlockLength);
+        const auto reg = static_cast<std::uint16_t>(loader::kRegPageBuffer + offset / 2);
+        EXPECT_EQ(client.writeBlock(reg, block, loader::kRegChecksum),
+                  Registers{download::blockChecksum(block.data(), block.size())});
+    }
+    client.write(loader::kRegCommand, programCommand(kFirstPageAddress));
+    EXPECT_TRUE(client.pollUntil(loader::kRegCommand, loader::kStatusReady));
+
+    const auto flash = plc.stop().programmedBytes();
+    ASSERT_EQ(flash.size(), loader::kPageSize);
+    EXPECT_TRUE(std::all_of(flash.begin(), flash.begin() + lost, [](auto b) { return b == 0; }));
+    EXPECT_TRUE(std::equal(flash.begin() + lost, flash.end(), page.begin() + lost));
 }
 
 TEST(Loader1k, RunningProgramShowsNoLoaderStatusUntilAPowerCycle) {

@@ -111,6 +111,38 @@ TEST(Loader4k, ChecksumRegisterShowsTheBlockAsWrittenOrAWrongValueUnderFault) {
     }
 }
 
+// Switched off and on between blocks, the loader starts afresh: its page buffer and transfer mode
+// are gone. Like a real one it still sums the blocks it is sent and programs what its buffer holds,
+// so a program command it receives then burns zeros where the blocks before the restart were.
+TEST(Loader4k, PowerCycleLosesThePageBufferAndTransferMode) {
+    SimulatedPlc plc;
+    RtuTestClient& client = plc.client();
+    const auto page = pageFixture(9);
+    const std::uint32_t lost = 9 * loader::kLongBlock;
+    erase(client, loader::kPageSize, loader::kFlashStart);
+    EXPECT_TRUE(client.pollUntil(loader::kRegCommand, loader::kStatusReady));
+    client.write(loader::kRegCommand, loader::kCmdTransfer);
+    for (std::uint32_t offset = 0; offset < loader::kPageSize; offset += loader::blockLength(offset)) {
+        if (offset == lost) {
+            plc.simulator().requestPowerCycle();
+            EXPECT_EQ(client.read(loader::kRegCommand, 2),
+                      (Registers{loader::kStatusReady, loader::kIdentityPresent}))
+                << "idle, as after power-up";
+        }
+        const auto block = std::span(page).subspan(offset, loader::blockLength(offset));
+        const auto reg = static_cast<std::uint16_t>(loader::kRegPageBuffer + offset / 2);
+        EXPECT_EQ(client.writeBlock(reg, block, loader::kRegChecksum), Registers{checksumOf(block)});
+    }
+    client.write(loader::kRegAddress, test::split32(loader::kFlashStart));
+    client.write(loader::kRegCommand, loader::kCmdProgramPage);
+    EXPECT_TRUE(client.pollUntil(loader::kRegCommand, loader::kStatusReady));
+
+    const auto flash = plc.stop().programmedBytes();
+    ASSERT_EQ(flash.size(), loader::kPageSize);
+    EXPECT_TRUE(std::all_of(flash.begin(), flash.begin() + lost, [](auto b) { return b == 0; }));
+    EXPECT_TRUE(std::equal(flash.begin() + lost, flash.end(), page.begin() + lost));
+}
+
 TEST(Loader4k, RunCommandIsAcknowledgedThenTheLoaderFallsSilent) {
     SimulatedPlc plc;
     RtuTestClient& client = plc.client();

@@ -11,6 +11,7 @@ namespace {
 namespace loader = download::loader4k;
 using test::Bytes;
 using test::SimulatedPlc;
+using namespace std::chrono_literals;
 
 TEST(ServedLine, IgnoresOtherUnitsAndDamagedFramesWithoutLosingTheNext) {
     SimulatedPlc plc;
@@ -109,6 +110,22 @@ TEST(ServedLine, PacedExchangeTakesAsLongAsOnTheLine) {
     // A request sent at once waits for the gap after that reply too.
     EXPECT_EQ(plc.client().read(loader::kRegCommand, 2).size(), 2u);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(2 * 23'400 + 4'000));
+}
+
+// A PLC switched off while its reply is on the line never finishes it; what is asked next meets the
+// loader that started afresh.
+TEST(ServedLine, PowerCycleWhileAnsweringCutsTheReplyOff) {
+    SimulatorConfig config;
+    config.pace = true;
+    config.baud = 600;  // a read and its reply take about a third of a second on the line
+    SimulatedPlc plc(config);
+    plc.client().write(loader::kRegCommand, loader::kCmdTransfer);
+
+    plc.client().send(test::readRequest(loader::kRegCommand, 1));
+    std::this_thread::sleep_for(60ms);
+    plc.simulator().requestPowerCycle();
+    EXPECT_EQ(plc.client().receive(800ms), std::nullopt);
+    EXPECT_EQ(plc.client().read(loader::kRegCommand, 1), std::vector<std::uint16_t>{loader::kStatusReady});
 }
 
 }  // namespace

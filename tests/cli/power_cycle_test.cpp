@@ -1,0 +1,239 @@
+// plcburn write against the simulated PLC paced at the line rate, switched off and on (SIGUSR1) at
+// random moments of the download: no run may hang, and none may report success with a flash that
+// differs from what an undisturbed download leaves.
+//
+// One moment is beyond any check the tool can make: the PLC restarts after it last confirmed its
+// page and before the program command reaches it (or while that command's answer is on the line, so
+// that the command is sent again). The restarted loader then programs its empty buffer, and the
+// status it shows afterwards is the same as if all had gone well. The simulator's trace tells such
+// runs apart: the first request the restarted loader hears is the program command. They may end
+// either way, and are counted.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "support/program_source.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using wpgtest::TempDir;
+
+constexpr unsigned kSeed = 20240611;
+constexpr int kRunsPerProtocol = 14;
+constexpr int kRunsAtOnce = 4;  // each run mostly waits on the paced line
+
+// Two pages of the 4 KiB loader, five of the 1 KiB one.
+std::string programSource() {
+    std::string source;
+    for (int i = 0; i < 260; ++i) source += "LD X" + std::to_string(i % 8) + "\nMOV K" + std::to_string(i) + " D10\n";
+    return source + "END\n";
+}
+
+// A child process with its stdout on a pipe (when asked) and its stderr in a file.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::string& errPath, bool pipeStdout) {
+        std::vector<std::string> text = argv;
+        std::vector<char*> args;
+        for (auto& a : text) args.push_back(a.data());
+        args.push_back(nullptr);
+        int out[2] = {-1, -1};
+        if (pipeStdout && pipe2(out, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (pipeStdout)
+            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        else
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), environ) != 0) m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        if (pipeStdout) {
+            close(out[1]);
+            m_stdout = out[0];
+        }
+    }
+    ~Child() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_stdout >= 0) close(m_stdout);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return m_pid > 0; }
+    void signal(int number) const {
+        if (m_pid > 0) kill(m_pid, number);
+    }
+    std::string readLine() const {
+        std::string line;
+        char c = 0;
+        while (read(m_stdout, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+    // The exit status, or nothing when it is still running at `deadline`.
+    std::optional<int> waitUntil(Clock::time_point deadline) {
+        for (;;) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (Clock::now() >= deadline) return std::nullopt;
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_stdout = -1;
+};
+
+struct Protocol {
+    const char* name;  // as plcsim takes it
+    const char* model;
+    std::string programCommand;  // the frame that tells the loader to program its page, in the trace's hex
+};
+
+const Protocol k4k{"4k", "0", "ff 06 07 c0 fd ed"};            // write 65005 to 1984
+const Protocol k1k{"1k", "1", "ff 10 03 d8 00 05 0a ee 4a"};  // write 61002 and its arguments from 984
+
+void PrintTo(const Protocol& p, std::ostream* os) { *os << p.name; }
+
+struct RunResult {
+    std::optional<int> exitCode;  // nothing: it hung
+    std::string err;              // plcburn's
+    std::string trace;            // plcsim's
+    std::vector<std::uint8_t> flash;
+    double seconds = 0;
+};
+
+// One download; the PLC is switched off and on `powerCycleAfter` after plcburn starts, if given.
+RunResult runDownload(const Protocol& protocol, const std::string& program, const std::filesystem::path& dir,
+                      std::optional<Clock::duration> powerCycleAfter, Clock::duration allowed) {
+    RunResult result;
+    const std::string dump = (dir / "flash.bin").string();
+    Child plc({PLCSIM_EXE, "--protocol", protocol.name, "--pace", "--trace", "--dump", dump},
+              (dir / "trace").string(), true);
+    const std::string serving = plc.started() ? plc.readLine() : "";
+    const std::string prefix = "plcsim: serving on ";
+    if (!serving.starts_with(prefix)) {
+        result.err = "plcsim did not start: " + serving;
+        result.exitCode = -2;
+        return result;
+    }
+    const auto started = Clock::now();
+    Child burn({PLCBURN_EXE, "write", program, "--model", protocol.model, "--port", serving.substr(prefix.size()),
+                "--yes"},
+               (dir / "err").string(), false);
+    if (powerCycleAfter) {
+        std::this_thread::sleep_until(started + *powerCycleAfter);
+        plc.signal(SIGUSR1);
+    }
+    result.exitCode = burn.waitUntil(started + allowed);
+    result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    plc.signal(SIGTERM);  // writes the dump
+    plc.waitUntil(Clock::now() + 10s);
+    result.err = wpgtest::readText(dir / "err");
+    result.trace = wpgtest::readText(dir / "trace");
+    result.flash = wpgtest::readFile(dump);
+    return result;
+}
+
+// The first request the restarted loader heard was the program command itself.
+bool restartUnseeable(const RunResult& run, const Protocol& protocol) {
+    std::istringstream lines(run.trace);
+    std::string line;
+    bool restarted = false;
+    while (std::getline(lines, line)) {
+        if (line.find("power cycle: the loader starts") != std::string::npos) restarted = true;
+        const auto frame = line.find("] <- ");
+        if (restarted && frame != std::string::npos) return line.compare(frame + 5, protocol.programCommand.size(),
+                                                                           protocol.programCommand) == 0;
+    }
+    return false;
+}
+
+class PowerCycle : public ::testing::TestWithParam<Protocol> {};
+
+TEST_P(PowerCycle, NoRunHangsOrEndsInSuccessWithAWrongFlash) {
+    const Protocol& protocol = GetParam();
+    TempDir dir;
+    const std::string program = dir.write("program.wpg", wpgtest::compileSource(programSource()).bytes);
+
+    // An undisturbed download: what the flash must hold after any success, and how long it takes.
+    std::filesystem::create_directory(dir.path() / "clean");
+    const RunResult clean = runDownload(protocol, program, dir.path() / "clean", std::nullopt, 60s);
+    ASSERT_EQ(clean.exitCode, 0) << clean.err;
+    ASSERT_FALSE(clean.flash.empty());
+    const auto duration = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(clean.seconds));
+    const auto allowed = 2 * duration + 5s;
+
+    std::mt19937 random(kSeed);
+    std::uniform_int_distribution<std::int64_t> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count());
+    std::vector<std::chrono::microseconds> moments;
+    for (int i = 0; i < kRunsPerProtocol; ++i) moments.emplace_back(moment(random));
+
+    std::vector<RunResult> results(moments.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kRunsAtOnce; ++w)
+        workers.emplace_back([&] {
+            for (std::size_t i = next++; i < moments.size(); i = next++) {
+                const auto runDir = dir.path() / ("run" + std::to_string(i));
+                std::filesystem::create_directory(runDir);
+                results[i] = runDownload(protocol, program, runDir, moments[i], allowed);
+            }
+        });
+    for (auto& worker : workers) worker.join();
+
+    int succeeded = 0;
+    int failed = 0;
+    int unseeable = 0;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const RunResult& run = results[i];
+        SCOPED_TRACE("run " + std::to_string(i) + ", power cycle after " + std::to_string(moments[i].count()) +
+                     " us (seed " + std::to_string(kSeed) + ")");
+        ASSERT_TRUE(run.exitCode.has_value()) << "hung: still running after " << run.seconds << " s\n" << run.err;
+        if (restartUnseeable(run, protocol)) {
+            ++unseeable;
+            continue;
+        }
+        if (*run.exitCode == 0) {
+            ++succeeded;
+            EXPECT_EQ(run.flash, clean.flash) << "success with a wrong flash\n" << run.err;
+        } else {
+            ++failed;
+            EXPECT_EQ(*run.exitCode, 4) << run.err;
+            EXPECT_NE(run.err.find("PLC程序烧写失败!"), std::string::npos) << run.err;
+        }
+    }
+    std::printf("%s: %d runs succeeded, %d failed, %d restarted where no check can see it\n", protocol.name,
+                succeeded, failed, unseeable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, PowerCycle, ::testing::Values(k4k, k1k),
+                         [](const auto& p) { return std::string("loader") + p.param.name; });
+
+}  // namespace
