@@ -27,7 +27,7 @@ public:
     void showProgress(int) override {}
     void hideProgress() override {}
     void setCommandButtonsEnabled(bool) override {}
-    void showMessage(std::string_view) override {}
+    void show(const common::Message&) override {}
     bool confirmPowerCycle(std::string_view) override { return true; }
     void exchangeEnded(download::LinkOutcome o) override {
         outcome = o;

@@ -95,7 +95,7 @@ public:
     void showProgress(int percent) override { require(percent >= 0 && percent <= 100); }
     void hideProgress() override {}
     void setCommandButtonsEnabled(bool) override {}
-    void showMessage(std::string_view) override {}
+    void show(const common::Message&) override {}
     bool confirmPowerCycle(std::string_view) override { return acceptPrompt; }
     void downloadProgress(std::uint32_t sent, std::uint32_t total, std::uint32_t) override { require(sent <= total); }
     void exchangeEnded(LinkOutcome outcome) override { outcomes.push_back(outcome); }

@@ -21,9 +21,9 @@
 
 namespace {
 
-class IgnoreMessages : public progfile::ProgramMessages {
+class IgnoreMessages : public common::MessageSink {
 public:
-    void show(const progfile::Message&) override {}
+    void show(const common::Message&) override {}
 };
 
 void require(bool condition) {

@@ -307,7 +307,6 @@ void CUSERDlg::setCommandButtonsEnabled(bool enabled) {
     m_runButton->setEnabled(enabled);
 }
 
-void CUSERDlg::showMessage(std::string_view text) { m_dialogs.showMessage(windowTitle(), qt(text), this); }
 
 bool CUSERDlg::confirmPowerCycle(std::string_view text) {
     return m_dialogs.confirmPowerCycle(windowTitle(), qt(text), this);

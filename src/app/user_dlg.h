@@ -29,7 +29,7 @@ namespace app {
 class ModalDialogs;
 class PortComboBox;
 
-class CUSERDlg : public QDialog, public session::SessionView, public common::MessageSink {
+class CUSERDlg : public QDialog, public session::SessionView {
     Q_OBJECT
 public:
     // Builds the controls and runs the window's start-up: the selections from `store`, the last
@@ -52,7 +52,6 @@ public:
     void showProgress(int percent) override;
     void hideProgress() override;
     void setCommandButtonsEnabled(bool enabled) override;
-    void showMessage(std::string_view text) override;
     bool confirmPowerCycle(std::string_view text) override;
     void showListing(std::string_view listing) override;
     void setPathText(std::string_view path) override;

@@ -152,7 +152,6 @@ void TerminalView::exchangeEnded(download::LinkOutcome outcome) {
 
 void TerminalView::hideProgress() { clearBar(); }
 
-void TerminalView::showMessage(std::string_view text) { printLine(text); }
 
 bool TerminalView::confirmPowerCycle(std::string_view text) {
     printLine(text);

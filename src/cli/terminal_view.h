@@ -40,7 +40,7 @@ private:
     int m_drawn = 0;  // rows on the screen now; the cursor stands at the end of the last
 };
 
-class TerminalView : public session::SessionView, public common::MessageSink {
+class TerminalView : public session::SessionView {
 public:
     // One PLC's exchange, shown in `row` of `board`; `port` names it when the board shows several.
     TerminalView(ProgressBoard& board, int row, std::string port, bool assumeYes);
@@ -50,7 +50,6 @@ public:
     void showProgress(int) override {}
     void hideProgress() override;
     void setCommandButtonsEnabled(bool) override {}
-    void showMessage(std::string_view text) override;
     bool confirmPowerCycle(std::string_view text) override;
     void downloadProgress(std::uint32_t sent, std::uint32_t total, std::uint32_t resends) override;
     void exchangeEnded(download::LinkOutcome outcome) override;
@@ -68,7 +67,7 @@ public:
     std::uint32_t resends() const { return m_resends; }
     double secondsSinceFirstBlock() const;
 
-    void show(const common::Message& message) override { showMessage(message.text); }
+    void show(const common::Message& message) override { printLine(message.text); }
 
     bool ended() const { return m_outcome.has_value(); }
     // Empty while no exchange has ended.

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/message.h"
+
 namespace download {
 
 // How an exchange ended, for front ends that need more than the texts (the CLI's exit status).
@@ -17,7 +19,7 @@ enum class LinkOutcome : std::uint8_t {
     LinkLost,
 };
 
-class LinkView {
+class LinkView : public common::MessageSink {
 public:
     virtual ~LinkView() = default;
 
@@ -27,7 +29,9 @@ public:
     virtual void showProgress(int percent) = 0;           // shows the progress bar at 0..100
     virtual void hideProgress() = 0;
     virtual void setCommandButtonsEnabled(bool enabled) = 0;  // write and run
-    virtual void showMessage(std::string_view text) = 0;      // an OK-only message box
+    // An OK-only message box with the window's caption, owned by the window: every box goes through
+    // the one message sink, whichever room raises it.
+    void showMessage(std::string_view text) { show({{}, text, common::MessageOwner::Application}); }
     // The power-cycle prompt; false when the user would rather not go on (the CLI's Ctrl-C or end of input).
     virtual bool confirmPowerCycle(std::string_view text) = 0;
 

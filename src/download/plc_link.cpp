@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/format.h"
 #include "download/block_checksum.h"
 #include "download/loader_1k.h"
 #include "download/loader_4k.h"
@@ -19,12 +20,6 @@ constexpr int kPropertyC = 50;
 constexpr std::uint16_t low(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); }
 constexpr std::uint16_t high(std::uint32_t v) { return static_cast<std::uint16_t>(v >> 16); }
 
-template <typename... Args>
-std::string format(std::string_view pattern, Args... args) {
-    char text[128];
-    std::snprintf(text, sizeof text, std::string(pattern).c_str(), args...);
-    return text;
-}
 
 }  // namespace
 
@@ -266,7 +261,7 @@ void PlcLink::stepWait4kReady() {
     }
     const int size = static_cast<int>(m_imageSize);
     const int resends = static_cast<int>(m_resendCount);
-    m_view.setInfoLine(m_resendCount > 0 ? format(text::kDoneWithResends, size, resends) : format(text::kDone, size));
+    m_view.setInfoLine(m_resendCount > 0 ? common::formatText(text::kDoneWithResends, size, resends) : common::formatText(text::kDone, size));
     endDownload(text::kSuccess, LinkOutcome::Downloaded);
 }
 
@@ -532,12 +527,12 @@ void PlcLink::showProgress1k() {
 // Hundredths of a percent; the +1 makes a finished image read exactly 100.00.
 ProgressDisplay progress4k(std::uint32_t sentOffset, std::uint32_t imageSize) {
     const auto p = static_cast<unsigned>((std::uint64_t{sentOffset} * 10000 + 1) / imageSize);
-    return {format(text::kProgress4k, static_cast<unsigned>(imageSize), p / 100, p % 100), static_cast<int>(p / 100)};
+    return {common::formatText(text::kProgress4k, static_cast<unsigned>(imageSize), p / 100, p % 100), static_cast<int>(p / 100)};
 }
 
 ProgressDisplay progress1k(std::uint32_t sentOffset, std::uint32_t imageSize) {
     const auto q = static_cast<unsigned>((std::uint64_t{sentOffset} * 100 + 1) / imageSize);
-    return {format(text::kProgress1k, q), static_cast<int>(q)};
+    return {common::formatText(text::kProgress1k, q), static_cast<int>(q)};
 }
 
 }  // namespace download

@@ -21,7 +21,7 @@ bool ProgramBuffer::assign(const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-bool loadProgramFile(ProgramBuffer& buffer, std::string_view path, ProgramMessages& messages) {
+bool loadProgramFile(ProgramBuffer& buffer, std::string_view path, common::MessageSink& messages) {
     if (path.empty()) {
         messages.show(kMsgNoPath);
         return false;

@@ -40,6 +40,6 @@ std::int32_t paddedLength(std::int32_t fileSize);
 // Reads the whole file at `path` into `buffer`. An empty path shows kMsgNoPath; a file that cannot be
 // opened, is not a regular file or is larger than kMaxProgramFileSize gives false with no message.
 // On false the buffer is unchanged, except when memory for the new bytes could not be had: it is then empty.
-bool loadProgramFile(ProgramBuffer& buffer, std::string_view path, ProgramMessages& messages);
+bool loadProgramFile(ProgramBuffer& buffer, std::string_view path, common::MessageSink& messages);
 
 }  // namespace progfile

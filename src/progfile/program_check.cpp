@@ -16,7 +16,7 @@ bool isLadderMode(std::uint32_t modeWord) { return modeWord == kModeLadder || mo
 namespace {
 
 // Shows the refusal a mode word calls for; true when the program may be listed.
-bool modeAccepted(const ProgramBuffer& buffer, ProgramMessages& messages) {
+bool modeAccepted(const ProgramBuffer& buffer, common::MessageSink& messages) {
     if (!buffer.isLoaded()) return false;
     const std::uint32_t mode = readModeWord(buffer);
     if (isLadderMode(mode)) return true;
@@ -26,11 +26,11 @@ bool modeAccepted(const ProgramBuffer& buffer, ProgramMessages& messages) {
 
 }  // namespace
 
-std::string checkAndListProgram(const ProgramBuffer& buffer, ProgramMessages& messages) {
+std::string checkAndListProgram(const ProgramBuffer& buffer, common::MessageSink& messages) {
     return modeAccepted(buffer, messages) ? buildListing(buffer) : std::string();
 }
 
-ProgramListing checkAndListProgramWithLines(const ProgramBuffer& buffer, ProgramMessages& messages) {
+ProgramListing checkAndListProgramWithLines(const ProgramBuffer& buffer, common::MessageSink& messages) {
     return modeAccepted(buffer, messages) ? listProgram(buffer) : ProgramListing();
 }
 

@@ -33,7 +33,7 @@ public:
         buttonsEnabled = enabled;
         shown.push_back(enabled ? "buttons on" : "buttons off");
     }
-    void showMessage(std::string_view text) override { shown.push_back("message " + std::string(text)); }
+    void show(const common::Message& message) override { shown.push_back("message " + std::string(message.text)); }
     bool confirmPowerCycle(std::string_view text) override {
         shown.push_back("prompt " + std::string(text));
         if (whilePrompting) whilePrompting();

@@ -9,7 +9,7 @@
 
 namespace session::testing {
 
-class RecordingSessionView : public SessionView, public common::MessageSink {
+class RecordingSessionView : public SessionView {
 public:
     bool acceptPowerCycle = true;
     std::vector<std::string> shown;
@@ -25,7 +25,6 @@ public:
     void showProgress(int) override {}
     void hideProgress() override {}
     void setCommandButtonsEnabled(bool) override {}
-    void showMessage(std::string_view text) override { record("message", text); }
     bool confirmPowerCycle(std::string_view text) override {
         record("prompt", text);
         return acceptPowerCycle;

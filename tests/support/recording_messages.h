@@ -8,9 +8,9 @@
 
 namespace wpgtest {
 
-class RecordingMessages : public progfile::ProgramMessages {
+class RecordingMessages : public common::MessageSink {
 public:
-    void show(const progfile::Message& message) override { texts.emplace_back(message.text); }
+    void show(const common::Message& message) override { texts.emplace_back(message.text); }
     std::vector<std::string> texts;
 };
 
