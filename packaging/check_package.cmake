@@ -12,14 +12,20 @@ if(NOT status EQUAL 0 OR NOT deb)
 endif()
 
 execute_process(COMMAND dpkg-deb -c ${deb} OUTPUT_VARIABLE contents)
-foreach(path
-        ./usr/bin/plcburn
-        ./usr/libexec/plcburn/plcsim
-        ./usr/share/man/man1/plcburn.1
-        ./usr/share/bash-completion/completions/plcburn
-        ./usr/share/doc/plcburn/LICENSE
-        ./usr/share/doc/plcburn/plc_sys.ini
-        ./usr/share/doc/plcburn/examples/conveyor.wpg)
+set(expected
+    ./usr/bin/plcburn
+    ./usr/libexec/plcburn/plcsim
+    ./usr/share/man/man1/plcburn.1
+    ./usr/share/bash-completion/completions/plcburn
+    ./usr/share/doc/plcburn/LICENSE
+    ./usr/share/doc/plcburn/plc_sys.ini
+    ./usr/share/doc/plcburn/examples/conveyor.wpg)
+# The window, when it was built, with what the desktop needs to offer it for *.wpg files.
+if(EXISTS ${BUILD_DIR}/bin/plcburn-gui)
+    list(APPEND expected ./usr/bin/plcburn-gui ./usr/share/applications/plcburn-gui.desktop
+         ./usr/share/icons/hicolor/scalable/apps/plcburn.svg ./usr/share/mime/packages/plcburn-wpg.xml)
+endif()
+foreach(path ${expected})
     string(FIND "${contents}" " ${path}\n" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "the package lacks ${path}:\n${contents}")
