@@ -390,6 +390,7 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
                 ++station.unanswered;
             if (trace) trace->frame(station.port, frame);
         });
+        if (trace) station.view.onDecision = [&station, &trace](std::string_view what) { trace->line(station.port, what); };
     }
 
     QEventLoop loop;
@@ -458,6 +459,11 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
             station.view.show({{}, explainPortFailure(station.port), common::MessageOwner::Application});
             finishStation(station, kExitLink, "port-failed");
         }
+    }
+    if (trace && stations.front()->session.codeImage().count > 0) {
+        const codegen::CodeImage& image = stations.front()->session.codeImage();
+        trace->line("plcburn", "image " + std::to_string(image.count * 4) + " bytes (" + std::to_string(image.count) +
+                                   " items), sha256 " + imageSha256(image));
     }
     if (done < stations.size()) loop.exec();
     board.finish();

@@ -58,6 +58,10 @@ public:
     void showWaiting(int seconds, std::uint32_t unanswered, std::uint32_t refused, int hintAfter);
 
     std::function<void()> onEnded;
+    void linkDecision(std::string_view what) override {
+        if (onDecision) onDecision(what);
+    }
+    std::function<void(std::string_view)> onDecision;  // the trace's
     // Called once the power-cycle prompt was answered: the simulated PLC is switched off and on then.
     std::function<void()> onPowerCycle;
 

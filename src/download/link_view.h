@@ -42,6 +42,8 @@ public:
     virtual void downloadProgress(std::uint32_t /*sentBytes*/, std::uint32_t /*totalBytes*/,
                                   std::uint32_t /*resends*/) {}
     virtual void exchangeEnded(LinkOutcome /*outcome*/) {}
+    // The sequence's decisions (a state entered, a block sent again, a page programmed), for a trace.
+    virtual void linkDecision(std::string_view /*what*/) {}
 };
 
 }  // namespace download

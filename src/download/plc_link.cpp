@@ -168,6 +168,32 @@ void PlcLink::onLinkLost() {
 void PlcLink::setState(LinkState state) {
     m_state = state;
     m_noAnswerCount = 0;
+    m_view.linkDecision("state " + std::string(stateName(state)));
+}
+
+std::string_view stateName(LinkState state) {
+    switch (state) {
+        case LinkState::Idle: return "Idle";
+        case LinkState::Wait4kLoader: return "Wait4kLoader";
+        case LinkState::Wait4kReady: return "Wait4kReady";
+        case LinkState::Send4kBlock: return "Send4kBlock";
+        case LinkState::Confirm4kPage: return "Confirm4kPage";
+        case LinkState::Wait1kLoader: return "Wait1kLoader";
+        case LinkState::Send1kBlock: return "Send1kBlock";
+        case LinkState::Confirm1kPage: return "Confirm1kPage";
+        case LinkState::Wait1kPage: return "Wait1kPage";
+        case LinkState::RunWait4kLoader: return "RunWait4kLoader";
+        case LinkState::RunWait1kLoader: return "RunWait1kLoader";
+        case LinkState::RunCommandSent: return "RunCommandSent";
+    }
+    return "?";
+}
+
+void PlcLink::noteResend(std::uint32_t length, std::uint16_t expected, std::uint16_t reported) {
+    ++m_resendCount;
+    m_view.linkDecision(common::formatText("block at %u (%u bytes): checksum %04X, the PLC has %04X: sent again",
+                                           static_cast<unsigned>(m_sentOffset), static_cast<unsigned>(length),
+                                           static_cast<unsigned>(expected), static_cast<unsigned>(reported)));
 }
 
 // ---- 4 KiB page protocol -------------------------------------------------------------------------
@@ -233,6 +259,8 @@ void PlcLink::confirmPage4k() {
 
 void PlcLink::programPage4k() {
     emptyQueue();
+    m_view.linkDecision(common::formatText("page at %u confirmed in transfer mode: programmed",
+                                           static_cast<unsigned>(m_sentOffset - loader4k::kPageSize)));
     queueWrite(loader4k::kRegCommand, {loader4k::kCmdProgramPage});
     queueRead(loader4k::kRegCommand, loader4k::kStatusReads);
     setLocal(loader4k::kRegCommand, loader4k::kMarkStatus);
@@ -285,7 +313,7 @@ void PlcLink::stepSend4kBlock() {
             sendBlock4k();
     } else if (reported != loader4k::kMarkChecksum) {
         sendBlock4k();
-        ++m_resendCount;
+        noteResend(length, expected, reported);
     }
 }
 
@@ -342,6 +370,8 @@ void PlcLink::programPage1k() {
     emptyQueue();
     const std::uint32_t address = loader1k::kFlashBase + m_flashStart + m_sentOffset - loader1k::kPageSize;
     const auto page = static_cast<std::uint16_t>(loader1k::kPageSize);
+    m_view.linkDecision(common::formatText("page at %u confirmed taking blocks: programmed",
+                                           static_cast<unsigned>(m_sentOffset - loader1k::kPageSize)));
     queueWrite(loader1k::kRegCommand, {loader1k::kCmdProgramPage, page, page, low(address), high(address)});
     setLocal(loader1k::kRegCommand, loader1k::kMarkStatus);
     queueRead(loader1k::kRegCommand, loader1k::kStatusReads);
@@ -378,7 +408,7 @@ void PlcLink::stepSend1kBlock() {
         showProgress1k();
     } else if (reported != loader1k::kMarkChecksum) {
         sendBlock1k();
-        ++m_resendCount;
+        noteResend(loader1k::kBlockLength, expected, reported);
     }
 }
 

@@ -28,6 +28,9 @@ enum class LinkState : std::uint8_t {
     RunCommandSent,
 };
 
+// The state's name, for the trace of the sequence's decisions.
+std::string_view stateName(LinkState state);
+
 // Model position 0 speaks the 4 KiB page protocol; every other position the 1 KiB one.
 inline constexpr int kModel4k = 0;
 
@@ -67,6 +70,7 @@ private:
     void sendRunCommand(std::uint16_t reg, std::uint16_t command);
     // The one place the state changes; it also resets what a state counts.
     void setState(LinkState state);
+    void noteResend(std::uint32_t length, std::uint16_t expected, std::uint16_t reported);
 
     // What each notification does in the current state.
     void onAnswer();

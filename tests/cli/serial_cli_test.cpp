@@ -204,6 +204,8 @@ TEST_F(SerialCli, TimeoutEndsTheWaitAndTheTraceTellsAnswersApart) {
         const std::string trace = wpgtest::readText(tracePath);
         EXPECT_NE(trace.find(c.inTrace), std::string::npos) << c.name;
         EXPECT_NE(trace.find("plcburn == plcburn "), std::string::npos) << "the header";
+        EXPECT_NE(trace.find("plcburn == image "), std::string::npos) << "the image's size in the header";
+        EXPECT_NE(trace.find(" == state Wait"), std::string::npos) << "the sequence's decisions";
         EXPECT_NE(trace.find("qt.modbus"), std::string::npos) << "Qt's log goes into the trace";
     }
 }
