@@ -22,20 +22,12 @@ namespace {
 // How many entries a dropped-down list shows: its template height holds the closed list and them.
 int visibleEntries(const ControlRow& row) { return std::max(1, (row.h - kClosedListHeight) / kListEntryHeight); }
 
-QLabel* makeLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);  // "<-- ... -->" is text, not markup
-    return label;
-}
-
 QWidget* makeControl(const ControlRow& row, QWidget* parent) {
     const QString text = qt(row.text);
     switch (row.kind) {
-        case ControlKind::Label: return makeLabel(text, parent);
-        case ControlKind::NoteLabel: {
-            QLabel* label = makeLabel(text, parent);
-            label->setWordWrap(true);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        case ControlKind::Label: {
+            auto* label = new QLabel(text, parent);
+            label->setTextFormat(Qt::PlainText);  // "<-- ... -->" is text, not markup
             return label;
         }
         case ControlKind::Edit: return new QLineEdit(text, parent);

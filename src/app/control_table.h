@@ -21,7 +21,6 @@ enum class ControlKind : std::uint8_t {
     GroupBox,     // a frame with its caption on the top edge
     CheckBox,     // auto check box, initially checked
     ReadOnlyEdit, // an edit that shows a result: selectable, not editable
-    NoteLabel,    // static text that wraps onto further lines when it does not fit one
 };
 
 struct ControlRow {

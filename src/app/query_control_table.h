@@ -76,14 +76,15 @@ using R = SlotRole;
 inline constexpr std::array kSlotRows = {
 //         role              kind             text                              x   y   w    h
     SlotRow{R::Frame,         K::GroupBox,     "",                                0,  0, 87,  70},
-    SlotRow{R::Caption,       K::Label,        addrtools::kCaptionStation,        5, 13, 34,   8},
-    SlotRow{R::StationList,   K::DropList,     "",                               39, 11, 44, 125},
-    SlotRow{R::Caption,       K::Label,        addrtools::kCaptionModuleAddress,  5, 28, 34,   8},
-    SlotRow{R::ModuleAddress, K::Edit,         "",                               39, 26, 44,  12},
-    SlotRow{R::Caption,       K::Label,        addrtools::kCaptionPlcAddress,     5, 42, 34,   8},
-    SlotRow{R::PlcAddress,    K::ReadOnlyEdit, "",                               39, 40, 44,  12},
-    SlotRow{R::Description,   K::NoteLabel,    kDescriptionInitial,               5, 53, 58,  16},
-    SlotRow{R::ChannelBox,    K::CheckBox,     addrtools::kChannelBox8,          63, 55, 21,  10},
+    // The channel box stands in the frame's caption strip, so the description has a whole line.
+    SlotRow{R::ChannelBox,    K::CheckBox,     addrtools::kChannelBox8,          55,  0, 30,  10},
+    SlotRow{R::Caption,       K::Label,        addrtools::kCaptionStation,        4, 14, 32,   8},
+    SlotRow{R::StationList,   K::DropList,     "",                               37, 12, 47, 125},
+    SlotRow{R::Caption,       K::Label,        addrtools::kCaptionModuleAddress,  4, 29, 32,   8},
+    SlotRow{R::ModuleAddress, K::Edit,         "",                               37, 27, 47,  12},
+    SlotRow{R::Caption,       K::Label,        addrtools::kCaptionPlcAddress,     4, 44, 29,   8},
+    SlotRow{R::PlcAddress,    K::ReadOnlyEdit, "",                               33, 42, 51,  12},
+    SlotRow{R::Description,   K::Label,        kDescriptionInitial,               4, 57, 80,   8},
 };
 
 inline constexpr std::array kHeadRows = {

@@ -121,7 +121,10 @@ protected:
 TEST_F(QueryWindowTest, BuiltFromItsTableWithEveryText) {
     openQuery();
     EXPECT_EQ(query->windowTitle().toStdString(), kQueryCaption);
-    expectBuiltFromTable(*query, app::query::kControls, {addrtools::kExpansionStartId});
+    // The descriptions' resource text is replaced as the window opens.
+    std::vector<int> descriptions;
+    for (const addrtools::SlotControlIds& ids : addrtools::kSlotControlIds) descriptions.push_back(ids.description);
+    expectBuiltFromTable(*query, app::query::kControls, descriptions);
     EXPECT_EQ(textOf(control<QLabel>(addrtools::kExpansionStartId)), "扩展起始地址: [端口输入:X30 / 端口输出:Y20]");
     EXPECT_EQ(control<QComboBox>(addrtools::kPlcModelListId)->currentText().toStdString(), "VQT300-A");
 

@@ -12,7 +12,7 @@
 
 namespace apptest {
 
-void expectBuiltFromTable(const QWidget& window, std::span<const app::ControlRow> rows, std::initializer_list<int> changing) {
+void expectBuiltFromTable(const QWidget& window, std::span<const app::ControlRow> rows, const std::vector<int>& changing) {
     const app::DialogUnits units = app::DialogUnits::of(window.font());
     const QFontMetrics metrics(window.font());
     for (const app::ControlRow& row : rows) {
