@@ -5,13 +5,12 @@
 #include <QFont>
 #include <QHash>
 #include <QString>
+#include <QWidget>
 
 #include <span>
 #include <string_view>
 
 #include "app/control_table.h"
-
-class QWidget;
 
 namespace app {
 
@@ -29,5 +28,13 @@ QString objectNameOf(const ControlRow& row);
 
 // Creates every row as a child of `window`, placed in pixels by `units`; the controls by id.
 QHash<int, QWidget*> buildFromTable(std::span<const ControlRow> rows, QWidget& window, const DialogUnits& units);
+
+// A built control of the kind its row makes.
+template <typename Widget>
+Widget* controlOf(const QHash<int, QWidget*>& controls, int id) {
+    auto* widget = qobject_cast<Widget*>(controls.value(id, nullptr));
+    Q_ASSERT(widget != nullptr);
+    return widget;
+}
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "app/control_factory.h"
 #include "app/control_table.h"
 #include "app/qt_text.h"
 
@@ -16,13 +17,6 @@ static_assert(kIds.title == ctl::kConverterTitle && kIds.mitsubishiInput == ctl:
               kIds.modbusOutput == ctl::kModbusFromMitsubishi &&
               kIds.mitsubishiExplanation == ctl::kMitsubishiExplanation && kIds.modbusInput == ctl::kModbusInput &&
               kIds.mitsubishiOutput == ctl::kMitsubishiFromModbus && kIds.modbusExplanation == ctl::kModbusExplanation);
-
-template <typename Widget>
-Widget* controlOf(const QHash<int, QWidget*>& controls, int id) {
-    auto* widget = qobject_cast<Widget*>(controls.value(id, nullptr));
-    Q_ASSERT(widget != nullptr);
-    return widget;
-}
 
 void showText(QLineEdit* edit, const std::string& text) { edit->setText(qt(text)); }
 void showText(QLabel* label, const std::string& text) { label->setText(qt(text)); }

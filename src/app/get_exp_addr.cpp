@@ -18,13 +18,6 @@ namespace app {
 
 namespace {
 
-template <typename Widget>
-Widget* controlOf(const QHash<int, QWidget*>& controls, int id) {
-    auto* widget = qobject_cast<Widget*>(controls.value(id, nullptr));
-    Q_ASSERT(widget != nullptr);
-    return widget;
-}
-
 // Sets an edit's text only when it differs, so the edit being typed in keeps its cursor.
 void showText(QLineEdit* edit, const std::string& text) {
     const QString shown = qt(text);
