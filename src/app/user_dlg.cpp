@@ -15,7 +15,6 @@
 #include <QTextDocument>
 #include <QUrl>
 
-#include <algorithm>
 
 #include "app/app_icon.h"
 #include "app/control_factory.h"
