@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the main window offscreen into docs/: with the bundled example opened (docs/window.png) and
-# half-way through burning it into the simulated PLC (docs/window-download.png).
+# half-way through burning it into the simulated PLC (docs/window-download.png), and the expansion
+# module query window with a few slots filled (docs/query-window.png).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

@@ -18,6 +18,9 @@ enum class ControlKind : std::uint8_t {
     PortList,     // the serial port list: a drop-down list that also takes a typed device path
     LogBox,       // multi-line edit: border, vertical scroll bar, takes Return, scrolls sideways
     ProgressBar,  // range 0..100
+    GroupBox,     // a frame with its caption on the top edge
+    CheckBox,     // auto check box, initially checked
+    ReadOnlyEdit, // an edit that shows a result: selectable, not editable
 };
 
 struct ControlRow {
@@ -144,39 +147,45 @@ constexpr bool isList(ControlKind kind) { return kind == K::DropList || kind == 
 // The height a control takes on the window: a list's row holds its dropped-down height.
 constexpr int shownHeight(const ControlRow& row) { return isList(row.kind) ? kClosedListHeight : row.h; }
 
+// Checks every control table meets; each table states them once in static_asserts beside itself.
 namespace detail {
-consteval bool idsAreUnique() {
-    for (std::size_t i = 0; i < kControls.size(); ++i)
-        for (std::size_t j = i + 1; j < kControls.size(); ++j)
-            if (kControls[i].id != kPlainText && kControls[i].id == kControls[j].id) return false;
+template <std::size_t N>
+consteval bool idsAreUnique(const std::array<ControlRow, N>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = i + 1; j < rows.size(); ++j)
+            if (rows[i].id != kPlainText && rows[i].id == rows[j].id) return false;
     return true;
 }
-// Plain labels are named after their place, so no two may share one.
-consteval bool plainLabelPlacesAreUnique() {
-    for (std::size_t i = 0; i < kControls.size(); ++i)
-        for (std::size_t j = i + 1; j < kControls.size(); ++j)
-            if (kControls[i].id == kPlainText && kControls[j].id == kPlainText && kControls[i].x == kControls[j].x &&
-                kControls[i].y == kControls[j].y)
+// Plain controls are named after their place, so no two may share one.
+template <std::size_t N>
+consteval bool plainPlacesAreUnique(const std::array<ControlRow, N>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = i + 1; j < rows.size(); ++j)
+            if (rows[i].id == kPlainText && rows[j].id == kPlainText && rows[i].x == rows[j].x &&
+                rows[i].y == rows[j].y)
                 return false;
     return true;
 }
-consteval bool everyControlFitsTheWindow() {
-    for (const ControlRow& row : kControls)
-        if (row.x < 0 || row.y < 0 || row.w <= 0 || row.h <= 0 || row.x + row.w > kDialogWidth ||
-            row.y + shownHeight(row) > kDialogHeight)
+template <std::size_t N>
+consteval bool everyControlFits(const std::array<ControlRow, N>& rows, int width, int height) {
+    for (const ControlRow& row : rows)
+        if (row.x < 0 || row.y < 0 || row.w <= 0 || row.h <= 0 || row.x + row.w > width ||
+            row.y + shownHeight(row) > height)
             return false;
     return true;
 }
-consteval bool onlyLabelsGoWithoutId() {
-    for (const ControlRow& row : kControls)
-        if (row.id == kPlainText && row.kind != K::Label) return false;
+// Only what nothing refers to goes without an id: captions and frames.
+template <std::size_t N>
+consteval bool onlyCaptionsGoWithoutId(const std::array<ControlRow, N>& rows) {
+    for (const ControlRow& row : rows)
+        if (row.id == kPlainText && row.kind != K::Label && row.kind != K::GroupBox) return false;
     return true;
 }
 }  // namespace detail
 
-static_assert(detail::idsAreUnique(), "one row per control id");
-static_assert(detail::plainLabelPlacesAreUnique());
-static_assert(detail::everyControlFitsTheWindow());
-static_assert(detail::onlyLabelsGoWithoutId());
+static_assert(detail::idsAreUnique(kControls), "one row per control id");
+static_assert(detail::plainPlacesAreUnique(kControls));
+static_assert(detail::everyControlFits(kControls, kDialogWidth, kDialogHeight));
+static_assert(detail::onlyCaptionsGoWithoutId(kControls));
 
 }  // namespace app

@@ -45,7 +45,7 @@ QString PortComboBox::device() const {
 int PortComboBox::position() const { return findText(currentText(), Qt::MatchExactly); }
 
 void PortComboBox::showPopup() {
-    emit aboutToShowPopup();
+    Q_EMIT aboutToShowPopup();
     QComboBox::showPopup();
 }
 

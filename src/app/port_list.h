@@ -30,7 +30,7 @@ public:
     // The position of the shown port in the list, or -1 for a typed one that is not listed.
     int position() const;
 
-signals:
+Q_SIGNALS:
     // Just before the list drops down, so it can show the ports present now.
     void aboutToShowPopup();
 

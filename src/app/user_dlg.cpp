@@ -15,81 +15,22 @@
 #include <QTextDocument>
 #include <QUrl>
 
-#include <algorithm>
 
 #include "app/app_icon.h"
+#include "app/control_factory.h"
 #include "app/control_table.h"
+#include "app/converter_controls.h"
 #include "app/dialog_units.h"
+#include "app/get_exp_addr.h"
 #include "app/messages.h"
 #include "app/modal_dialogs.h"
 #include "app/port_list.h"
 #include "app/qt_text.h"
+#include "app/query_control_table.h"
 
 namespace app {
 
 namespace {
-
-constexpr Qt::WindowFlags kFixedDialogWithCloseBox = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                                                     Qt::MSWindowsFixedSizeDialogHint;
-
-QFont fontOf(std::string_view family) {
-    QFont font(qt(family));
-    font.setPointSize(kFontPoints);
-    return font;
-}
-
-QString objectNameOf(const ControlRow& row) {
-    // Plain labels have no id; their place names them.
-    if (row.id == kPlainText) return QStringLiteral("static_%1_%2").arg(row.x).arg(row.y);
-    return QStringLiteral("ctl%1").arg(row.id);
-}
-
-// How many entries a dropped-down list shows: its template height holds the closed list and them.
-int visibleEntries(const ControlRow& row) { return std::max(1, (row.h - kClosedListHeight) / kListEntryHeight); }
-
-QWidget* makeControl(const ControlRow& row, QWidget* parent) {
-    const QString text = qt(row.text);
-    switch (row.kind) {
-        case ControlKind::Label: {
-            auto* label = new QLabel(text, parent);
-            label->setTextFormat(Qt::PlainText);  // "<-- ... -->" is text, not markup
-            return label;
-        }
-        case ControlKind::Edit: return new QLineEdit(text, parent);
-        case ControlKind::Button: {
-            auto* button = new QPushButton(text, parent);
-            // Enter never presses a button: in the path edit it must not start a download.
-            button->setAutoDefault(false);
-            button->setDefault(false);
-            return button;
-        }
-        case ControlKind::DropList: {
-            auto* box = new QComboBox(parent);
-            box->setMaxVisibleItems(visibleEntries(row));
-            return box;
-        }
-        case ControlKind::PortList: {
-            auto* box = new PortComboBox(parent);
-            box->setMaxVisibleItems(visibleEntries(row));
-            return box;
-        }
-        case ControlKind::LogBox: {
-            auto* log = new QPlainTextEdit(text, parent);
-            log->setFont(fontOf(kLogFont));
-            log->setLineWrapMode(QPlainTextEdit::NoWrap);
-            log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            return log;
-        }
-        case ControlKind::ProgressBar: {
-            auto* bar = new QProgressBar(parent);
-            bar->setRange(0, 100);
-            bar->setTextVisible(false);
-            return bar;
-        }
-    }
-    return new QWidget(parent);
-}
 
 // The program file a drag carries: exactly one local *.wpg file.
 QString programFileOf(const QMimeData* data) {
@@ -109,7 +50,7 @@ CUSERDlg::CUSERDlg(session::SettingsStore& store, ModalDialogs& dialogs, QWidget
       m_session(m_modbus, *this, *this, store) {
     setWindowTitle(qt(text::kCaption));
     setWindowIcon(appIcon());
-    setFont(fontOf(kDialogFont));
+    setFont(dialogFont(kDialogFont));
     setAcceptDrops(true);
     buildControls();
     connectControls();
@@ -123,14 +64,9 @@ CUSERDlg::~CUSERDlg() {
 void CUSERDlg::buildControls() {
     const DialogUnits units = DialogUnits::of(font());
     setFixedSize(units.x(kDialogWidth), units.y(kDialogHeight));
-    for (const ControlRow& row : kControls) {
-        QWidget* widget = makeControl(row, this);
-        widget->setObjectName(objectNameOf(row));
-        widget->setGeometry(units.rect(row.x, row.y, row.w, shownHeight(row)));
-        // A file dropped anywhere on the window opens it, so no control takes drops of its own.
-        widget->setAcceptDrops(false);
-        if (row.id != kPlainText) m_controls.insert(row.id, widget);
-    }
+    m_controls = buildFromTable(kControls, *this, units);
+    // A file dropped anywhere on the window opens it, so no control takes drops of its own.
+    for (QWidget* widget : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) widget->setAcceptDrops(false);
     m_pathEdit = static_cast<QLineEdit*>(control(ctl::kPathEdit));
     m_portList = static_cast<PortComboBox*>(control(ctl::kPortList));
     m_fileInfo = static_cast<QLabel*>(control(ctl::kFileInfo));
@@ -154,6 +90,8 @@ void CUSERDlg::connectControls() {
     for (const ListControl& bound : kListControls)
         connect(list(bound.id), &QComboBox::currentIndexChanged, this,
                 [this, &bound](int position) { onListChosen(bound, position); });
+
+    m_converter = new ConverterControls(m_controls, this);
 
     connect(m_portList, &QComboBox::currentIndexChanged, this, &CUSERDlg::pushPort);
     connect(m_portList->lineEdit(), &QLineEdit::editingFinished, this, &CUSERDlg::pushPort);
@@ -187,6 +125,7 @@ void CUSERDlg::OnInitDialog() {
     m_portList->setToolTip(m_pushedPort);
     m_session.setPortDevice(utf8(m_pushedPort));
     refreshLists();
+    showModel();
     m_progress->hide();
 }
 
@@ -217,7 +156,10 @@ void CUSERDlg::refreshLists() {
 void CUSERDlg::onListChosen(const ListControl& bound, int position) {
     m_session.select(bound.list, position);
     refreshLists();
+    if (bound.list.list == session::ListId::Model) showModel();
 }
+
+void CUSERDlg::showModel() { m_converter->OnModelChanged(m_session.position({session::ListId::Model})); }
 
 void CUSERDlg::refreshPorts() { m_portList->setEntries(portEntries(m_firstPorts)); }
 
@@ -260,7 +202,20 @@ void CUSERDlg::OnRunPlc() {
 
 void CUSERDlg::OnStopOperation() { m_session.OnStopOperation(); }
 
-void CUSERDlg::OnExpansionQuery() {}
+void CUSERDlg::OnExpansionQuery() {
+    m_expansionQuery.reset();
+    m_expansionQuery = std::make_unique<CGetExpAddr>(m_dialogs, this);
+    const QRect main = frameGeometry();
+    // The frame's right and bottom edges, as a window rectangle counts them.
+    const int right = main.x() + main.width();
+    const int bottom = main.y() + main.height();
+    // The size counts the frame, which the window system knows once the window is shown.
+    m_expansionQuery->show();
+    const QSize frame = m_expansionQuery->frameGeometry().size() - m_expansionQuery->size();
+    m_expansionQuery->resize(QSize(query::kOpenedWidth, query::kOpenedHeight) - frame);
+    m_expansionQuery->move((main.x() + right - query::kOpenedWidth) / 2, (main.y() + bottom - query::kOpenedHeight) / 2);
+    m_expansionQuery->OnWindowShown();
+}
 
 // However the window ends, the port is let go first.
 void CUSERDlg::done(int result) {

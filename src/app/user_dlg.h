@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -26,6 +27,8 @@ class QPushButton;
 
 namespace app {
 
+class CGetExpAddr;
+class ConverterControls;
 class ModalDialogs;
 class PortComboBox;
 
@@ -40,6 +43,8 @@ public:
     // The control with this id (plain labels have none).
     QWidget* control(int id) const;
     session::Session& session() { return m_session; }
+    // The query window the button opened last; none before.
+    CGetExpAddr* expansionQuery() const { return m_expansionQuery.get(); }
     const session::Session& session() const { return m_session; }
 
     // Puts a port at the head of the port list and chooses it (the simulated PLC).
@@ -59,13 +64,13 @@ public:
     void show(const common::Message& message) override;
     using QDialog::show;
 
-public slots:
+public Q_SLOTS:
     void OnOpenFile();
     void OnWriteProgram();
     void OnRunPlc();
     void OnStopOperation();
-    // The expansion-module address query window opens here once it exists; until then the button
-    // does nothing.
+    // Opens a fresh expansion module address query window centred on this one; an open one is
+    // discarded first, so there is at most one.
     void OnExpansionQuery();
 
 protected:
@@ -87,6 +92,8 @@ private:
     void pushPort();
 
     QComboBox* list(int id) const;
+    // The model the session holds, for the converter's profile and title.
+    void showModel();
 
     ModalDialogs& m_dialogs;
     download::QtModbusLib m_modbus;
@@ -101,6 +108,8 @@ private:
     QProgressBar* m_progress = nullptr;
     QPushButton* m_writeButton = nullptr;
     QPushButton* m_runButton = nullptr;
+    ConverterControls* m_converter = nullptr;  // a child of the window
+    std::unique_ptr<CGetExpAddr> m_expansionQuery;
     // The option list each drop-down list was last filled with, so a refresh refills only what changed.
     std::array<std::span<const std::string_view>, kListControls.size()> m_filled{};
     QStringList m_firstPorts;

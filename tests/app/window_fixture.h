@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "app/control_table.h"
 #include "app/settings_location.h"
@@ -19,6 +21,11 @@ namespace apptest {
 
 // The window's caption, which boxes without a caption of their own carry.
 inline constexpr const char* kCaption = "VelmarPLC烧写程序 Ver 2.18";
+
+// Every row of `rows` became one control of `window` and nothing else did: named by its id (plain
+// controls by their place), placed in the window's dialog units, and a label shows its row's text
+// unbroken in the window's font, except the labels `changing` whose text the window sets itself.
+void expectBuiltFromTable(const QWidget& window, std::span<const app::ControlRow> rows, const std::vector<int>& changing);
 
 class WindowTest : public ::testing::Test {
 protected:

@@ -1,8 +1,10 @@
 // window_screenshots EXAMPLE.wpg OUTDIR: renders the main window into OUTDIR/window.png with the
-// example opened, and into OUTDIR/window-download.png half-way through burning it into the simulated
-// PLC. Runs offscreen unless told otherwise; scripts/screenshots.sh builds and runs it.
+// example opened, into OUTDIR/window-download.png half-way through burning it into the simulated
+// PLC, and the expansion module query window with a few slots filled into OUTDIR/query-window.png. Runs offscreen unless told otherwise; scripts/screenshots.sh builds and runs it.
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -10,7 +12,9 @@
 #include <cstdio>
 #include <string>
 
+#include "addrtools/expansion_query.h"
 #include "app/control_table.h"
+#include "app/get_exp_addr.h"
 #include "app/settings_location.h"
 #include "app/simulated_plc.h"
 #include "app/user_app.h"
@@ -29,6 +33,25 @@ bool save(QWidget& window, const QString& path) {
     }
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+// A temperature controller, an AD module and an I/O module, each asked for one register.
+bool saveQueryWindow(app::CUSERDlg& window, const QString& path) {
+    struct Filled {
+        int slot;
+        int stationPosition;
+        const char* name;
+    };
+    constexpr Filled kFilled[] = {{0, 1, "W40"}, {1, 17, "AI0"}, {2, 25, "X0"}};
+    window.OnExpansionQuery();
+    app::CGetExpAddr& query = *window.expansionQuery();
+    for (const Filled& filled : kFilled) {
+        const addrtools::SlotControlIds& ids = addrtools::kSlotControlIds[static_cast<std::size_t>(filled.slot)];
+        static_cast<QComboBox*>(query.control(ids.stationList))->setCurrentIndex(filled.stationPosition);
+        static_cast<QLineEdit*>(query.control(ids.moduleAddress))->setText(QString::fromUtf8(filled.name));
+    }
+    QTest::qWait(50);
+    return save(query, path);
 }
 
 }  // namespace
@@ -57,8 +80,12 @@ int main(int argc, char** argv) {
         app::CUSERDlg window(*store, dialogs);
         window.show();
         window.openProgramFile(program);
+        // The converter at work in both directions.
+        window.findChild<QLineEdit*>(QStringLiteral("ctl%1").arg(app::ctl::kMitsubishiInput))->setText("D8000");
+        window.findChild<QLineEdit*>(QStringLiteral("ctl%1").arg(app::ctl::kModbusInput))->setText("B15");
         QTest::qWait(50);
         if (!save(window, outDir + "/window.png")) status = 1;
+        if (!saveQueryWindow(window, outDir + "/query-window.png")) status = 1;
 
         cli::SimulatorProcess simulator;
         std::string error;

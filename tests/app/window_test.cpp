@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -20,8 +19,6 @@
 namespace apptest {
 namespace {
 
-using app::ControlKind;
-using app::ControlRow;
 namespace ctl = app::ctl;
 
 QStringList entriesOf(const QComboBox* box) {
@@ -59,24 +56,8 @@ TEST_F(LayoutTest, EveryControlStandsWhereTheTableSays) {
     EXPECT_EQ(window->size(), QSize(units.x(app::kDialogWidth), units.y(app::kDialogHeight)));
     EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "a fixed frame";
     EXPECT_GT(units.baseY(), 0);
-
-    const QFontMetrics metrics(window->font());
-    for (const ControlRow& row : app::kControls) {
-        const QString name = row.id == app::kPlainText ? QStringLiteral("static_%1_%2").arg(row.x).arg(row.y)
-                                                      : QStringLiteral("ctl%1").arg(row.id);
-        const QWidget* widget = window->findChild<QWidget*>(name);
-        ASSERT_NE(widget, nullptr) << name.toStdString();
-        EXPECT_EQ(widget->geometry(), units.rect(row.x, row.y, row.w, app::shownHeight(row))) << name.toStdString();
-        if (row.kind != ControlKind::Label || row.text.empty()) continue;
-        const auto* label = qobject_cast<const QLabel*>(widget);
-        ASSERT_NE(label, nullptr) << name.toStdString();
-        if (row.id == ctl::kFileInfo) continue;  // shows whatever the settings kept
-        EXPECT_EQ(label->text().toStdString(), row.text);
-        EXPECT_LE(metrics.horizontalAdvance(label->text()), widget->width()) << "clipped: " << row.text;
-    }
-    EXPECT_EQ(window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(),
-              static_cast<qsizetype>(app::kControls.size()))
-        << "no control outside the table";
+    // The file information shows whatever the settings kept, the converter's title the model's mode.
+    expectBuiltFromTable(*window, app::kControls, {ctl::kFileInfo, ctl::kConverterTitle});
 }
 
 TEST_F(LayoutTest, FixedDialogWithCaptionIconAndCloseBoxOnly) {

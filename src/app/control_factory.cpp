@@ -1,0 +1,103 @@
+#include "app/control_factory.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+
+#include "app/dialog_units.h"
+#include "app/port_list.h"
+#include "app/qt_text.h"
+
+namespace app {
+
+namespace {
+
+// How many entries a dropped-down list shows: its template height holds the closed list and them.
+int visibleEntries(const ControlRow& row) { return std::max(1, (row.h - kClosedListHeight) / kListEntryHeight); }
+
+QWidget* makeControl(const ControlRow& row, QWidget* parent) {
+    const QString text = qt(row.text);
+    switch (row.kind) {
+        case ControlKind::Label: {
+            auto* label = new QLabel(text, parent);
+            label->setTextFormat(Qt::PlainText);  // "<-- ... -->" is text, not markup
+            return label;
+        }
+        case ControlKind::Edit: return new QLineEdit(text, parent);
+        case ControlKind::ReadOnlyEdit: {
+            auto* edit = new QLineEdit(text, parent);
+            edit->setReadOnly(true);
+            return edit;
+        }
+        case ControlKind::Button: {
+            auto* button = new QPushButton(text, parent);
+            // Enter never presses a button: in the path edit it must not start a download.
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            return button;
+        }
+        case ControlKind::CheckBox: {
+            auto* box = new QCheckBox(text, parent);
+            box->setChecked(true);
+            return box;
+        }
+        case ControlKind::GroupBox: return new QGroupBox(text, parent);
+        case ControlKind::DropList: {
+            auto* box = new QComboBox(parent);
+            box->setMaxVisibleItems(visibleEntries(row));
+            return box;
+        }
+        case ControlKind::PortList: {
+            auto* box = new PortComboBox(parent);
+            box->setMaxVisibleItems(visibleEntries(row));
+            return box;
+        }
+        case ControlKind::LogBox: {
+            auto* log = new QPlainTextEdit(text, parent);
+            log->setFont(dialogFont(kLogFont));
+            log->setLineWrapMode(QPlainTextEdit::NoWrap);
+            log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            return log;
+        }
+        case ControlKind::ProgressBar: {
+            auto* bar = new QProgressBar(parent);
+            bar->setRange(0, 100);
+            bar->setTextVisible(false);
+            return bar;
+        }
+    }
+    return new QWidget(parent);
+}
+
+}  // namespace
+
+QFont dialogFont(std::string_view family, int points) {
+    QFont font(qt(family));
+    font.setPointSize(points);
+    return font;
+}
+
+QString objectNameOf(const ControlRow& row) {
+    if (row.id == kPlainText) return QStringLiteral("static_%1_%2").arg(row.x).arg(row.y);
+    return QStringLiteral("ctl%1").arg(row.id);
+}
+
+QHash<int, QWidget*> buildFromTable(std::span<const ControlRow> rows, QWidget& window, const DialogUnits& units) {
+    QHash<int, QWidget*> controls;
+    for (const ControlRow& row : rows) {
+        QWidget* widget = makeControl(row, &window);
+        widget->setObjectName(objectNameOf(row));
+        widget->setGeometry(units.rect(row.x, row.y, row.w, shownHeight(row)));
+        if (row.id != kPlainText) controls.insert(row.id, widget);
+    }
+    return controls;
+}
+
+}  // namespace app
