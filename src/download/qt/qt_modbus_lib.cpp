@@ -131,6 +131,7 @@ void QtModbusLib::sendNext() {
     if (m_trace) m_trace({true, request, requestFrame(*request), AnswerKind::Answered, 0, 0});
     if (m_observer) m_observer(*request);
     m_sentAt.start();
+    m_sentFunction = functionCode(*request);
     m_damagedAnswer = false;
 
     if (reply == nullptr) {  // the client refused to send: treat as unanswered
@@ -163,13 +164,15 @@ void QtModbusLib::onReplyFinished() {
         // Timeouts, garbled or wrong-station frames, exception answers: nothing usable came back.
         if (m_trace) {
             TraceFrame frame{false, nullptr, {}, AnswerKind::Silent, 0, elapsed};
-            // Qt keeps an exception answer's code but does not count the frame as valid.
-            if (raw.isException() || reply->error() == QModbusDevice::ProtocolError) {
+            // An exception answer comes back as a protocol error. Its function code is kept in Qt's enum
+            // with the exception flag set, a value the enum does not have, so the answer is rebuilt from
+            // the request's function code and the data byte alone rather than through Qt's accessors.
+            if (reply->error() == QModbusDevice::ProtocolError) {
                 frame.kind = AnswerKind::Exception;
-                frame.exceptionCode = static_cast<std::uint8_t>(raw.exceptionCode());
-                if (raw.isException()) {
-                    // Qt hands back the function code without the exception flag; the line carried it.
-                    frame.bytes = {station, static_cast<std::uint8_t>(raw.functionCode() | 0x80), frame.exceptionCode};
+                const QByteArray data = raw.data();
+                if (data.size() == 1) {
+                    frame.exceptionCode = static_cast<std::uint8_t>(data.at(0));
+                    frame.bytes = {station, static_cast<std::uint8_t>(m_sentFunction | 0x80), frame.exceptionCode};
                     appendCrc(frame.bytes);
                 }
             } else if (raw.isValid() || m_damagedAnswer || reply->error() != QModbusDevice::TimeoutError) {

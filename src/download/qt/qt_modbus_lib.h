@@ -89,6 +89,7 @@ private:
     bool m_open = false;
     bool m_sendScheduled = false;
     bool m_damagedAnswer = false;
+    std::uint8_t m_sentFunction = 0;  // of the request on the line
 };
 
 }  // namespace download
