@@ -1,6 +1,5 @@
 #include "app/settings_location.h"
 
-#include <filesystem>
 
 #include "app/qt_text.h"
 #include "settings/settings_folder.h"
@@ -16,11 +15,7 @@ std::unique_ptr<session::SettingsFile> settingsFile(const std::string& path) {
     if (path.empty())
         return std::make_unique<session::SettingsFile>(settingsFolder(), std::string(settings::kSettingsFileName),
                                                        access);
-    // The settings file class takes a folder with its separator and a name without ".ini".
-    const std::filesystem::path file(path);
-    std::string folder = file.parent_path().string();
-    if (!folder.empty()) folder += '/';
-    return std::make_unique<session::SettingsFile>(folder, file.stem().string(), access);
+    return std::make_unique<session::SettingsFile>(session::SettingsFile::atPath(path, access));
 }
 
 }  // namespace app

@@ -1,7 +1,6 @@
 // plcburn translate FILE [--settings INI] [--model N] [--items] [-o IMAGE.bin]: the code image that a
 // write would send, with the PLC set-up from a settings file (or a first start's defaults). It refuses
 // exactly what a write refuses.
-#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -47,13 +46,6 @@ struct Options {
     bool json = false;
 };
 
-std::optional<int> parseModel(std::string_view text) {
-    int model = -1;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), model);
-    if (ec != std::errc() || ptr != text.data() + text.size() || model < 0 || model > 1) return std::nullopt;
-    return model;
-}
-
 std::optional<Options> parseOptions(std::span<const std::string_view> args) {
     Options options;
     bool haveFile = false;
@@ -67,7 +59,7 @@ std::optional<Options> parseOptions(std::span<const std::string_view> args) {
             if (i + 1 >= args.size()) return std::nullopt;
             const std::string_view value = args[++i];
             if (arg == "--model") {
-                options.model = parseModel(value);
+                options.model = parseModelPosition(value);
                 if (!options.model) return std::nullopt;
             } else {
                 (arg == "-o" ? options.output : options.settings) = value;

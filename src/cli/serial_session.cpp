@@ -78,13 +78,12 @@ int exitStatusOf(download::LinkOutcome outcome) {
 namespace {
 
 bool setModel(SerialOptions& options, std::string_view v, std::string& error) {
-    int model = -1;
-    const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), model);
-    if (ec != std::errc() || ptr != v.data() + v.size() || model < 0 || model > 1) {
+    const std::optional<int> model = parseModelPosition(v);
+    if (!model) {
         error = "--model takes 0 or 1";
         return false;
     }
-    options.model = model;
+    options.model = *model;
     return true;
 }
 
@@ -174,6 +173,13 @@ std::string unknownOption(std::string_view arg, std::span<const std::string_view
 }
 
 }  // namespace
+
+std::optional<int> parseModelPosition(std::string_view text) {
+    int model = -1;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), model);
+    if (ec != std::errc() || ptr != text.data() + text.size() || model < 0 || model > 1) return std::nullopt;
+    return model;
+}
 
 std::string_view statusName(int status) {
     switch (status) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,6 +57,9 @@ std::string serialOptionsHelp(std::span<const std::string_view> taken);
 // What a command's start does: the exchange runs (wait for its outcome), or the command already ended
 // with this exit status.
 inline constexpr int kExchangeRunning = -1;
+
+// The model list's position --model names: 0 (4 KiB page loader) or 1 (1 KiB); empty otherwise.
+std::optional<int> parseModelPosition(std::string_view text);
 
 // The word --json gives a command that ended before any exchange, by its exit status.
 std::string_view statusName(int status);

@@ -26,11 +26,8 @@ std::unique_ptr<session::SettingsStore> settingsStore(std::optional<std::string_
                      file.c_str());
         return nullptr;
     }
-    // The settings reader takes a folder (with its separator) and a name without ".ini".
-    std::string folder = file.parent_path().string();
-    if (!folder.empty()) folder += '/';
-    auto store = std::make_unique<session::SettingsFile>(folder, file.stem().string(),
-                                                         session::SettingsFile::Access::ReadOnly);
+    auto store = std::make_unique<session::SettingsFile>(
+        session::SettingsFile::atPath(file.string(), session::SettingsFile::Access::ReadOnly));
     if (!store->load()) {
         std::fprintf(err, "plcburn %.*s: cannot read the settings file %s\n", width, command.data(), file.c_str());
         return nullptr;

@@ -2,6 +2,7 @@
 // line reads the same file but never writes it.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,15 @@ public:
 
     SettingsFile(std::string folder, std::string name, Access access)
         : m_folder(std::move(folder)), m_name(std::move(name)), m_access(access) {}
+
+    // The file a path names ("dir/plc_sys.ini"): the settings reader takes a folder with its separator
+    // and a name without ".ini".
+    static SettingsFile atPath(const std::string& path, Access access) {
+        const std::filesystem::path file(path);
+        std::string folder = file.parent_path().string();
+        if (!folder.empty()) folder += '/';
+        return {folder, file.stem().string(), access};
+    }
 
     std::optional<settings::SystemSettings> load() override { return settings::readSettings(m_folder, m_name); }
     void save(const settings::SystemSettings& values) override {
