@@ -1,5 +1,6 @@
-// plcburn addr [--model 0|1] [--from modbus|mitsubishi] [--settings INI] TEXT...: the protocol address
-// converter of the main window, one line "<output>\t<explanation>" per TEXT.
+// plcburn addr [options] TEXT...: the protocol address converter of the main window, one line
+// "<output>\t<explanation>" per TEXT (only the output with -q).
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -14,57 +15,38 @@ namespace {
 
 int runAddr(std::span<const std::string_view> args, const CommandIo& io);
 
-const Command kAddr{"addr", "[--model 0|1] [--from modbus|mitsubishi] [--settings INI] TEXT...",
-                    "convert Mitsubishi device addresses to Modbus addresses and back", runAddr};
-
 enum class From { Guess, Modbus, Mitsubishi };
 
 struct Options {
     std::optional<int> model;
     From from = From::Guess;
-    std::optional<std::string_view> settings;
-    std::vector<std::string_view> texts;
+    std::optional<std::string> settingsPath;
+    Verbosity verbosity = Verbosity::Normal;
 };
 
-// Empty after printing the reason.
-std::optional<Options> parseOptions(std::span<const std::string_view> args, std::FILE* err) {
-    Options options;
-    bool onlyTexts = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (onlyTexts || !arg.starts_with("--")) {
-            options.texts.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            onlyTexts = true;
-            continue;
-        }
-        if ((arg != "--model" && arg != "--from" && arg != "--settings") || i + 1 >= args.size()) {
-            std::fprintf(err, "plcburn addr: unknown option or missing value: %.*s\n",
-                         static_cast<int>(arg.size()), arg.data());
-            return std::nullopt;
-        }
-        const std::string_view value = args[++i];
-        if (arg == "--settings") {
-            options.settings = value;
-        } else if (arg == "--model") {
-            if (value != "0" && value != "1") {
-                std::fputs("plcburn addr: --model takes 0 or 1\n", err);
-                return std::nullopt;
-            }
-            options.model = value == "0" ? 0 : 1;
-        } else {
-            if (value != "modbus" && value != "mitsubishi") {
-                std::fputs("plcburn addr: --from takes modbus or mitsubishi\n", err);
-                return std::nullopt;
-            }
-            options.from = value == "modbus" ? From::Modbus : From::Mitsubishi;
-        }
+bool setFrom(Options& options, std::string_view value, std::string& error) {
+    if (value == "modbus" || value == "mitsubishi") {
+        options.from = value == "modbus" ? From::Modbus : From::Mitsubishi;
+        return true;
     }
-    if (options.texts.empty()) return std::nullopt;
-    return options;
+    error = "--from takes modbus or mitsubishi";
+    return false;
 }
+
+// clang-format off
+constexpr std::array kOptions{
+    modelOption<Options>(),
+    OptionRow<Options>{"--from", "", "KIND", "modbus or mitsubishi: what every TEXT is (default: W and B "
+                       "begin Modbus addresses)", setFrom},
+    settingsOption<Options>(),
+    quietOption<Options>("print only the converted addresses, without the explanations"),
+};
+// clang-format on
+constexpr auto kOptionSpecs = specsOf(kOptions);
+static_assert(namesAreUnique(kOptionSpecs));
+
+const Command kAddr{"addr", "[options] TEXT...", "convert Mitsubishi device addresses to Modbus addresses and back",
+                    runAddr, kOptionSpecs};
 
 // Modbus addresses start with W (a word) or B (a bit), in either case.
 bool isModbusAddress(std::string_view text) {
@@ -72,24 +54,31 @@ bool isModbusAddress(std::string_view text) {
 }
 
 int runAddr(std::span<const std::string_view> args, const CommandIo& io) {
-    const auto options = parseOptions(args, io.err);
-    if (!options) return usageError(kAddr, io);
+    Options options;
+    std::vector<std::string_view> texts;
+    std::string error;
+    if (!parseOptions(args, kOptions, options, texts, error) || texts.empty()) {
+        return usageError(kAddr, io, error);
+    }
 
-    const auto store = settingsStore(options->settings, kAddr.name, io.err);
+    const auto store = settingsStore(options.settingsPath, kAddr.name, io.err);
     if (!store) return kExitUsage;
     const int storedModel = store->load().value_or(settings::defaultSettings()).positions.model;
     // A settings file without a usable model leaves the converter's map empty, as in the window.
-    const addrtools::AddressMapProfile* profile = addrtools::profileForModel(options->model.value_or(storedModel));
+    const addrtools::AddressMapProfile* profile = addrtools::profileForModel(options.model.value_or(storedModel));
     if (profile == nullptr) profile = &addrtools::kUnloadedProfile;
 
-    for (const std::string_view text : options->texts) {
+    for (const std::string_view text : texts) {
         const bool fromModbus =
-            options->from == From::Modbus || (options->from == From::Guess && isModbusAddress(text));
+            options.from == From::Modbus || (options.from == From::Guess && isModbusAddress(text));
         // The letter R keeps the window's fields as they were; a line has nothing to keep.
         const addrtools::ConversionTexts shown =
             fromModbus ? addrtools::modbusToMitsubishi(text, *profile)
                        : addrtools::mitsubishiToModbus(text, *profile).value_or(addrtools::ConversionTexts{});
-        std::fprintf(io.out, "%s\t%s\n", shown.output.c_str(), shown.explanation.c_str());
+        if (options.verbosity == Verbosity::Quiet)
+            std::fprintf(io.out, "%s\n", shown.output.c_str());
+        else
+            std::fprintf(io.out, "%s\t%s\n", shown.output.c_str(), shown.explanation.c_str());
     }
     return kExitOk;
 }

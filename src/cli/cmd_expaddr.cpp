@@ -1,7 +1,8 @@
-// plcburn expaddr [--model VQT300-A|ZDK300-B|ZDK301-C] SLOT...: the expansion module address query
+// plcburn expaddr [--model NAME] SLOT...: the expansion module address query
 // window, driven as a user would. Each SLOT, STATION[:4|:8][=NAME], chooses STATION in the first free
 // slot, then sets the channel box and types NAME in the slot where that module now stands. The 16 slots
 // are then printed as "#<n>\t<PLC address>\t<description>".
+#include <array>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -16,9 +17,34 @@ namespace {
 
 int runExpAddr(std::span<const std::string_view> args, const CommandIo& io);
 
-const Command kExpAddr{"expaddr", "[--model VQT300-A|ZDK300-B|ZDK301-C] STATION[:4|:8][=NAME]...",
-                       "which PLC address a register of an expansion module occupies, slot by slot",
-                       runExpAddr};
+struct Options {
+    int model = 0;  // the window opens with the first model
+};
+
+std::optional<int> modelPosition(std::string_view name) {
+    for (std::size_t i = 0; i < addrtools::kQueryPlcModels.size(); ++i)
+        if (addrtools::kQueryPlcModels[i].name == name) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+bool setModel(Options& options, std::string_view value, std::string& error) {
+    const std::optional<int> position = modelPosition(value);
+    if (!position) {
+        error = "--model takes VQT300-A, ZDK300-B or ZDK301-C";
+        return false;
+    }
+    options.model = *position;
+    return true;
+}
+
+constexpr std::array kOptions{
+    OptionRow<Options>{"--model", "", "NAME", "the PLC: VQT300-A (the default), ZDK300-B or ZDK301-C", setModel},
+};
+constexpr auto kOptionSpecs = specsOf(kOptions);
+
+const Command kExpAddr{"expaddr", "[options] STATION[:4|:8][=NAME]...",
+                       "which PLC address a register of an expansion module occupies, slot by slot", runExpAddr,
+                       kOptionSpecs};
 
 // The query window's message boxes, as lines.
 class StreamQueryMessages : public addrtools::QueryMessages {
@@ -63,12 +89,6 @@ std::optional<SlotChoice> parseSlot(std::string_view text) {
     return choice;
 }
 
-std::optional<int> modelPosition(std::string_view name) {
-    for (std::size_t i = 0; i < addrtools::kQueryPlcModels.size(); ++i)
-        if (addrtools::kQueryPlcModels[i].name == name) return static_cast<int>(i);
-    return std::nullopt;
-}
-
 int slotHolding(const addrtools::ExpansionQuery& query, int stationPosition) {
     for (int slot = 0; slot < addrtools::kSlotCount; ++slot)
         if (query.slot(slot).station == stationPosition) return slot;
@@ -97,36 +117,25 @@ void place(addrtools::ExpansionQuery& query, const SlotChoice& choice) {
 }
 
 int runExpAddr(std::span<const std::string_view> args, const CommandIo& io) {
-    int model = 0;  // the window opens with the first model
+    Options options;
+    std::vector<std::string_view> slots;
+    std::string error;
+    if (!parseOptions(args, kOptions, options, slots, error)) return usageError(kExpAddr, io, error);
     std::vector<SlotChoice> choices;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--model") {
-            const auto position = i + 1 < args.size() ? modelPosition(args[++i]) : std::nullopt;
-            if (!position) {
-                std::fputs("plcburn expaddr: --model takes VQT300-A, ZDK300-B or ZDK301-C\n", io.err);
-                return usageError(kExpAddr, io);
-            }
-            model = *position;
-            continue;
-        }
-        const auto choice = parseSlot(args[i]);
-        if (!choice) {
-            std::fprintf(io.err,
-                         "plcburn expaddr: a SLOT is STATION[:4|:8][=NAME] with a station of 20-35, 50-57, "
-                         "60-67 or 70-77 (:4 and :8 only for 20-35): %.*s\n",
-                         static_cast<int>(args[i].size()), args[i].data());
-            return usageError(kExpAddr, io);
-        }
+    for (const std::string_view text : slots) {
+        const auto choice = parseSlot(text);
+        if (!choice)
+            return usageError(kExpAddr, io,
+                              "a SLOT is STATION[:4|:8][=NAME] with a station of 20-35, 50-57, 60-67 or 70-77 (:4 "
+                              "and :8 only for 20-35): " + std::string(text));
         choices.push_back(*choice);
     }
-    if (choices.empty() || choices.size() > static_cast<std::size_t>(addrtools::kSlotCount)) {
-        std::fputs("plcburn expaddr: give 1 to 16 SLOTs\n", io.err);
-        return usageError(kExpAddr, io);
-    }
+    if (choices.empty() || choices.size() > static_cast<std::size_t>(addrtools::kSlotCount))
+        return usageError(kExpAddr, io, "give 1 to 16 SLOTs");
 
     StreamQueryMessages messages(io.err);
     addrtools::ExpansionQuery query(messages);
-    query.OnPlcModelChanged(model);
+    query.OnPlcModelChanged(options.model);
     for (const SlotChoice& choice : choices) place(query, choice);
 
     for (int slot = 0; slot < addrtools::kSlotCount; ++slot)

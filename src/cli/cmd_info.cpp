@@ -21,15 +21,17 @@ const char* modeMeaning(std::uint32_t mode) {
 }
 
 int runInfo(std::span<const std::string_view> args, const CommandIo& io) {
-    if (args.size() != 1) return usageError(kInfo, io);
+    std::vector<std::string_view> files;
+    std::string error;
+    if (!parseOperands(args, files, error) || files.size() != 1) return usageError(kInfo, io, error);
 
     session::NoSettings store;
     OfflineSession session(store, io.err);
-    const bool accepted = session->listProgram(args[0]);
+    const bool accepted = session->listProgram(files[0]);
     const progfile::ProgramBuffer& buffer = session->programBuffer();
     // A file that could be read is described even when the check refuses it: that is what info is for.
     if (buffer.isLoaded()) {
-        const std::string name = std::filesystem::path(std::string(args[0])).filename().string();
+        const std::string name = std::filesystem::path(std::string(files[0])).filename().string();
         const std::uint32_t mode = progfile::readModeWord(buffer);
         std::fprintf(io.out, "file: %s\nsize: %d\nmode: 0x%08X (%s)\n", name.c_str(), buffer.fileSize,
                      static_cast<unsigned>(mode), modeMeaning(mode));

@@ -13,11 +13,13 @@ int runList(std::span<const std::string_view> args, const CommandIo& io);
 const Command kList{"list", "FILE", "write the instruction listing of a program file (CR LF line breaks)", runList};
 
 int runList(std::span<const std::string_view> args, const CommandIo& io) {
-    if (args.size() != 1) return usageError(kList, io);
+    std::vector<std::string_view> files;
+    std::string error;
+    if (!parseOperands(args, files, error) || files.size() != 1) return usageError(kList, io, error);
 
     session::NoSettings store;
     OfflineSession session(store, io.err);
-    if (!session->listProgram(args[0])) return kExitRefused;
+    if (!session->listProgram(files[0])) return kExitRefused;
     const std::string& listing = session->listing();
     std::fwrite(listing.data(), 1, listing.size(), io.out);
     return kExitOk;

@@ -32,7 +32,9 @@ std::string hex4(quint16 value) {
 }
 
 int runPorts(std::span<const std::string_view> args, const CommandIo& io) {
-    if (!args.empty()) return usageError(kPorts, io);
+    std::vector<std::string_view> operands;
+    std::string error;
+    if (!parseOperands(args, operands, error) || !operands.empty()) return usageError(kPorts, io, error);
     std::vector<PortLine> lines;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         PortLine line;

@@ -1,4 +1,6 @@
 // plcburn run: starts the PLC's program through its loader.
+#include <array>
+
 #include "cli/command.h"
 #include "cli/serial_session.h"
 #include "cli/settings_option.h"
@@ -9,27 +11,28 @@ namespace {
 
 int runRun(std::span<const std::string_view> args, const CommandIo& io);
 
-constexpr std::string_view kOptions[] = {"--port",  "--simulate", "--sim-args", "--settings",
-                                         "--model", "--timeout", "--trace",    "--framing", "--json"};
+// clang-format off
+constexpr std::array kOptions{
+    kPortOption, kSimulateOption, kSimArgsOption, settingsOption<SerialOptions>(), modelOption<SerialOptions>(),
+    kTimeoutOption, kTraceOption, kFramingOption, kSerialJsonOption, kSerialQuietOption, kSerialVerboseOption,
+};
+// clang-format on
+constexpr auto kOptionSpecs = specsOf(kOptions);
+static_assert(namesAreUnique(kOptionSpecs));
 
-std::string optionHelp() { return serialOptionsHelp(kOptions); }
-
-const Command kRun{"run", "(--port DEV... | --simulate) [--settings INI] [--model N] [--trace FILE] [--framing 8E1] [--json]",
-                   "start the PLC's program", runRun, optionHelp};
+const Command kRun{"run", "(--port DEV... | --simulate) [options]", "start the PLC's program", runRun, kOptionSpecs};
 
 int runRun(std::span<const std::string_view> args, const CommandIo& io) {
     SerialOptions options;
     std::vector<std::string_view> rest;
     std::string error;
-    if (!parseSerialOptions(args, kOptions, options, rest, error) || !rest.empty()) {
-        if (!error.empty()) std::fprintf(io.err, "plcburn run: %s\n", error.c_str());
-        return usageError(kRun, io);
+    if (!parseOptions(args, kOptions, options, rest, error) || !finishSerialOptions(options, error) ||
+        !rest.empty()) {
+        return usageError(kRun, io, error);
     }
-    const auto settingsPath =
-        options.settingsPath.empty() ? std::nullopt : std::optional<std::string_view>(options.settingsPath);
-    const auto store = settingsStore(settingsPath, kRun.name, io.err);
+    const auto store = settingsStore(options.settingsPath, kRun.name, io.err);
     if (!store) return kExitUsage;
-    options.inputs = {options.settingsPath};
+    options.inputs = {options.settingsPath.value_or("")};
 
     return runExchange(options, *store, io.err, [](session::Session& session) {
         session.OnRunPlc();

@@ -1,6 +1,6 @@
-// plcburn translate FILE [--settings INI] [--model N] [--items] [-o IMAGE.bin]: the code image that a
-// write would send, with the PLC set-up from a settings file (or a first start's defaults). It refuses
-// exactly what a write refuses.
+// plcburn translate FILE [options]: the code image that a write would send, with the PLC set-up from the
+// same settings file. It refuses exactly what a write refuses.
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,56 +24,35 @@ namespace {
 
 int runTranslate(std::span<const std::string_view> args, const CommandIo& io);
 
-std::string optionHelp() {
-    return "  --settings INI        the PLC set-up from a plc_sys.ini file (default: a first start's)\n"
-           "  --model N             0 = 4 KiB page loader, 1 = 1 KiB page loader\n"
-           "  --items               one line per image item: <index> <code> <arg>\n"
-           "  --json                one JSON object: outcome, figures and the image's SHA-256\n"
-           "  -o IMAGE.bin          write the image as a write sends it (not over an input)\n";
-}
-
-const Command kTranslate{"translate", "FILE [--settings INI] [--model N] [--items | --json] [-o IMAGE.bin]",
-                         "translate a program into the PLC's code image (exit 3: instructions without "
-                         "translation)",
-                         runTranslate, optionHelp};
-
 struct Options {
-    std::string_view file;
-    std::optional<std::string_view> settings;
-    std::optional<std::string_view> output;
+    std::optional<std::string> settingsPath;
+    std::optional<std::string> output;
     std::optional<int> model;
     bool items = false;
     bool json = false;
+    Verbosity verbosity = Verbosity::Normal;
 };
 
-std::optional<Options> parseOptions(std::span<const std::string_view> args) {
-    Options options;
-    bool haveFile = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "--items") {
-            options.items = true;
-        } else if (arg == "--json") {
-            options.json = true;
-        } else if (arg == "--settings" || arg == "-o" || arg == "--model") {
-            if (i + 1 >= args.size()) return std::nullopt;
-            const std::string_view value = args[++i];
-            if (arg == "--model") {
-                options.model = parseModelPosition(value);
-                if (!options.model) return std::nullopt;
-            } else {
-                (arg == "-o" ? options.output : options.settings) = value;
-            }
-        } else if (arg.starts_with("-") || haveFile) {
-            return std::nullopt;
-        } else {
-            options.file = arg;
-            haveFile = true;
-        }
-    }
-    if (!haveFile || (options.items && options.json)) return std::nullopt;
-    return options;
-}
+// clang-format off
+constexpr std::array kOptions{
+    settingsOption<Options>(),
+    modelOption<Options>(),
+    OptionRow<Options>{"--items", "", "", "one line per image item: <index> <code> <arg>",
+        [](Options& o, std::string_view, std::string&) { o.items = true; return true; }},
+    jsonOption<Options>("one JSON object: outcome, figures and the image's SHA-256"),
+    OptionRow<Options>{"--output", "-o", "IMAGE", "write the image as a write sends it (never over an input)",
+        [](Options& o, std::string_view v, std::string&) { o.output = std::string(v); return true; }},
+    quietOption<Options>("no summary: only the items, the JSON, the image file and the errors"),
+    verboseOption<Options>("also name the settings used and the image's SHA-256"),
+};
+// clang-format on
+constexpr auto kOptionSpecs = specsOf(kOptions);
+static_assert(namesAreUnique(kOptionSpecs));
+
+const Command kTranslate{"translate", "FILE [options]",
+                         "translate a program into the PLC's code image (exit 3: instructions without "
+                         "translation)",
+                         runTranslate, kOptionSpecs};
 
 void printSummary(std::FILE* out, std::string_view file, const session::Session& session) {
     const std::string name = std::filesystem::path(std::string(file)).filename().string();
@@ -85,6 +64,17 @@ void printSummary(std::FILE* out, std::string_view file, const session::Session&
     std::fprintf(out, "file: %s\nmodel: %.*s\nitems: %d (%d bytes)\nunsupported: %d\n", name.c_str(),
                  static_cast<int>(modelText.size()), modelText.data(), image.count, image.count * 4,
                  image.unsupportedCount);
+}
+
+// What -v adds: where the set-up came from and the image's fingerprint.
+void printSetup(std::FILE* err, const std::optional<std::string>& settingsPath, session::SettingsStore& store,
+                const session::Session& session) {
+    const std::string path = settingsPath.value_or(windowSettingsPath());
+    if (store.load())
+        std::fprintf(err, "plcburn: settings %s\n", path.c_str());
+    else
+        std::fprintf(err, "plcburn: a first start's settings (no %s)\n", path.c_str());
+    std::fprintf(err, "plcburn: image sha256 %s\n", imageSha256(session.codeImage()).c_str());
 }
 
 // Written only when the image may be burnt, through a temporary file, never over an input.
@@ -102,14 +92,20 @@ int writeImage(std::string_view path, const std::vector<std::string>& inputs, co
 }
 
 int runTranslate(std::span<const std::string_view> args, const CommandIo& io) {
-    const auto options = parseOptions(args);
-    if (!options) return usageError(kTranslate, io);
+    Options options;
+    std::vector<std::string_view> files;
+    std::string error;
+    if (!parseOptions(args, kOptions, options, files, error) || files.size() != 1 || (options.items && options.json)) {
+        if (options.items && options.json) error = "give --items or --json, not both";
+        return usageError(kTranslate, io, error);
+    }
+    const std::string file(files[0]);
 
-    const auto store = settingsStore(options->settings, kTranslate.name, io.err);
+    const auto store = settingsStore(options.settingsPath, kTranslate.name, io.err);
     if (!store) return kExitUsage;
     OfflineSession session(*store, io.err);
-    if (options->model) session->overrideModel(*options->model);
-    session->setPathText(std::string(options->file));
+    if (options.model) session->overrideModel(*options.model);
+    session->setPathText(file);
 
     const session::WriteResult result = session->prepareDownload();
     int status = kExitOk;
@@ -117,22 +113,24 @@ int runTranslate(std::span<const std::string_view> args, const CommandIo& io) {
         printRefusalLine(io.err, *session);
         status = kExitRefused;
     } else {
-        if (options->items) std::fputs(codegen::itemsText(session->codeImage()).c_str(), io.out);
-        if (!options->items && !options->json) printSummary(io.out, options->file, *session);
+        if (options.items) std::fputs(codegen::itemsText(session->codeImage()).c_str(), io.out);
+        if (!options.items && !options.json && options.verbosity != Verbosity::Quiet)
+            printSummary(io.out, file, *session);
+        if (options.verbosity == Verbosity::Verbose) printSetup(io.err, options.settingsPath, *store, *session);
         if (result == session::WriteResult::Unsupported) {
             printUnsupportedLines(io.err, *session);
             status = kExitUnsupported;
-        } else if (options->output) {
-            std::vector<std::string> inputs = {std::string(options->file)};
-            if (options->settings) inputs.emplace_back(*options->settings);
-            status = writeImage(*options->output, inputs, session->codeImage(), io.err);
+        } else if (options.output) {
+            std::vector<std::string> inputs = {file};
+            if (options.settingsPath) inputs.push_back(*options.settingsPath);
+            status = writeImage(*options.output, inputs, session->codeImage(), io.err);
         }
     }
-    if (options->json) {
+    if (options.json) {
         const codegen::CodeImage& image = session->codeImage();
         const bool translated = status != kExitRefused;
         JsonObject json;
-        json.add("file", options->file)
+        json.add("file", file)
             .add("outcome", status == kExitOk ? std::string_view("ready") : statusName(status))
             .add("exit_status", std::int64_t{status})
             .add("items", std::int64_t{translated ? image.count : 0})

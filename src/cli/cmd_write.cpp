@@ -1,4 +1,6 @@
 // plcburn write: burns a program file into the PLC, as the window's write button does.
+#include <array>
+
 #include "cli/command.h"
 #include "cli/terminal.h"
 #include "cli/serial_session.h"
@@ -11,29 +13,31 @@ namespace {
 
 int runWrite(std::span<const std::string_view> args, const CommandIo& io);
 
-constexpr std::string_view kOptions[] = {"--port",  "--simulate", "--sim-args", "--settings",
-                                         "--model", "--yes",      "--timeout", "--trace",    "--framing", "--run", "--json"};
+// clang-format off
+constexpr std::array kOptions{
+    kPortOption, kSimulateOption, kSimArgsOption, settingsOption<SerialOptions>(), modelOption<SerialOptions>(),
+    kYesOption, kRunOption, kTimeoutOption, kTraceOption, kFramingOption, kSerialJsonOption, kSerialQuietOption,
+    kSerialVerboseOption,
+};
+// clang-format on
+constexpr auto kOptionSpecs = specsOf(kOptions);
+static_assert(namesAreUnique(kOptionSpecs));
 
-std::string optionHelp() { return serialOptionsHelp(kOptions); }
-
-const Command kWrite{"write",
-                     "FILE (--port DEV... | --simulate) [--settings INI] [--model N] [--yes] [--run] "
-                     "[--trace FILE] [--framing 8E1] [--json]",
-                     "translate a program file and burn it into the PLC's flash", runWrite, optionHelp};
+const Command kWrite{"write", "FILE (--port DEV... | --simulate) [options]",
+                     "translate a program file and burn it into the PLC's flash", runWrite, kOptionSpecs};
 
 int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
     SerialOptions options;
     std::vector<std::string_view> rest;
     std::string error;
-    if (!parseSerialOptions(args, kOptions, options, rest, error) || rest.size() != 1) {
-        if (!error.empty()) std::fprintf(io.err, "plcburn write: %s\n", error.c_str());
-        return usageError(kWrite, io);
+    if (!parseOptions(args, kOptions, options, rest, error) || !finishSerialOptions(options, error) ||
+        rest.size() != 1) {
+        return usageError(kWrite, io, error);
     }
-    const auto settingsPath =
-        options.settingsPath.empty() ? std::nullopt : std::optional<std::string_view>(options.settingsPath);
-    const auto store = settingsStore(settingsPath, kWrite.name, io.err);
+    const auto store = settingsStore(options.settingsPath, kWrite.name, io.err);
     if (!store) return kExitUsage;
-    options.inputs = {std::string(rest[0]), options.settingsPath};
+    options.programFile = rest[0];
+    options.inputs = {options.programFile, options.settingsPath.value_or("")};
 
     // The power-cycle prompt needs someone to answer it: refuse now rather than after opening the port.
     if (!options.assumeYes && !haveTerminal()) {

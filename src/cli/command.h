@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "cli/option_table.h"
+
 namespace cli {
 
 // Exit statuses shared by every subcommand. The table drives --help, so what a script can rely on is
@@ -48,7 +50,7 @@ struct Command {
     std::string_view usage;    // arguments after the name
     std::string_view summary;  // one line for --help
     int (*run)(std::span<const std::string_view> args, const CommandIo& io);
-    std::string (*optionHelp)() = nullptr;  // the option lines of its --help
+    std::span<const OptionSpec> options = {};  // what its --help lists
 };
 
 std::span<const Command> allCommands();
@@ -57,7 +59,7 @@ std::span<const Command> allCommands();
 // `indent`, each line ending in a line break. Columns count bytes, exact for the help's ASCII texts.
 std::string wrapText(std::string_view text, std::string_view lead, std::size_t indent);
 
-// Prints "usage: plcburn <name> <usage>" and the command's options to err and returns kExitUsage.
-int usageError(const Command& command, const CommandIo& io);
+// Prints `error` (when there is one) and "usage: plcburn <name> <usage>" to err and returns kExitUsage.
+int usageError(const Command& command, const CommandIo& io, std::string_view error = {});
 
 }  // namespace cli

@@ -17,9 +17,14 @@ std::span<const Command> allCommands() {
     return commands;
 }
 
-int usageError(const Command& command, const CommandIo& io) {
+int usageError(const Command& command, const CommandIo& io, std::string_view error) {
+    if (!error.empty())
+        std::fprintf(io.err, "plcburn %.*s: %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
+                     static_cast<int>(error.size()), error.data());
     std::fputs(wrapText(command.usage, "usage: plcburn " + std::string(command.name) + " ", 8).c_str(), io.err);
-    if (command.optionHelp != nullptr) std::fputs(command.optionHelp().c_str(), io.err);
+    // The error stays in sight: the options are one --help away.
+    std::fprintf(io.err, "  (plcburn %.*s --help lists %s)\n", static_cast<int>(command.name.size()),
+                 command.name.data(), command.options.empty() ? "what it takes" : "its options");
     return kExitUsage;
 }
 

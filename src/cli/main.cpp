@@ -57,14 +57,18 @@ int main(int argc, char** argv) {
     for (const auto& command : cli::allCommands()) {
         if (command.name != args[0]) continue;
         const std::span<const std::string_view> rest(args.begin() + 1, args.end());
-        for (const auto arg : rest)
+        for (const auto arg : rest) {
+            if (arg == "--") break;  // what follows is an operand, whatever it looks like
             if (arg == "--help" || arg == "-h") {
                 std::fputs(cli::wrapText(command.usage, "usage: plcburn " + std::string(command.name) + " ", 8).c_str(),
                            stdout);
                 printWrapped(stdout, command.summary, 2, 2);
-                if (command.optionHelp != nullptr) std::fputs(command.optionHelp().c_str(), stdout);
+                constexpr cli::OptionSpec kHelp[] = {{"--help", "-h", "", "show this help"}};
+                std::fputs(cli::optionsHelp(command.options).c_str(), stdout);
+                std::fputs(cli::optionsHelp(kHelp).c_str(), stdout);
                 return cli::kExitOk;
             }
+        }
         const int status = command.run(rest, io);
         // A listing or an image on a full disk or into a closed pipe is no success.
         std::string error;

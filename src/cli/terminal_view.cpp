@@ -36,7 +36,7 @@ void ProgressBoard::draw() {
 
 void ProgressBoard::printLine(std::string_view prefix, std::string_view text) {
     erase();
-    if (m_prefixed) std::fprintf(m_stream, "%.*s: ", static_cast<int>(prefix.size()), prefix.data());
+    if (m_prefixed && !prefix.empty()) std::fprintf(m_stream, "%.*s: ", static_cast<int>(prefix.size()), prefix.data());
     std::fprintf(m_stream, "%.*s\n", static_cast<int>(text.size()), text.data());
     draw();
 }
@@ -55,8 +55,9 @@ void ProgressBoard::setRow(int row, std::string line) {
     draw();
 }
 
-TerminalView::TerminalView(ProgressBoard& board, int row, std::string port, bool assumeYes)
-    : m_board(board), m_row(row), m_port(std::move(port)), m_terminal(board.redrawable()), m_assumeYes(assumeYes) {}
+TerminalView::TerminalView(ProgressBoard& board, int row, std::string port, bool assumeYes, Verbosity verbosity)
+    : m_board(board), m_row(row), m_port(std::move(port)), m_terminal(board.redrawable() && verbosity != Verbosity::Quiet),
+      m_assumeYes(assumeYes), m_verbosity(verbosity) {}
 
 // The window shows a failure both in a box and on its information line; a terminal needs it once.
 void TerminalView::printLine(std::string_view text) {
@@ -69,7 +70,13 @@ void TerminalView::clearBar() { m_board.setRow(m_row, {}); }
 
 void TerminalView::setInfoLine(std::string_view text) {
     m_lastLine = text;
-    printLine(text);
+    if (m_verbosity != Verbosity::Quiet) printLine(text);
+}
+
+void TerminalView::linkDecision(std::string_view what) {
+    if (onDecision) onDecision(what);
+    // Not through printLine: a decision between two equal texts must not make the second one print.
+    if (m_verbosity == Verbosity::Verbose) m_board.printLine(m_port, "plcburn: " + std::string(what));
 }
 
 void TerminalView::setProgressInfo(std::string_view text) {
@@ -94,6 +101,7 @@ void TerminalView::downloadProgress(std::uint32_t sent, std::uint32_t total, std
     m_total = total;
     m_resends = resends;
     const int percent = static_cast<int>(std::uint64_t{sent} * 100 / total);
+    if (m_verbosity == Verbosity::Quiet) return;
     if (!m_terminal) {
         if (percent != m_lastPercent) printLine(m_lastLine);
         m_lastPercent = percent;
@@ -154,7 +162,7 @@ void TerminalView::hideProgress() { clearBar(); }
 
 
 bool TerminalView::confirmPowerCycle(std::string_view text) {
-    printLine(text);
+    if (!m_assumeYes || m_verbosity != Verbosity::Quiet) printLine(text);
     // Asked on the terminal itself, so the answer comes from the user even when stdin carries something else.
     const bool confirmed = m_assumeYes || askOnTerminal("Switch the PLC off, press Enter, then switch it on. ");
     if (confirmed && onPowerCycle) onPowerCycle();

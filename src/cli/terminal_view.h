@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/option_table.h"
 #include "common/message.h"
 #include "session/session_view.h"
 
@@ -23,6 +24,7 @@ public:
 
     bool redrawable() const { return m_redrawable; }
     std::FILE* stream() const { return m_stream; }
+    // A line above the rows; with several PLCs, `prefix` (the port) leads it unless it is empty.
     void printLine(std::string_view prefix, std::string_view text);
     void setRow(int row, std::string line);  // empty: the row is gone
     // Leaves the rows on the screen as they stand and moves below them, for the lines that follow.
@@ -42,8 +44,10 @@ private:
 
 class TerminalView : public session::SessionView {
 public:
-    // One PLC's exchange, shown in `row` of `board`; `port` names it when the board shows several.
-    TerminalView(ProgressBoard& board, int row, std::string port, bool assumeYes);
+    // One PLC's exchange, shown in `row` of `board`; `port` names it when the board shows several. Quiet,
+    // it shows only the message boxes (the outcome) and a prompt that needs an answer; verbose, it adds
+    // the sequence's decisions.
+    TerminalView(ProgressBoard& board, int row, std::string port, bool assumeYes, Verbosity verbosity);
 
     void setInfoLine(std::string_view text) override;
     void setProgressInfo(std::string_view text) override;
@@ -58,9 +62,7 @@ public:
     void showWaiting(int seconds, std::uint32_t unanswered, std::uint32_t refused, int hintAfter);
 
     std::function<void()> onEnded;
-    void linkDecision(std::string_view what) override {
-        if (onDecision) onDecision(what);
-    }
+    void linkDecision(std::string_view what) override;
     std::function<void(std::string_view)> onDecision;  // the trace's
     // Called once the power-cycle prompt was answered: the simulated PLC is switched off and on then.
     std::function<void()> onPowerCycle;
@@ -87,6 +89,7 @@ private:
     std::string m_port;
     bool m_terminal;
     bool m_assumeYes;
+    Verbosity m_verbosity;
     int m_lastPercent = -1;
     std::string m_lastLine;     // the information line's text
     std::string m_lastPrinted;  // the last line written

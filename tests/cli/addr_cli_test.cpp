@@ -40,6 +40,9 @@ TEST(PlcburnAddr, ALineForEachTextInTheDirectionItsLetterNames) {
               "\t数值错误\n"  // neither W nor B: read as a Mitsubishi device
               "数值溢出\t\n");
     EXPECT_EQ(run.err, "");
+
+    const CliResult quiet = plcburn({"addr", "-q", "D8000", "w3729", "Q5"});
+    EXPECT_EQ(quiet.out, "W3840\nC200高位/D3729\n\n") << "only the outputs";
 }
 
 TEST(PlcburnAddr, FromForcesTheDirection) {

@@ -101,6 +101,10 @@ TEST(Plcburn, HelpListsEveryCommand) {
         const CliResult help = plcburn({name, "--help"});
         EXPECT_EQ(help.exitCode, 0) << name;
         EXPECT_TRUE(help.out.starts_with("usage: plcburn " + name + " ")) << help.out;
+        EXPECT_NE(help.out.find("  -h, --help "), std::string::npos) << help.out;
+        std::istringstream helpLines(help.out);
+        std::string helpLine;
+        while (std::getline(helpLines, helpLine)) EXPECT_LE(helpLine.size(), 80u) << name << ": " << helpLine;
     }
     for (const char* command : {"list", "info", "translate", "write", "run"})
         EXPECT_NE(std::find(named.begin(), named.end(), command), named.end()) << command;
@@ -109,6 +113,37 @@ TEST(Plcburn, HelpListsEveryCommand) {
     while (std::getline(all, line)) {
         if (line.find("plc_sys.ini") != std::string::npos) continue;  // a path is never broken
         EXPECT_LE(line.size(), 80u) << line;
+    }
+}
+
+// Every command checks its arguments against its own options: an option it does not know is named
+// (another command's as such), and after "--" even a word with a dash is an operand.
+TEST(Plcburn, EveryCommandNamesAnOptionItDoesNotTake) {
+    TempDir dir;
+    dir.write("-p.wpg", wpgtest::compileSource("LD X0\nEND").bytes);
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"list", "--verbose", "p.wpg"}, "plcburn list: this command does not take --verbose"},
+        {{"info", "-x", "p.wpg"}, "plcburn info: unknown option -x"},
+        {{"ports", "--all"}, "plcburn ports: unknown option --all"},
+        {{"expaddr", "--modle", "ZDK300-B", "20"}, "plcburn expaddr: unknown option --modle; did you mean --model?"},
+        {{"addr", "--json", "D0"}, "plcburn addr: this command does not take --json"},
+        {{"list", "-q", "p.wpg"}, "plcburn list: this command does not take -q"},
+    };
+    for (const auto& c : cases) {
+        const CliResult run = plcburn(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args[1] << run.err;
+        EXPECT_TRUE(run.err.starts_with(c.err)) << run.err;
+    }
+    for (const char* command : {"list", "info"}) {
+        const CliResult run = wpgtest::runProgram(
+            "/bin/sh", {"-c", std::string("cd \"$1\" && exec \"$0\" ") + command + " -- -p.wpg", PLCBURN_EXE,
+                        dir.path().string()});
+        EXPECT_EQ(run.exitCode, 0) << command << run.err;
+        EXPECT_EQ(run.err, "") << command;
     }
 }
 

@@ -154,6 +154,36 @@ TEST_F(SerialCli, PortThatCannotBeOpenedIsReported) {
     EXPECT_NE(run.err.find("串口无法打开,请确认串口设备及串口号!"), std::string::npos);
 }
 
+// -q leaves only the outcome (and, after a failure, what to do about it); -v adds the set-up, the image's
+// fingerprint and the sequence's steps without showing the outcome twice.
+TEST_F(SerialCli, QuietAndVerboseSayLessAndMore) {
+    const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
+    startPlc("1k");
+    const auto quiet = plcburn({"write", path, "--model", "1", "-q"});
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.err, "PLC程序烧写成功!\n");
+    EXPECT_TRUE(quiet.out.starts_with("wrote 1024 bytes to " + port + " in ")) << quiet.out;
+
+    const auto translated = wpgtest::runProgram(PLCBURN_EXE, {"translate", path, "--model", "1", "--json"});
+    const auto digest = translated.out.find("\"sha256\":\"");
+    ASSERT_NE(digest, std::string::npos) << translated.out;
+    const std::string sha = translated.out.substr(digest + 10, 64);
+    const auto verbose = plcburn({"write", path, "--model", "1", "--verbose"});
+    EXPECT_EQ(verbose.exitCode, 0);
+    for (const std::string& expected : std::vector<std::string>{"plcburn: port " + port + ", framing 8E1 at 38400 baud, model 1, file " + path,
+                                        "plcburn: state Wait1kLoader\n", "plcburn: page at 0 confirmed taking blocks",
+                                        "items), sha256 " + sha + "\n"})
+        EXPECT_NE(verbose.err.find(expected), std::string::npos) << expected << "\n" << verbose.err;
+    const auto success = verbose.err.find("PLC程序烧写成功!");
+    EXPECT_EQ(verbose.err.find("PLC程序烧写成功!", success + 1), std::string::npos) << verbose.err;
+
+    simulator.stop();
+    startPlc("1k", {"--page-fail", "1"});
+    const auto failed = plcburn({"write", path, "--model", "1", "-q"});
+    EXPECT_EQ(failed.exitCode, 4);
+    EXPECT_TRUE(failed.err.starts_with("PLC程序烧写失败!\nplcburn: failed: ")) << failed.err;
+}
+
 // Runs plcburn in the background with stderr into a file; returns its pid.
 pid_t spawnPlcburn(std::vector<std::string> argText, const std::string& errPath) {
     argText.insert(argText.begin(), PLCBURN_EXE);

@@ -81,6 +81,12 @@ TEST(PlcburnTranslate, SummaryAndImageFile) {
     EXPECT_EQ(wpgtest::readFile(image), bytesOfDump(written.out));
     EXPECT_EQ(wpgtest::readFile(image).size(), 28u * 4);
 
+    const auto quietImage = dir.path() / "quiet.bin";
+    const CliResult quiet = plcburn({"translate", "-q", blink, "--output=" + quietImage.string()});
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.out + quiet.err, "") << "the image is the result";
+    EXPECT_EQ(wpgtest::readFile(quietImage), wpgtest::readFile(image));
+
     const CliResult unwritable = plcburn({"translate", blink, "-o", (dir.path() / "no" / "x.bin").string()});
     EXPECT_EQ(unwritable.exitCode, 5);
     EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos);
@@ -169,6 +175,9 @@ TEST(PlcburnTranslate, JsonCarriesTheOutcomeAndTheImagesFingerprint) {
     ASSERT_EQ(plcburn({"translate", blink, "-o", image}).exitCode, 0);
     const CliResult sum = wpgtest::runProgram("/usr/bin/sha256sum", {image});
     EXPECT_EQ(sum.out.substr(0, 64), jsonMember(json.out, "sha256"));
+    const CliResult verbose = plcburn({"translate", blink, "-v"});
+    EXPECT_NE(verbose.err.find("plcburn: image sha256 " + sum.out.substr(0, 64) + "\n"), std::string::npos)
+        << verbose.err;
 
     const CliResult refused = plcburn({"translate", program(dir, "mode 80000000"), "--json"});
     EXPECT_EQ(refused.exitCode, 1);
@@ -234,16 +243,33 @@ TEST(PlcburnTranslate, UnsupportedInstructionsExitThreeAndAreListed) {
     EXPECT_NE(summary.out.find("unsupported: 4\n"), std::string::npos);
 }
 
+// Each usage error says what was wrong, then the usage line.
 TEST(PlcburnTranslate, UsageErrorsExitTwo) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"translate"}, {"translate", "a.wpg", "b.wpg"}, {"translate", "a.wpg", "--settings"},
-        {"translate", "a.wpg", "-o"}, {"translate", "a.wpg", "--bogus"}, {"translate", "a.wpg", "--model", "2"}};
-    for (const auto& args : cases) {
-        const CliResult run = plcburn(args);
-        EXPECT_EQ(run.exitCode, 2) << args.back();
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;  // empty: the usage line says it all
+    };
+    const Case cases[] = {
+        {{"translate"}, ""},
+        {{"translate", "a.wpg", "b.wpg"}, ""},
+        {{"translate", "a.wpg", "--settings"}, "plcburn translate: --settings needs a value"},
+        {{"translate", "a.wpg", "-o"}, "plcburn translate: -o needs a value"},
+        {{"translate", "a.wpg", "--bogus"}, "plcburn translate: unknown option --bogus"},
+        {{"translate", "a.wpg", "--output=x.bin", "--item"}, "unknown option --item; did you mean --items?"},
+        {{"translate", "a.wpg", "--port", "/dev/ttyUSB0"}, "plcburn translate: this command does not take --port"},
+        {{"translate", "a.wpg", "--model", "2"}, "plcburn translate: --model takes 0 or 1"},
+        {{"translate", "a.wpg", "--items", "--json"}, "plcburn translate: give --items or --json, not both"},
+    };
+    for (const auto& c : cases) {
+        const CliResult run = plcburn(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args.back();
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("usage: plcburn translate FILE [--settings INI] [--model N] [--items | --json]"),
-                  std::string::npos);
+        const auto usage = run.err.find("usage: plcburn translate FILE [options]");
+        EXPECT_NE(usage, std::string::npos) << run.err;
+        if (*c.reason == '\0')
+            EXPECT_EQ(usage, 0u) << run.err;
+        else
+            EXPECT_LT(run.err.find(c.reason), usage) << "the reason comes first: " << run.err;
     }
     EXPECT_NE(plcburn({"--help"}).out.find("translate FILE"), std::string::npos);
 }

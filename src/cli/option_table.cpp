@@ -1,0 +1,133 @@
+#include "cli/option_table.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include "cli/command.h"
+
+namespace cli {
+
+namespace {
+
+// How many single-character edits turn one text into the other, for "did you mean".
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+bool names(const OptionSpec& spec, std::string_view word) {
+    return word == spec.name || (!spec.shortName.empty() && word == spec.shortName);
+}
+
+std::optional<std::size_t> findSpec(std::string_view word, std::span<const OptionSpec> specs) {
+    for (std::size_t i = 0; i < specs.size(); ++i)
+        if (names(specs[i], word)) return i;
+    return std::nullopt;
+}
+
+std::string unknownOption(std::string_view word, std::span<const OptionSpec> specs) {
+    // Another command's option is no typing error: say so rather than guess.
+    for (const Command& command : allCommands())
+        for (const OptionSpec& spec : command.options)
+            if (names(spec, word)) return "this command does not take " + std::string(word);
+    const OptionSpec* best = nullptr;
+    std::size_t bestDistance = 3;
+    for (const OptionSpec& spec : specs) {
+        const std::size_t distance = editDistance(word, spec.name);
+        if (distance < bestDistance) {
+            best = &spec;
+            bestDistance = distance;
+        }
+    }
+    std::string text = "unknown option " + std::string(word);
+    if (best != nullptr) text += "; did you mean " + std::string(best->name) + "?";
+    return text;
+}
+
+}  // namespace
+
+bool sortArguments(std::span<const std::string_view> args, std::span<const OptionSpec> specs,
+                   std::vector<OptionWord>& options, std::vector<std::string_view>& operands, std::string& error) {
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view word = args[i];
+        if (optionsEnded || !word.starts_with("-") || word == "-") {
+            operands.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::optional<std::string_view> inlineValue;
+        if (const auto equals = word.find('='); word.starts_with("--") && equals != std::string_view::npos) {
+            inlineValue = word.substr(equals + 1);
+            word = word.substr(0, equals);
+        }
+        const std::optional<std::size_t> row = findSpec(word, specs);
+        if (!row) {
+            error = unknownOption(word, specs);
+            return false;
+        }
+        std::string_view value;
+        if (!specs[*row].value.empty()) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                error = std::string(word) + " needs a value";
+                return false;
+            }
+        } else if (inlineValue) {
+            error = std::string(word) + " takes no value";
+            return false;
+        }
+        options.push_back({*row, value});
+    }
+    return true;
+}
+
+bool parseOperands(std::span<const std::string_view> args, std::vector<std::string_view>& operands,
+                   std::string& error) {
+    std::vector<OptionWord> none;
+    return sortArguments(args, {}, none, operands, error);
+}
+
+std::string optionsHelp(std::span<const OptionSpec> specs) {
+    constexpr std::size_t kHelpColumn = 24;
+    std::string help;
+    for (const OptionSpec& spec : specs) {
+        std::string left = "  " + (spec.shortName.empty() ? std::string("    ") : std::string(spec.shortName) + ", ");
+        left += std::string(spec.name);
+        if (!spec.value.empty()) left += " " + std::string(spec.value);
+        // An option too long for its column gets the help on a line of its own.
+        if (left.size() >= kHelpColumn) {
+            help += left + "\n";
+            left.clear();
+        }
+        left.resize(kHelpColumn, ' ');
+        help += wrapText(spec.help, left, kHelpColumn);
+    }
+    return help;
+}
+
+bool parseModelOption(std::string_view text, int& model, std::string& error) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), model);
+    if (ec == std::errc() && end == text.data() + text.size() && (model == 0 || model == 1)) return true;
+    error = "--model takes 0 or 1";
+    return false;
+}
+
+}  // namespace cli

@@ -1,0 +1,132 @@
+// A command's options as one table of rows: each row drives the parsing, the help line and the
+// suggestions for a misspelt option, so what a command takes is written once.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// What plcburn says about an option: the parts of a row that do not depend on what it sets.
+struct OptionSpec {
+    std::string_view name;       // "--port"; "--port=DEV" is taken too
+    std::string_view shortName;  // "-p", or empty
+    std::string_view value;      // the value's name in the help; empty for a flag
+    std::string_view help;
+};
+
+template <typename Options>
+struct OptionRow {
+    std::string_view name;
+    std::string_view shortName;
+    std::string_view value;
+    std::string_view help;
+    // False with the reason in `error` for a value it cannot take.
+    bool (*apply)(Options& options, std::string_view value, std::string& error);
+
+    constexpr OptionSpec spec() const { return {name, shortName, value, help}; }
+};
+
+template <typename Options, std::size_t N>
+constexpr std::array<OptionSpec, N> specsOf(const std::array<OptionRow<Options>, N>& rows) {
+    std::array<OptionSpec, N> specs{};
+    for (std::size_t i = 0; i < N; ++i) specs[i] = rows[i].spec();
+    return specs;
+}
+
+template <std::size_t N>
+constexpr bool namesAreUnique(const std::array<OptionSpec, N>& specs) {
+    for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t j = i + 1; j < N; ++j)
+            if (specs[i].name == specs[j].name ||
+                (!specs[i].shortName.empty() && specs[i].shortName == specs[j].shortName))
+                return false;
+    return true;
+}
+
+// An option found among the arguments: the index of its row and its value (empty for a flag).
+struct OptionWord {
+    std::size_t row;
+    std::string_view value;
+};
+
+// Sorts `args` into options and operands; "--" ends the options and "-" alone is an operand. False with
+// the reason in `error` for an option not in `specs` (naming a misspelt one's likely meaning, or saying
+// that this command does not take another command's option), a missing value or a value given to a flag.
+bool sortArguments(std::span<const std::string_view> args, std::span<const OptionSpec> specs,
+                   std::vector<OptionWord>& options, std::vector<std::string_view>& operands, std::string& error);
+
+// The operands of a command that takes no options; false for any option.
+bool parseOperands(std::span<const std::string_view> args, std::vector<std::string_view>& operands,
+                   std::string& error);
+
+// The help lines of `specs` in their order, within 80 columns.
+std::string optionsHelp(std::span<const OptionSpec> specs);
+
+// Applies the options in `args` to `options` through their rows and leaves the operands in `operands`.
+template <typename Options, std::size_t N>
+bool parseOptions(std::span<const std::string_view> args, const std::array<OptionRow<Options>, N>& rows,
+                  Options& options, std::vector<std::string_view>& operands, std::string& error) {
+    const std::array<OptionSpec, N> specs = specsOf(rows);
+    std::vector<OptionWord> words;
+    if (!sortArguments(args, specs, words, operands, error)) return false;
+    for (const OptionWord& word : words)
+        if (!rows[word.row].apply(options, word.value, error)) return false;
+    return true;
+}
+
+// How much a command says besides its result.
+enum class Verbosity { Quiet, Normal, Verbose };
+
+// The rows several commands share, for any options struct with the member each one sets.
+template <typename Options>
+constexpr OptionRow<Options> quietOption(std::string_view help) {
+    return {"--quiet", "-q", "", help, [](Options& o, std::string_view, std::string&) {
+                o.verbosity = Verbosity::Quiet;
+                return true;
+            }};
+}
+
+template <typename Options>
+constexpr OptionRow<Options> verboseOption(std::string_view help) {
+    return {"--verbose", "-v", "", help, [](Options& o, std::string_view, std::string&) {
+                o.verbosity = Verbosity::Verbose;
+                return true;
+            }};
+}
+
+template <typename Options>
+constexpr OptionRow<Options> settingsOption() {
+    return {"--settings", "", "INI", "the PLC set-up from this plc_sys.ini file (default: the window's)",
+            [](Options& o, std::string_view v, std::string&) {
+                o.settingsPath = std::string(v);
+                return true;
+            }};
+}
+
+bool parseModelOption(std::string_view text, int& model, std::string& error);
+
+template <typename Options>
+constexpr OptionRow<Options> modelOption() {
+    return {"--model", "", "N", "PLC model: 0 = 4 KiB page loader, 1 = 1 KiB page loader",
+            [](Options& o, std::string_view v, std::string& error) {
+                int model = 0;
+                if (!parseModelOption(v, model, error)) return false;
+                o.model = model;
+                return true;
+            }};
+}
+
+template <typename Options>
+constexpr OptionRow<Options> jsonOption(std::string_view help) {
+    return {"--json", "", "", help, [](Options& o, std::string_view, std::string&) {
+                o.json = true;
+                return true;
+            }};
+}
+
+}  // namespace cli

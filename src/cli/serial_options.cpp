@@ -1,0 +1,104 @@
+#include "cli/serial_options.h"
+
+#include <QSerialPort>
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+
+namespace cli {
+
+namespace {
+
+std::vector<std::string> splitWords(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        if (c == ' ') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+}  // namespace
+
+bool framingOverrides(std::string_view framing, download::LineOverrides& overrides) {
+    if (framing.size() != 3 || framing[0] != '8' || (framing[2] != '1' && framing[2] != '2')) return false;
+    switch (framing[1]) {
+        case 'N': overrides.parity = QSerialPort::NoParity; break;
+        case 'E': overrides.parity = QSerialPort::EvenParity; break;
+        case 'O': overrides.parity = QSerialPort::OddParity; break;
+        default: return false;
+    }
+    overrides.stopBits = framing[2] == '1' ? QSerialPort::OneStop : QSerialPort::TwoStop;
+    return true;
+}
+
+bool addPort(SerialOptions& options, std::string_view value, std::string&) {
+    options.ports.emplace_back(value);
+    return true;
+}
+
+bool setSimulate(SerialOptions& options, std::string_view, std::string&) {
+    options.simulate = true;
+    return true;
+}
+
+bool setSimulatorArguments(SerialOptions& options, std::string_view value, std::string&) {
+    options.simulatorArguments = splitWords(value);
+    return true;
+}
+
+bool setAssumeYes(SerialOptions& options, std::string_view, std::string&) {
+    options.assumeYes = true;
+    return true;
+}
+
+bool setTimeout(SerialOptions& options, std::string_view value, std::string& error) {
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), options.timeoutSeconds);
+    if (ec == std::errc() && end == value.data() + value.size() && options.timeoutSeconds > 0) return true;
+    error = "--timeout takes a number of seconds above 0";
+    return false;
+}
+
+bool setTracePath(SerialOptions& options, std::string_view value, std::string&) {
+    options.tracePath = value;
+    return true;
+}
+
+bool setFraming(SerialOptions& options, std::string_view value, std::string& error) {
+    std::string upper(value);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    download::LineOverrides probe;
+    if (!framingOverrides(upper, probe)) {
+        error = "unknown framing " + std::string(value) + " (8N1, 8E1, 8O1, 8N2, 8E2 or 8O2)";
+        return false;
+    }
+    options.framing = upper;
+    return true;
+}
+
+bool setRunAfterWrite(SerialOptions& options, std::string_view, std::string&) {
+    options.runAfterWrite = true;
+    return true;
+}
+
+bool finishSerialOptions(SerialOptions& options, std::string& error) {
+    if (options.ports.empty() && !options.simulate) {
+        if (const char* fromEnvironment = std::getenv("PLCBURN_PORT"); fromEnvironment != nullptr && *fromEnvironment != 0)
+            options.ports.emplace_back(fromEnvironment);
+    }
+    if (options.simulate == !options.ports.empty()) {
+        error = options.simulate ? "give either --port DEV or --simulate, not both"
+                                 : "give the port with --port DEV (or $PLCBURN_PORT), or use --simulate";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace cli

@@ -1,0 +1,75 @@
+// The options of the commands that talk to PLCs over a serial line, one row each; every such command
+// builds its table from these rows.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/option_table.h"
+#include "download/qt/qt_modbus_lib.h"
+
+namespace cli {
+
+struct SerialOptions {
+    std::vector<std::string> ports;  // several: the same image into every PLC at once
+    bool simulate = false;
+    std::vector<std::string> simulatorArguments;
+    std::string tracePath;
+    std::string framing = "8E1";
+    bool assumeYes = false;
+    std::optional<int> model;  // the settings' model when not given
+    std::optional<std::string> settingsPath;
+    std::string programFile;          // what write burns
+    std::vector<std::string> inputs;  // files the command reads, which no output may replace
+    bool json = false;                // one JSON object per port on stdout instead of the summary
+    bool runAfterWrite = false;       // start each PLC after its successful write
+    int timeoutSeconds = 0;           // 0: wait for the loader as long as the user wants
+    Verbosity verbosity = Verbosity::Normal;
+};
+
+using SerialOptionRow = OptionRow<SerialOptions>;
+
+bool addPort(SerialOptions& options, std::string_view value, std::string& error);
+bool setSimulate(SerialOptions& options, std::string_view value, std::string& error);
+bool setSimulatorArguments(SerialOptions& options, std::string_view value, std::string& error);
+bool setAssumeYes(SerialOptions& options, std::string_view value, std::string& error);
+bool setTimeout(SerialOptions& options, std::string_view value, std::string& error);
+bool setTracePath(SerialOptions& options, std::string_view value, std::string& error);
+bool setFraming(SerialOptions& options, std::string_view value, std::string& error);
+bool setRunAfterWrite(SerialOptions& options, std::string_view value, std::string& error);
+
+// clang-format off
+inline constexpr SerialOptionRow kPortOption{"--port", "-p", "DEV",
+    "serial port (/dev/ttyUSB0, a /dev/serial/by-id/ name, a pty); default $PLCBURN_PORT; repeat it for "
+    "several PLCs at once", addPort};
+inline constexpr SerialOptionRow kSimulateOption{"--simulate", "", "",
+    "use the simulated PLC on a private pseudo-terminal instead", setSimulate};
+inline constexpr SerialOptionRow kSimArgsOption{"--sim-args", "", "\"...\"",
+    "extra plcsim options with --simulate (faults, --pace)", setSimulatorArguments};
+inline constexpr SerialOptionRow kYesOption{"--yes", "-y", "",
+    "do not wait for Enter at the power-cycle prompt", setAssumeYes};
+inline constexpr SerialOptionRow kTimeoutOption{"--timeout", "", "SECONDS",
+    "give up when the PLC's loader has not answered for this long (exit 4)", setTimeout};
+inline constexpr SerialOptionRow kTraceOption{"--trace", "", "FILE",
+    "write every frame, decoded, and Qt's log to FILE (- for stderr)", setTracePath};
+inline constexpr SerialOptionRow kFramingOption{"--framing", "", "8E1",
+    "serial framing (8N1, 8E1, 8O1, 8N2, 8E2, 8O2); 38400 baud always", setFraming};
+inline constexpr SerialOptionRow kRunOption{"--run", "", "",
+    "start each PLC's program after its successful write", setRunAfterWrite};
+inline constexpr SerialOptionRow kSerialJsonOption =
+    jsonOption<SerialOptions>("print one JSON object per PLC with the outcome and the figures on stdout");
+inline constexpr SerialOptionRow kSerialQuietOption =
+    quietOption<SerialOptions>("print only the outcome: no progress, no hints after a success");
+inline constexpr SerialOptionRow kSerialVerboseOption =
+    verboseOption<SerialOptions>("also print the set-up, the image's fingerprint and the sequence's steps");
+// clang-format on
+
+// After the rows: the port from $PLCBURN_PORT when none is given, and exactly one source of PLCs.
+bool finishSerialOptions(SerialOptions& options, std::string& error);
+
+// The parity and stop bits of a framing such as "8E1"; false for any other text.
+bool framingOverrides(std::string_view framing, download::LineOverrides& overrides);
+
+}  // namespace cli
