@@ -1,13 +1,23 @@
-// Burning a 64 KiB image into the simulated PLC paced at 38400 baud, against the time the frames the
+// Burning a 64 KiB image into simulated PLCs paced at 38400 baud, against the time the frames the
 // sequence needs take on the wire. The tool should add little to the line: wall / wire near 1.
-// Run from an optimised build: build/release/bin/plcburn_download_bench (about a minute).
+// With several ports every link runs at its own line's pace on the one event loop, so burning four
+// PLCs at once must take no longer than 1.1 times burning one (vs_one, against a one-PLC burn done in
+// the same process).
+// Run from an optimised build: build/release/bin/plcburn_download_bench (under two minutes); the figures
+// measured are in the README.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 
+#include <array>
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <random>
 
+#include "cli/explanations.h"
 #include "cli/simulator_process.h"
 #include "download/loader_1k.h"
 #include "download/loader_4k.h"
@@ -18,11 +28,13 @@
 namespace {
 
 constexpr std::uint32_t kImageSize = 64 * 1024;
+// A download waits for its loader without limit; a PLC that never answers must fail the run, not hang it.
+constexpr std::chrono::minutes kGiveUpAfter{5};
 
 class QuietView : public download::LinkView {
 public:
-    QEventLoop* loop = nullptr;
-    download::LinkOutcome outcome = download::LinkOutcome::Stopped;
+    std::optional<download::LinkOutcome> outcome;
+    std::function<void()> onEnded;
     void setInfoLine(std::string_view) override {}
     void showProgress(int) override {}
     void hideProgress() override {}
@@ -31,7 +43,7 @@ public:
     bool confirmPowerCycle(std::string_view) override { return true; }
     void exchangeEnded(download::LinkOutcome o) override {
         outcome = o;
-        loop->quit();
+        onEnded();
     }
 };
 
@@ -50,6 +62,78 @@ std::uint64_t neededRequests(int model, std::uint32_t size) {
     return 1 + pages * (1 + 8 + 1 + 1 + 1 + 1);
 }
 
+// One port: its own simulated PLC, library, view and link. Links share nothing but the event loop.
+struct Station {
+    cli::SimulatorProcess simulator;
+    std::string port;
+    download::QtModbusLib modbus;
+    QuietView view;
+    download::PlcLink link{modbus, view};
+    std::uint64_t requests = 0;
+    std::uint64_t wireMicros = 0;
+};
+
+struct Burn {
+    double wall = 0;               // from the first start to the last outcome
+    std::uint64_t wireMicros = 0;  // the slowest link's wire time: every link has a line of its own
+    std::uint64_t requests = 0;    // the busiest link's requests
+    std::string error;             // why not every PLC ended Downloaded
+};
+
+// Burns `image` into `plcs` paced simulated PLCs at once, every link on this thread's event loop.
+Burn burn(const std::vector<std::uint8_t>& image, int model, int plcs) {
+    Burn result;
+    std::vector<std::unique_ptr<Station>> stations;
+    for (int i = 0; i < plcs; ++i) {
+        auto station = std::make_unique<Station>();
+        station->port = station->simulator.start(
+            {"--protocol", model == download::kModel4k ? "4k" : "1k", "--pace", "--busy-polls", "0"},
+            result.error);
+        if (station->port.empty()) return result;
+        Station& s = *station;
+        s.modbus.setRequestObserver([&s](const download::ModbusRequest& request) {
+            ++s.requests;
+            s.wireMicros += download::exchangeWireMicros(request, download::kLinkBaud);
+        });
+        stations.push_back(std::move(station));
+    }
+
+    QEventLoop loop;
+    int running = plcs;
+    for (auto& station : stations)
+        station->view.onEnded = [&] {
+            if (--running == 0) loop.quit();
+        };
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&] {
+        for (auto& station : stations) station->link.OnStopOperation();
+        loop.quit();
+    });
+    giveUp.start(kGiveUpAfter);
+    const auto started = std::chrono::steady_clock::now();
+    for (auto& station : stations) {
+        station->link.startDownload(image, model, station->port);
+        // A port that would not open ends the exchange without an outcome.
+        if (!station->link.linkOpen() && !station->view.outcome) --running;
+    }
+    if (running > 0) loop.exec();
+    result.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    for (auto& station : stations) {
+        result.wireMicros = std::max(result.wireMicros, station->wireMicros);
+        result.requests = std::max(result.requests, station->requests);
+        if (station->view.outcome != download::LinkOutcome::Downloaded && result.error.empty())
+            result.error = "the download on " + station->port + " ended " +
+                           (station->view.outcome ? std::string(cli::outcomeName(*station->view.outcome))
+                                                  : std::string("without an outcome"));
+    }
+    return result;
+}
+
+// The one-PLC burn of each model in this process, the yardstick of the burns into several.
+std::array<std::optional<double>, 2> g_oneWall;
+
 void BM_Download(benchmark::State& state) {
     static int argc = 1;
     static char name[] = "bench";
@@ -57,45 +141,43 @@ void BM_Download(benchmark::State& state) {
     static QCoreApplication app(argc, argv);
 
     const int model = static_cast<int>(state.range(0));
+    const int plcs = static_cast<int>(state.range(1));
     std::vector<std::uint8_t> image(kImageSize);
     std::mt19937 random(7);
     for (auto& b : image) b = static_cast<std::uint8_t>(random());
 
     for (auto _ : state) {
-        cli::SimulatorProcess simulator;
-        std::string error;
-        const std::string port =
-            simulator.start({"--protocol", model == 0 ? "4k" : "1k", "--pace", "--busy-polls", "0"}, error);
-        if (port.empty()) {
-            state.SkipWithError(error.c_str());
+        // A run filtered to several PLCs still needs the one-PLC burn to compare with.
+        if (plcs > 1 && !g_oneWall[model]) {
+            const Burn one = burn(image, model, 1);
+            if (!one.error.empty()) {
+                state.SkipWithError(one.error.c_str());
+                return;
+            }
+            g_oneWall[model] = one.wall;
+        }
+        const Burn b = burn(image, model, plcs);
+        if (!b.error.empty()) {
+            state.SkipWithError(b.error.c_str());
             return;
         }
-        download::QtModbusLib modbus;
-        std::uint64_t requests = 0;
-        std::uint64_t wireMicros = 0;
-        modbus.setRequestObserver([&](const download::ModbusRequest& request) {
-            ++requests;
-            wireMicros += download::exchangeWireMicros(request, download::kLinkBaud);
-        });
-        QuietView view;
-        QEventLoop loop;
-        view.loop = &loop;
-        download::PlcLink link(modbus, view);
+        if (plcs == 1) g_oneWall[model] = b.wall;
 
-        const auto started = std::chrono::steady_clock::now();
-        link.startDownload(image, model, port);
-        loop.exec();
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (view.outcome != download::LinkOutcome::Downloaded) state.SkipWithError("download failed");
-
-        state.SetIterationTime(wall);
-        state.counters["wall_s"] = wall;
-        state.counters["wire_s"] = static_cast<double>(wireMicros) / 1e6;
-        state.counters["wall_per_wire"] = wall * 1e6 / static_cast<double>(wireMicros);
-        state.counters["requests"] = static_cast<double>(requests);
+        state.SetIterationTime(b.wall);
+        state.counters["wall_s"] = b.wall;
+        state.counters["wire_s"] = static_cast<double>(b.wireMicros) / 1e6;
+        state.counters["wall_per_wire"] = b.wall * 1e6 / static_cast<double>(b.wireMicros);
+        state.counters["requests"] = static_cast<double>(b.requests);
         state.counters["needed"] = static_cast<double>(neededRequests(model, kImageSize));
+        if (plcs > 1) state.counters["vs_one"] = b.wall / *g_oneWall[model];
     }
 }
-BENCHMARK(BM_Download)->Arg(0)->Arg(1)->ArgNames({"model"})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// The one-PLC burn of a model runs before the burns into several, which compare with it.
+BENCHMARK(BM_Download)
+    ->ArgsProduct({{0, 1}, {1, 4}})
+    ->ArgNames({"model", "plcs"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
