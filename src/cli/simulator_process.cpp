@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 extern char** environ;
@@ -44,6 +45,10 @@ void placeAt(int fd, int target) {
     const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);  // it does not read its input
     if (nothing >= 0) placeAt(nothing, STDIN_FILENO);
     execve(program, argv, environ);
+    constexpr std::string_view kCannotRun = "plcburn: cannot run ";
+    [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, kCannotRun.data(), kCannotRun.size());
+    ignored = write(STDERR_FILENO, program, std::strlen(program));
+    ignored = write(STDERR_FILENO, "\n", 1);
     _exit(127);
 }
 
@@ -93,14 +98,19 @@ std::string SimulatorProcess::start(const std::vector<std::string>& arguments, s
         return {};
     }
 
-    // The first line names the port; read it byte by byte so nothing after it is swallowed.
+    // The first line names the port; read it byte by byte so nothing after it is swallowed. A signal
+    // whose handler is already in place must not cut the line short.
     std::string line;
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    for (char c = 0;;) {
+        const ssize_t got = read(out[0], &c, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got != 1 || c == '\n') break;
+        line += c;
+    }
     m_output = out[0];
     if (!line.starts_with(kServingPrefix)) {
         stop();
-        error = line.empty() ? "cannot start " + program : "plcsim did not start: " + line;
+        error = line.empty() ? std::string("plcsim did not start") : "plcsim did not start: " + line;
         return {};
     }
     return line.substr(kServingPrefix.size());

@@ -18,7 +18,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -202,8 +204,8 @@ protected:
     }
 
     // Makes plcburn runnable by `nobody`: a copy it can reach (the build tree may lie in a folder only
-    // root may enter) and a home of its own, where its settings go. False, with the reason, where the
-    // test cannot do that.
+    // root may enter) and a home of its own, where its settings go; then checks that it runs. False, with
+    // the reason, where the test cannot do that.
     bool prepareNobody(std::string& whyNot) {
         const std::optional<Account> account = nobody();
         if (!account) {
@@ -221,7 +223,17 @@ protected:
         fs::copy_file(PLCBURN_EXE, m_nobodyProgram);
         m_nobodyHome = (dir.path() / "home").string();
         fs::create_directory(m_nobodyHome);
-        return chown(m_nobodyHome.c_str(), account->uid, account->gid) == 0;
+        if (chown(m_nobodyHome.c_str(), account->uid, account->gid) != 0) {
+            whyNot = "cannot give nobody a home: " + std::string(std::strerror(errno));
+            return false;
+        }
+        const auto probe = plcburn(true, {"--version"});
+        if (probe.status != 0) {
+            whyNot = "plcburn does not run as nobody here (status " + std::to_string(probe.status) +
+                     ", 126: the user could not be changed): " + probe.err;
+            return false;
+        }
+        return true;
     }
 
     // Options to run a program as nobody (after prepareNobody) or as ourselves.
@@ -291,7 +303,7 @@ TEST_P(PortPermission, IsReportedWithTheRemedy) {
 
     if (c.rootOwned) {
         const group* owner = getgrnam(c.group);
-        ASSERT_NE(owner, nullptr) << c.group;
+        if (owner == nullptr) GTEST_SKIP() << "this system has no group " << c.group;
         ASSERT_EQ(chown(port.c_str(), 0, owner->gr_gid), 0);
     } else if (asNobody) {
         ASSERT_EQ(chown(port.c_str(), m_nobody->uid, m_nobody->gid), 0);
