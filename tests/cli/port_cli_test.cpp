@@ -42,8 +42,8 @@ using wpgtest::TempDir;
 constexpr std::string_view kCannotOpen = "串口无法打开,请确认串口设备及串口号!";
 constexpr int kExitLink = 4;
 
-// About 35 KiB of image: a paced download of it takes longer than any test waits, so a signal sent once
-// the burning has begun always finds it still running.
+// A paced download of this lasts many seconds, so a signal sent once the burning has begun always finds
+// it still running, however slow the machine.
 std::string longProgramSource() {
     std::string source;
     for (int i = 0; i < 1000; ++i) source += "LD X" + std::to_string(i % 8) + "\nMOV K" + std::to_string(i) + " D10\n";
