@@ -6,7 +6,9 @@
 
 namespace cli {
 
-// Why `device` cannot be used, with what to do about it; empty when it opens as a terminal device.
+// Why `device` could not be opened, with what to do about it: missing, permission denied (and whether
+// joining its group helps), in use by another program (named when its lock file or its descriptors say
+// which), not a serial device. Called after the serial layer refused the device, so it always says something.
 std::string diagnosePort(const std::string& device);
 
 // The /dev/serial/by-id/ name that points at `device`; empty when there is none.

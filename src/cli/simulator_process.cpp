@@ -1,11 +1,14 @@
 #include "cli/simulator_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 extern char** environ;
@@ -15,6 +18,39 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kServingPrefix = "plcsim: serving on ";
+
+// Puts `fd` at `target` so that it stays open across exec (a copy made by dup2 is not close-on-exec).
+void placeAt(int fd, int target) {
+    if (fd == target)
+        fcntl(target, F_SETFD, 0);
+    else
+        dup2(fd, target);
+}
+
+// Runs in the forked child, so only async-signal-safe calls until exec. The simulated PLC is a device of
+// its own: it must end when its parent ends, however that happens (even SIGKILL, or a signal that comes
+// before the parent's handlers are in place), and a Ctrl-C or hang-up at the terminal is the parent's to
+// handle, so the simulator is not in the terminal's foreground group, where it would race the parent's
+// orderly stop by dropping the line first.
+[[noreturn]] void becomeSimulator(pid_t parent, int outputPipe, const char* program, char** argv) {
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);  // the parent is already gone
+    setpgid(0, 0);
+    // In a background group, output to a terminal set to 'stty tostop' would stop it with SIGTTOU; an ignored
+    // SIGTTOU lets the write through and stays ignored across exec.
+    signal(SIGTTOU, SIG_IGN);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    placeAt(outputPipe, STDOUT_FILENO);
+    const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);  // it does not read its input
+    if (nothing >= 0) placeAt(nothing, STDIN_FILENO);
+    execve(program, argv, environ);
+    constexpr std::string_view kCannotRun = "plcburn: cannot run ";
+    [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, kCannotRun.data(), kCannotRun.size());
+    ignored = write(STDERR_FILENO, program, std::strlen(program));
+    ignored = write(STDERR_FILENO, "\n", 1);
+    _exit(127);
+}
 
 }  // namespace
 
@@ -39,7 +75,8 @@ void SimulatorProcess::powerCycle() {
 
 std::string SimulatorProcess::start(const std::vector<std::string>& arguments, std::string& error) {
     int out[2];
-    if (pipe(out) != 0) {
+    // Close-on-exec, so a second simulator does not inherit the first one's pipe.
+    if (pipe2(out, O_CLOEXEC) != 0) {
         error = "cannot create a pipe";
         return {};
     }
@@ -50,28 +87,30 @@ std::string SimulatorProcess::start(const std::vector<std::string>& arguments, s
     for (auto& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = getpid();
+    m_pid = fork();
+    if (m_pid == 0) becomeSimulator(parent, out[1], program.c_str(), argv.data());
     close(out[1]);
-    if (spawned != 0) {
+    if (m_pid < 0) {
         m_pid = -1;
         close(out[0]);
         error = "cannot start " + program;
         return {};
     }
 
-    // The first line names the port; read it byte by byte so nothing after it is swallowed.
+    // The first line names the port; read it byte by byte so nothing after it is swallowed. A signal
+    // whose handler is already in place must not cut the line short.
     std::string line;
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    for (char c = 0;;) {
+        const ssize_t got = read(out[0], &c, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got != 1 || c == '\n') break;
+        line += c;
+    }
     m_output = out[0];
     if (!line.starts_with(kServingPrefix)) {
         stop();
-        error = "plcsim did not start: " + line;
+        error = line.empty() ? std::string("plcsim did not start") : "plcsim did not start: " + line;
         return {};
     }
     return line.substr(kServingPrefix.size());
@@ -82,8 +121,10 @@ void SimulatorProcess::stop() {
     m_output = -1;
     if (m_pid <= 0) return;
     kill(m_pid, SIGTERM);
+    // A signal for the parent may interrupt the wait; the dump is complete only once the simulator is reaped.
     int status = 0;
-    waitpid(m_pid, &status, 0);
+    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
     m_pid = -1;
 }
 

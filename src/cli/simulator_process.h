@@ -16,7 +16,8 @@ public:
     SimulatorProcess& operator=(const SimulatorProcess&) = delete;
 
     // Starts plcsim with these arguments and returns the port it serves, or an empty text with the
-    // reason in `error`.
+    // reason in `error`. The simulator ends when the thread that started it ends (call it from the main
+    // thread), and it is out of the terminal's reach: Ctrl-C and hang-ups are for this process to handle.
     std::string start(const std::vector<std::string>& arguments, std::string& error);
     // Ends the simulator and waits for it, so its flash dump is complete.
     void stop();
