@@ -186,6 +186,16 @@ std::string diagnosePort(const std::string& device) {
     return device + " opens, but not for Modbus: another program may hold it (see 'fuser " + device + "').";
 }
 
+bool exclusiveUseOverridden(const std::string& device) {
+    if (geteuid() != 0) return false;
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int exclusive = 0;
+    if (isatty(fd) == 0 || ioctl(fd, TIOCGEXCL, &exclusive) != 0) exclusive = 0;
+    close(fd);
+    return exclusive != 0;
+}
+
 std::string byIdName(const std::string& device) {
     std::error_code error;
     const auto target = std::filesystem::canonical(device, error);

@@ -11,6 +11,11 @@ namespace cli {
 // which), not a serial device. Called after the serial layer refused the device, so it always says something.
 std::string diagnosePort(const std::string& device);
 
+// Whether another program holds `device` for its exclusive use (TIOCEXCL) although it opens: only root
+// passes that flag, and then it would talk over the other program. False without looking for anyone else,
+// whom the open itself refuses, and for a device that does not open.
+bool exclusiveUseOverridden(const std::string& device);
+
 // The /dev/serial/by-id/ name that points at `device`; empty when there is none.
 std::string byIdName(const std::string& device);
 

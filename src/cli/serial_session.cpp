@@ -15,9 +15,11 @@
 #include "cli/interrupt_notifier.h"
 #include "cli/json_object.h"
 #include "cli/output_file.h"
+#include "cli/serial_device.h"
 #include "cli/settings_option.h"
 #include "cli/simulator_process.h"
 #include "cli/trace_writer.h"
+#include "download/messages.h"
 #include "download/qt/qt_modbus_lib.h"
 #include "session/session.h"
 #include "settings/system_settings.h"
@@ -256,6 +258,13 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
 
     for (auto& owned : stations) {
         Station& station = *owned;
+        if (exclusiveUseOverridden(station.port)) {
+            // Root would open it and talk over its holder: refused as the open refuses anyone else.
+            station.view.show({{}, download::text::kPortFailed, common::MessageOwner::Application});
+            station.view.show({{}, explainPortFailure(station.port), common::MessageOwner::Application});
+            finishStation(station, kExitLink, "port-failed");
+            continue;
+        }
         const int started = start(station.session);
         if (started != kExchangeRunning) {
             // A refused file is refused alike on every port: nothing is started anywhere.

@@ -355,22 +355,24 @@ TEST_F(PortCli, PortThatAnotherPlcburnIsWritingIsInUse) {
     EXPECT_EQ(first.wait(), 130) << "the first write goes on undisturbed until it is stopped";
 }
 
-// A terminal program that asked for exclusive use (TIOCEXCL) and takes no lock file. Root passes that
-// flag, so as root the test runs plcburn as nobody, with the device open to everyone else.
+// A terminal program that asked for exclusive use (TIOCEXCL) and takes no lock file. The open refuses
+// anyone but root, and root, whom it lets through, must refuse by itself rather than talk over the holder.
 TEST_F(PortCli, PortInExclusiveUseIsInUse) {
-    std::string whyNot;
-    const bool asNobody = runningAsRoot();
-    if (asNobody && !prepareNobody(whyNot)) GTEST_SKIP() << whyNot;
     startPlc({"--protocol", "1k"});
     ASSERT_EQ(chmod(port.c_str(), 0666), 0);
     const int held = open(port.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(ioctl(held, TIOCEXCL), 0);
 
-    const auto run = plcburn(asNobody, {"run", "--port", port, "--model", "1"});
-    EXPECT_EQ(run.status, kExitLink) << run.err;
-    EXPECT_NE(run.err.find(kCannotOpen), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(port + " is in use by another program"), std::string::npos) << run.err;
+    std::vector<bool> users = {false};
+    std::string whyNot;
+    if (runningAsRoot() && prepareNobody(whyNot)) users.push_back(true);
+    for (const bool asNobody : users) {
+        const auto run = plcburn(asNobody, {"run", "--port", port, "--model", "1"});
+        EXPECT_EQ(run.status, kExitLink) << asNobody << run.err;
+        EXPECT_NE(run.err.find(kCannotOpen), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(port + " is in use by another program"), std::string::npos) << run.err;
+    }
     close(held);
 }
 
