@@ -87,8 +87,7 @@ Burn burn(const std::vector<std::uint8_t>& image, int model, int plcs) {
     for (int i = 0; i < plcs; ++i) {
         auto station = std::make_unique<Station>();
         station->port = station->simulator.start(
-            {"--protocol", model == download::kModel4k ? "4k" : "1k", "--pace", "--busy-polls", "0"},
-            result.error);
+            {"--protocol", model == download::kModel4k ? "4k" : "1k", "--pace", "--busy-polls", "0"}, result.error);
         if (station->port.empty()) return result;
         Station& s = *station;
         s.modbus.setRequestObserver([&s](const download::ModbusRequest& request) {

@@ -75,11 +75,13 @@ public:
         require(station == kStation);
         const std::uint32_t end = std::uint32_t{writeStart} + writeCount;
         if (readStart == loader4k::kRegChecksum) {
-            require(writeStart >= loader4k::kRegPageBuffer && end <= loader4k::kRegPageBuffer + loader4k::kPageSize / 2);
+            require(writeStart >= loader4k::kRegPageBuffer &&
+                    end <= loader4k::kRegPageBuffer + loader4k::kPageSize / 2);
             require(writeCount == loader4k::kLongBlock / 2 || writeCount == loader4k::kShortBlock / 2);
         } else {
             require(readStart == loader1k::kRegChecksum);
-            require(writeStart >= loader1k::kRegPageBuffer && end <= loader1k::kRegPageBuffer + loader1k::kPageSize / 2);
+            require(writeStart >= loader1k::kRegPageBuffer &&
+                    end <= loader1k::kRegPageBuffer + loader1k::kPageSize / 2);
             require(writeCount == loader1k::kBlockLength / 2);
         }
         QueuedModbusLib::ModbusAddReadWriteRegCmd(station, readStart, readCount, writeStart, writeCount, values);
@@ -102,10 +104,12 @@ public:
 };
 
 // Values a loader shows, so that the fuzzer reaches deep states without guessing them.
+// clang-format off
 constexpr std::array<std::uint16_t, 12> kTelling{
     0, loader4k::kStatusReady, loader4k::kCmdTransfer, loader4k::kIdentityPresent, loader1k::kCmdBlock,
     loader1k::kStatusReady, loader1k::kStatusPageFailed, 2001, loader4k::kMarkChecksum, loader1k::kMarkLoaderSearch,
     1234, 1};
+// clang-format on
 
 // The answer to `request`: each register either a telling value, a raw word, or (for the checksum
 // register of a block) the block's true checksum. The count is the fuzzer's too: short and long
@@ -205,7 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t op = in.byte();
         const std::size_t endingsBefore = view.outcomes.size();
         switch (op % 9) {
-            case 0: {  // a new write command
+            // A new write command.
+            case 0: {
                 const int model = in.byte() % 3 - 1;  // -1: no model selected
                 const std::size_t imageSize = in.word() % (3 * loader4k::kPageSize + 1);
                 modbus.portOpens = (in.byte() & 7) != 0;
@@ -223,9 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (!wasOpen && link.linkOpen()) ++started;
                 break;
             }
-            case 2:
-                link.OnStopOperation();
-                break;
+            case 2: link.OnStopOperation(); break;
             case 3:  // the port is gone
                 if (modbus.open) {
                     modbus.open = false;
@@ -255,7 +258,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (request == nullptr) break;
                 checkFrame(*request);
                 require(modbus.queue().takeNext() == nullptr);  // one request on the line at a time
-                const std::vector<std::uint16_t> values = op % 9 == 7 ? loader.answer(*request) : answerTo(*request, in);
+                const std::vector<std::uint16_t> values =
+                    op % 9 == 7 ? loader.answer(*request) : answerTo(*request, in);
                 const int code = modbus.queue().onAnswer(values);
                 require(code == 0 || code == kModbusAnswer);
                 if (code != 0) link.OnModbusNotify(code);

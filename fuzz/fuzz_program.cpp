@@ -87,7 +87,8 @@ void checkListing(const progfile::ProgramListing& listing) {
         require(nameLine >= line && nameLine >= 1);
         if (nameLine != line) searchFrom = 0;
         line = nameLine;
-        const std::string_view shown = name.name == "END" ? std::string_view("END  ") : progfile::nameText(name.name, scratch);
+        const std::string_view shown =
+            name.name == "END" ? std::string_view("END  ") : progfile::nameText(name.name, scratch);
         const std::string_view lineText = lines[static_cast<std::size_t>(line - 1)];
         const std::size_t at = lineText.find(shown, searchFrom);
         require(at != std::string_view::npos);

@@ -27,10 +27,14 @@ bool isUtf8(std::string_view text) {
         const std::uint8_t lead = byte(i);
         std::size_t length = 1;
         std::uint32_t c = lead;
-        if (lead >= 0xF0) length = 4, c = lead & 0x07u;
-        else if (lead >= 0xE0) length = 3, c = lead & 0x0Fu;
-        else if (lead >= 0xC0) length = 2, c = lead & 0x1Fu;
-        else if (lead >= 0x80) return false;
+        if (lead >= 0xF0)
+            length = 4, c = lead & 0x07u;
+        else if (lead >= 0xE0)
+            length = 3, c = lead & 0x0Fu;
+        else if (lead >= 0xC0)
+            length = 2, c = lead & 0x1Fu;
+        else if (lead >= 0x80)
+            return false;
         if (i + length > text.size()) return false;
         for (std::size_t k = 1; k < length; ++k) {
             if ((byte(i + k) & 0xC0u) != 0x80u) return false;

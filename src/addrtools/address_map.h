@@ -16,8 +16,8 @@ struct AddressMapProfile {
     std::int32_t counter32Start;  // the first 32-bit counter
     std::int32_t mBitCount;
     std::int32_t sBitCount;
-    std::int32_t timerBase;       // the register holding T0's current value
-    std::int32_t counterBase;     // the register holding C0's current value
+    std::int32_t timerBase;    // the register holding T0's current value
+    std::int32_t counterBase;  // the register holding C0's current value
     std::int32_t vBase;
     std::int32_t zBase;
 
@@ -45,14 +45,14 @@ constexpr const AddressMapProfile* profileForModel(int modelPosition) {
 
 // ---- Bit space: bit k lies in data register k / 16 at bit k % 16 ----
 inline constexpr std::int32_t kBitsPerRegister = 16;
-inline constexpr std::int32_t kXFirstBit = 0;     // X0-X377, octal numbering
-inline constexpr std::int32_t kYFirstBit = 256;   // Y0-Y377, octal numbering
-inline constexpr std::int32_t kTbFirstBit = 512;  // timer contacts TB0-TB255
-inline constexpr std::int32_t kCbFirstBit = 768;  // counter contacts CB0-CB255
-inline constexpr std::int32_t kSFirstBit = 1024;  // S0 to S(sBitCount - 1)
-inline constexpr std::int32_t kMFirstBit = 2048;  // M0 to M(mBitCount - 1)
-inline constexpr std::int32_t kIoOctalLimit = 378;       // X and Y numbers as typed stay below this
-inline constexpr std::int32_t kContactCount = 256;       // TB and CB
+inline constexpr std::int32_t kXFirstBit = 0;       // X0-X377, octal numbering
+inline constexpr std::int32_t kYFirstBit = 256;     // Y0-Y377, octal numbering
+inline constexpr std::int32_t kTbFirstBit = 512;    // timer contacts TB0-TB255
+inline constexpr std::int32_t kCbFirstBit = 768;    // counter contacts CB0-CB255
+inline constexpr std::int32_t kSFirstBit = 1024;    // S0 to S(sBitCount - 1)
+inline constexpr std::int32_t kMFirstBit = 2048;    // M0 to M(mBitCount - 1)
+inline constexpr std::int32_t kIoOctalLimit = 378;  // X and Y numbers as typed stay below this
+inline constexpr std::int32_t kContactCount = 256;  // TB and CB
 
 // ---- Word space ----
 // The plain and special D ranges are fixed; they do not follow wordSpaceSize.

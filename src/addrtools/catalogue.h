@@ -26,8 +26,8 @@ struct CatalogueEntry {
     std::string_view description;  // shown after the module kind's prefix
     std::int32_t serial;           // running number; nothing reads it
     AreaCode area;
-    std::int32_t offset8;  // inside the module's block: 8-channel temperature controllers, AD and I/O modules
-    std::int32_t offset4;  // 4-channel temperature controllers; 0 in the AD/IO catalogue
+    std::int32_t offset8;     // inside the module's block: 8-channel temperature controllers, AD and I/O modules
+    std::int32_t offset4;     // 4-channel temperature controllers; 0 in the AD/IO catalogue
     std::string_view device;  // the PLC address's letter: "M", "D", "X" or "Y"
 };
 

@@ -14,8 +14,8 @@ constexpr auto kSimArgs = "sim-args";
 
 // The parser's options, described once for parsing and for the usage text.
 void describe(QCommandLineParser& parser) {
-    parser.setApplicationDescription(
-        QStringLiteral("The main window: open a *.wpg program, choose the PLC set-up, write it into the PLC, run, stop."));
+    parser.setApplicationDescription(QStringLiteral(
+        "The main window: open a *.wpg program, choose the PLC set-up, write it into the PLC, run, stop."));
     parser.addOptions({
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this text.")},
         {kSettings, QStringLiteral("Read and write this settings file instead of plc_sys.ini beside the program."),

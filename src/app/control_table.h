@@ -11,16 +11,16 @@
 namespace app {
 
 enum class ControlKind : std::uint8_t {
-    Label,        // static text
-    Edit,         // single-line edit with a border, scrolling sideways
+    Label,  // static text
+    Edit,   // single-line edit with a border, scrolling sideways
     Button,
-    DropList,     // drop-down list; its height is the height when dropped down
-    PortList,     // the serial port list: a drop-down list that also takes a typed device path
-    LogBox,       // multi-line edit: border, vertical scroll bar, takes Return, scrolls sideways
-    ProgressBar,  // range 0..100
-    GroupBox,     // a frame with its caption on the top edge
-    CheckBox,     // auto check box, initially checked
-    ReadOnlyEdit, // an edit that shows a result: selectable, not editable
+    DropList,      // drop-down list; its height is the height when dropped down
+    PortList,      // the serial port list: a drop-down list that also takes a typed device path
+    LogBox,        // multi-line edit: border, vertical scroll bar, takes Return, scrolls sideways
+    ProgressBar,   // range 0..100
+    GroupBox,      // a frame with its caption on the top edge
+    CheckBox,      // auto check box, initially checked
+    ReadOnlyEdit,  // an edit that shows a result: selectable, not editable
 };
 
 struct ControlRow {

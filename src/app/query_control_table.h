@@ -52,7 +52,8 @@ consteval GroupCaption groupCaption(int number) {
 }
 consteval std::array<GroupCaption, addrtools::kSlotCount> groupCaptions() {
     std::array<GroupCaption, addrtools::kSlotCount> captions{};
-    for (int slot = 0; slot < addrtools::kSlotCount; ++slot) captions[static_cast<std::size_t>(slot)] = groupCaption(slot + 1);
+    for (int slot = 0; slot < addrtools::kSlotCount; ++slot)
+        captions[static_cast<std::size_t>(slot)] = groupCaption(slot + 1);
     return captions;
 }
 }  // namespace detail
@@ -120,7 +121,8 @@ consteval auto queryControls() {
         for (const SlotRow& row : kSlotRows) {
             const std::string_view text =
                 row.role == R::Frame ? kGroupCaptions[static_cast<std::size_t>(slot)].view() : row.text;
-            rows[next++] = ControlRow{slotControlId(slot, row.role), row.kind, text, left + row.x, top + row.y, row.w, row.h};
+            rows[next++] =
+                ControlRow{slotControlId(slot, row.role), row.kind, text, left + row.x, top + row.y, row.w, row.h};
         }
     }
     return rows;

@@ -1,6 +1,5 @@
 #include "app/settings_location.h"
 
-
 #include "app/qt_text.h"
 #include "settings/settings_folder.h"
 #include "settings/system_settings.h"

@@ -15,7 +15,6 @@
 #include <QTextDocument>
 #include <QUrl>
 
-
 #include "app/app_icon.h"
 #include "app/control_factory.h"
 #include "app/control_table.h"
@@ -45,9 +44,7 @@ QString programFileOf(const QMimeData* data) {
 }  // namespace
 
 CUSERDlg::CUSERDlg(session::SettingsStore& store, ModalDialogs& dialogs, QWidget* parent)
-    : QDialog(parent, kFixedDialogWithCloseBox),
-      m_dialogs(dialogs),
-      m_session(m_modbus, *this, *this, store) {
+    : QDialog(parent, kFixedDialogWithCloseBox), m_dialogs(dialogs), m_session(m_modbus, *this, *this, store) {
     setWindowTitle(qt(text::kCaption));
     setWindowIcon(appIcon());
     setFont(dialogFont(kDialogFont));
@@ -86,7 +83,8 @@ void CUSERDlg::connectControls() {
     connect(button(ctl::kStopButton), &QPushButton::clicked, this, &CUSERDlg::OnStopOperation);
     connect(button(ctl::kExpansionButton), &QPushButton::clicked, this, &CUSERDlg::OnExpansionQuery);
 
-    connect(m_pathEdit, &QLineEdit::textChanged, this, [this](const QString& path) { m_session.setPathText(utf8(path)); });
+    connect(m_pathEdit, &QLineEdit::textChanged, this,
+            [this](const QString& path) { m_session.setPathText(utf8(path)); });
     for (const ListControl& bound : kListControls)
         connect(list(bound.id), &QComboBox::currentIndexChanged, this,
                 [this, &bound](int position) { onListChosen(bound, position); });
@@ -213,7 +211,8 @@ void CUSERDlg::OnExpansionQuery() {
     m_expansionQuery->show();
     const QSize frame = m_expansionQuery->frameGeometry().size() - m_expansionQuery->size();
     m_expansionQuery->resize(QSize(query::kOpenedWidth, query::kOpenedHeight) - frame);
-    m_expansionQuery->move((main.x() + right - query::kOpenedWidth) / 2, (main.y() + bottom - query::kOpenedHeight) / 2);
+    m_expansionQuery->move((main.x() + right - query::kOpenedWidth) / 2,
+                           (main.y() + bottom - query::kOpenedHeight) / 2);
     m_expansionQuery->OnWindowShown();
 }
 
@@ -262,14 +261,14 @@ void CUSERDlg::setCommandButtonsEnabled(bool enabled) {
     m_runButton->setEnabled(enabled);
 }
 
-
 bool CUSERDlg::confirmPowerCycle(std::string_view text) {
     return m_dialogs.confirmPowerCycle(windowTitle(), qt(text), this);
 }
 
 void CUSERDlg::show(const common::Message& message) {
     const QString caption = message.caption.empty() ? windowTitle() : qt(message.caption);
-    m_dialogs.showMessage(caption, qt(message.text), message.owner == common::MessageOwner::Application ? this : nullptr);
+    m_dialogs.showMessage(caption, qt(message.text),
+                          message.owner == common::MessageOwner::Application ? this : nullptr);
 }
 
 // Straight into the document: the edit's own setPlainText also re-formats the whole text once more,

@@ -69,8 +69,7 @@ int runAddr(std::span<const std::string_view> args, const CommandIo& io) {
     if (profile == nullptr) profile = &addrtools::kUnloadedProfile;
 
     for (const std::string_view text : texts) {
-        const bool fromModbus =
-            options.from == From::Modbus || (options.from == From::Guess && isModbusAddress(text));
+        const bool fromModbus = options.from == From::Modbus || (options.from == From::Guess && isModbusAddress(text));
         // The letter R keeps the window's fields as they were; a line has nothing to keep.
         const addrtools::ConversionTexts shown =
             fromModbus ? addrtools::modbusToMitsubishi(text, *profile)

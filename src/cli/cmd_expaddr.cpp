@@ -98,8 +98,7 @@ int slotHolding(const addrtools::ExpansionQuery& query, int stationPosition) {
 // Where the user chooses the next station: the enabled free slot.
 int firstFreeSlot(const addrtools::ExpansionQuery& query) {
     for (int slot = 0; slot < addrtools::kSlotCount; ++slot)
-        if (query.slot(slot).stationListEnabled &&
-            query.slot(slot).station == addrtools::kStationUnusedPosition)
+        if (query.slot(slot).stationListEnabled && query.slot(slot).station == addrtools::kStationUnusedPosition)
             return slot;
     return -1;
 }
@@ -127,7 +126,8 @@ int runExpAddr(std::span<const std::string_view> args, const CommandIo& io) {
         if (!choice)
             return usageError(kExpAddr, io,
                               "a SLOT is STATION[:4|:8][=NAME] with a station of 20-35, 50-57, 60-67 or 70-77 (:4 "
-                              "and :8 only for 20-35): " + std::string(text));
+                              "and :8 only for 20-35): " +
+                                  std::string(text));
         choices.push_back(*choice);
     }
     if (choices.empty() || choices.size() > static_cast<std::size_t>(addrtools::kSlotCount))

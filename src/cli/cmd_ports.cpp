@@ -40,10 +40,10 @@ int runPorts(std::span<const std::string_view> args, const CommandIo& io) {
         PortLine line;
         line.device = info.systemLocation().toStdString();
         line.byId = byIdName(line.device);
-        line.description = (info.manufacturer().isEmpty() ? info.description()
-                                                          : info.manufacturer() + " " + info.description())
-                               .trimmed()
-                               .toStdString();
+        line.description =
+            (info.manufacturer().isEmpty() ? info.description() : info.manufacturer() + " " + info.description())
+                .trimmed()
+                .toStdString();
         if (info.hasVendorIdentifier() && info.hasProductIdentifier())
             line.usbId = hex4(info.vendorIdentifier()) + ":" + hex4(info.productIdentifier());
         line.serial = info.serialNumber().toStdString();

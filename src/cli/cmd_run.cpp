@@ -26,8 +26,7 @@ int runRun(std::span<const std::string_view> args, const CommandIo& io) {
     SerialOptions options;
     std::vector<std::string_view> rest;
     std::string error;
-    if (!parseOptions(args, kOptions, options, rest, error) || !finishSerialOptions(options, error) ||
-        !rest.empty()) {
+    if (!parseOptions(args, kOptions, options, rest, error) || !finishSerialOptions(options, error) || !rest.empty()) {
         return usageError(kRun, io, error);
     }
     const auto store = settingsStore(options.settingsPath, kRun.name, io.err);

@@ -2,9 +2,9 @@
 #include <array>
 
 #include "cli/command.h"
-#include "cli/terminal.h"
 #include "cli/serial_session.h"
 #include "cli/settings_option.h"
+#include "cli/terminal.h"
 #include "cli/translation_lines.h"
 
 namespace cli {
@@ -41,9 +41,10 @@ int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
 
     // The power-cycle prompt needs someone to answer it: refuse now rather than after opening the port.
     if (!options.assumeYes && !haveTerminal()) {
-        std::fputs("plcburn write: no terminal to answer the power-cycle prompt on; give --yes and switch "
-                   "the PLC off and on when the write begins\n",
-                   io.err);
+        std::fputs(
+            "plcburn write: no terminal to answer the power-cycle prompt on; give --yes and switch "
+            "the PLC off and on when the write begins\n",
+            io.err);
         return kExitUsage;
     }
 

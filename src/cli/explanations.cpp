@@ -46,8 +46,7 @@ std::string explainOutcome(download::LinkOutcome outcome, const ExchangeFigures&
         case LinkOutcome::RunNoAnswer:
             return "plcburn: failed: no answer from the PLC on " + f.port +
                    ": check that it is powered, the cable, the port and the model (--model).";
-        case LinkOutcome::Stopped:
-            return "plcburn: stopped; the link to " + f.port + " is closed." + partialProgram(f);
+        case LinkOutcome::Stopped: return "plcburn: stopped; the link to " + f.port + " is closed." + partialProgram(f);
         case LinkOutcome::LinkLost:
             return "plcburn: failed: the port " + f.port + " went away (adapter unplugged?)." + partialProgram(f);
     }

@@ -15,20 +15,21 @@ void printWrapped(std::FILE* out, std::string_view text, std::size_t first, std:
 }
 
 void printHelp(std::FILE* out) {
-    std::fprintf(out,
-                 "plcburn " PLCBURN_VERSION ": burns ladder programs into PLCs over serial Modbus RTU\n\n"
-                 "usage: plcburn <command> [arguments]\n"
-                 "       plcburn --help | --version\n\n"
-                 "commands:\n");
+    std::fprintf(out, "plcburn " PLCBURN_VERSION
+                      ": burns ladder programs into PLCs over serial Modbus RTU\n\n"
+                      "usage: plcburn <command> [arguments]\n"
+                      "       plcburn --help | --version\n\n"
+                      "commands:\n");
     for (const auto& command : cli::allCommands()) {
         const std::string usage = std::string(command.name) + " " + std::string(command.usage);
         printWrapped(out, usage, 2, 8);
         printWrapped(out, command.summary, 6, 6);
     }
-    std::fputs("\nsettings: the PLC set-up comes from the window's settings file (a first\n"
-               "start's defaults while there is none), or from the file --settings INI names.\n"
-               "The window's file:\n",
-               out);
+    std::fputs(
+        "\nsettings: the PLC set-up comes from the window's settings file (a first\n"
+        "start's defaults while there is none), or from the file --settings INI names.\n"
+        "The window's file:\n",
+        out);
     // A path is one word: it may pass the 80 columns, but it is never broken.
     std::fprintf(out, "  %s\n", cli::windowSettingsPath().c_str());
     std::fprintf(out, "\nexit status:\n");

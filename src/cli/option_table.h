@@ -61,8 +61,7 @@ bool sortArguments(std::span<const std::string_view> args, std::span<const Optio
                    std::vector<OptionWord>& options, std::vector<std::string_view>& operands, std::string& error);
 
 // The operands of a command that takes no options; false for any option.
-bool parseOperands(std::span<const std::string_view> args, std::vector<std::string_view>& operands,
-                   std::string& error);
+bool parseOperands(std::span<const std::string_view> args, std::vector<std::string_view>& operands, std::string& error);
 
 // The help lines of `specs` in their order, within 80 columns.
 std::string optionsHelp(std::span<const OptionSpec> specs);

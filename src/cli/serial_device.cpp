@@ -84,7 +84,7 @@ bool isRunning(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPE
 // Qt's serial port takes a lock file before it opens a device, and refuses one whose lock another live
 // program holds. It looks in these folders in this order and uses the first it may read that holds the
 // file or may take it; root is refused there too, although the device itself would open for it.
-constexpr const char* kLockFolders[] = {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp",
+constexpr const char* kLockFolders[] = {"/var/lock", "/etc/locks", "/var/spool/locks",  "/var/spool/uucp",
                                         "/tmp",      "/var/tmp",   "/var/lock/lockdev", "/run/lock"};
 
 std::string lockFileOf(const std::string& device) {
@@ -162,8 +162,9 @@ std::string diagnosePort(const std::string& device) {
         const int error = errno;
         switch (error) {
             case ENOENT:
-                return device + " does not exist: is the adapter plugged in? 'plcburn ports' lists the serial "
-                                "ports this machine has; /dev/serial/by-id/ names each USB adapter.";
+                return device +
+                       " does not exist: is the adapter plugged in? 'plcburn ports' lists the serial "
+                       "ports this machine has; /dev/serial/by-id/ names each USB adapter.";
             case EACCES:
             case EPERM: return permissionDenied(device);
             case EBUSY: {

@@ -90,7 +90,8 @@ bool setRunAfterWrite(SerialOptions& options, std::string_view, std::string&) {
 
 bool finishSerialOptions(SerialOptions& options, std::string& error) {
     if (options.ports.empty() && !options.simulate) {
-        if (const char* fromEnvironment = std::getenv("PLCBURN_PORT"); fromEnvironment != nullptr && *fromEnvironment != 0)
+        if (const char* fromEnvironment = std::getenv("PLCBURN_PORT");
+            fromEnvironment != nullptr && *fromEnvironment != 0)
             options.ports.emplace_back(fromEnvironment);
     }
     if (options.simulate == !options.ports.empty()) {

@@ -1,9 +1,9 @@
 #include "cli/serial_session.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QTimer>
-#include <QEventLoop>
 
 #include <chrono>
 #include <cstdio>
@@ -58,8 +58,8 @@ std::string_view statusName(int status) {
 
 void printSummary(std::FILE* out, const ExchangeFigures& f) {
     const double rate = f.seconds > 0 ? f.totalBytes / f.seconds : 0;
-    std::fprintf(out, "wrote %u bytes to %s in %.2f s (%.0f B/s, %u resent)\n", f.totalBytes, f.port.c_str(),
-                 f.seconds, rate, f.resends);
+    std::fprintf(out, "wrote %u bytes to %s in %.2f s (%.0f B/s, %u resent)\n", f.totalBytes, f.port.c_str(), f.seconds,
+                 rate, f.resends);
 }
 
 namespace {
@@ -76,7 +76,7 @@ struct Station {
     session::Session session;
     int status = kExchangeRunning;  // the exit status once it is done
     bool runAfterWrite = false;
-    bool running = false;  // the run command follows a successful write
+    bool running = false;   // the run command follows a successful write
     bool timedOut = false;  // --timeout ended the wait for the loader
     std::string outcome;
     // Requests that went unanswered (silent or damaged) or were refused with an exception.
@@ -99,7 +99,8 @@ QtLogRoute g_qtLog;
 
 void routeQtMessage(QtMsgType, const QMessageLogContext& context, const QString& message) {
     const std::string text = message.toStdString();
-    if (g_qtLog.onlyLink != nullptr && text.find("wrong CRC") != std::string::npos) g_qtLog.onlyLink->noteDamagedAnswer();
+    if (g_qtLog.onlyLink != nullptr && text.find("wrong CRC") != std::string::npos)
+        g_qtLog.onlyLink->noteDamagedAnswer();
     if (g_qtLog.trace != nullptr) g_qtLog.trace->qtMessage(context.category != nullptr ? context.category : "qt", text);
 }
 
@@ -143,8 +144,7 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
     std::vector<std::string> ports = options.ports;
     if (options.simulate) {
         // The model decides which loader the simulated PLC plays.
-        const int model =
-            options.model.value_or(store.load().value_or(settings::defaultSettings()).positions.model);
+        const int model = options.model.value_or(store.load().value_or(settings::defaultSettings()).positions.model);
         std::vector<std::string> simArgs = {"--protocol", model == download::kModel4k ? "4k" : "1k"};
         simArgs.insert(simArgs.end(), options.simulatorArguments.begin(), options.simulatorArguments.end());
         std::string error;
@@ -199,12 +199,13 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
         Station& station = *owned;
         station.modbus.setTrace([&station, &trace](const download::TraceFrame& frame) {
             if (!frame.isRequest && frame.kind == download::AnswerKind::Exception) ++station.refused;
-            if (!frame.isRequest && (frame.kind == download::AnswerKind::Silent ||
-                                     frame.kind == download::AnswerKind::Damaged))
+            if (!frame.isRequest &&
+                (frame.kind == download::AnswerKind::Silent || frame.kind == download::AnswerKind::Damaged))
                 ++station.unanswered;
             if (trace) trace->frame(station.port, frame);
         });
-        if (trace) station.view.onDecision = [&station, &trace](std::string_view what) { trace->line(station.port, what); };
+        if (trace)
+            station.view.onDecision = [&station, &trace](std::string_view what) { trace->line(station.port, what); };
     }
 
     QEventLoop loop;
@@ -221,7 +222,8 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
             if (outcome == download::LinkOutcome::Downloaded && station.runAfterWrite && !station.running) {
                 station.running = true;
                 // Started from the event loop, not from inside the step that ended the download.
-                QMetaObject::invokeMethod(&app, [&station] { station.session.OnRunPlc(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    &app, [&station] { station.session.OnRunPlc(); }, Qt::QueuedConnection);
                 return;
             }
             if (station.timedOut) {
@@ -282,8 +284,8 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
         }
     }
     if (const codegen::CodeImage& image = stations.front()->session.codeImage(); image.count > 0) {
-        const std::string text = "image " + std::to_string(image.count * 4) + " bytes (" +
-                                 std::to_string(image.count) + " items), sha256 " + imageSha256(image);
+        const std::string text = "image " + std::to_string(image.count * 4) + " bytes (" + std::to_string(image.count) +
+                                 " items), sha256 " + imageSha256(image);
         if (trace) trace->line("plcburn", text);
         if (options.verbosity == Verbosity::Verbose) board.printLine({}, "plcburn: " + text);
     }
@@ -302,8 +304,9 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
             station.outcome = statusName(kExitInternal);
         }
         if (station.timedOut)
-            std::fprintf(err, "%s\n", explainTimeout(station.port, options.timeoutSeconds, station.unanswered,
-                                                     station.refused).c_str());
+            std::fprintf(
+                err, "%s\n",
+                explainTimeout(station.port, options.timeoutSeconds, station.unanswered, station.refused).c_str());
         else if (station.view.outcome() && (station.status != kExitOk || options.verbosity != Verbosity::Quiet))
             std::fprintf(err, "%s\n", explainOutcome(*station.view.outcome(), station.figures()).c_str());
         if (status == kExitOk || (station.status >= 128 && status < 128)) status = station.status;

@@ -9,7 +9,9 @@
 namespace cli {
 
 ProgressBoard::ProgressBoard(std::FILE* stream, int rows)
-    : m_stream(stream), m_redrawable(isRedrawableTerminal(stream)), m_prefixed(rows > 1),
+    : m_stream(stream),
+      m_redrawable(isRedrawableTerminal(stream)),
+      m_prefixed(rows > 1),
       m_rows(static_cast<std::size_t>(rows)) {}
 
 int ProgressBoard::columns() const { return terminalColumns(m_stream); }
@@ -56,8 +58,12 @@ void ProgressBoard::setRow(int row, std::string line) {
 }
 
 TerminalView::TerminalView(ProgressBoard& board, int row, std::string port, bool assumeYes, Verbosity verbosity)
-    : m_board(board), m_row(row), m_port(std::move(port)), m_terminal(board.redrawable() && verbosity != Verbosity::Quiet),
-      m_assumeYes(assumeYes), m_verbosity(verbosity) {}
+    : m_board(board),
+      m_row(row),
+      m_port(std::move(port)),
+      m_terminal(board.redrawable() && verbosity != Verbosity::Quiet),
+      m_assumeYes(assumeYes),
+      m_verbosity(verbosity) {}
 
 // The window shows a failure both in a box and on its information line; a terminal needs it once.
 void TerminalView::printLine(std::string_view text) {
@@ -114,8 +120,8 @@ void TerminalView::downloadProgress(std::uint32_t sent, std::uint32_t total, std
 // One line that never reaches the terminal's last column, so a redraw never leaves a wrapped row behind.
 void TerminalView::drawBar(std::chrono::steady_clock::time_point now) {
     const int percent = static_cast<int>(std::uint64_t{m_sent} * 100 / m_total);
-    std::string figures = " " + std::to_string(percent) + "% " + std::to_string(m_sent) + "/" +
-                          std::to_string(m_total) + " B";
+    std::string figures =
+        " " + std::to_string(percent) + "% " + std::to_string(m_sent) + "/" + std::to_string(m_total) + " B";
     // The rate since the first block: the wait for the loader and the erase do not count.
     const double elapsed = std::chrono::duration<double>(now - m_started).count();
     if (m_sent > m_startedAt && m_sent < m_total && elapsed > 0) {
@@ -159,7 +165,6 @@ void TerminalView::exchangeEnded(download::LinkOutcome outcome) {
 }
 
 void TerminalView::hideProgress() { clearBar(); }
-
 
 bool TerminalView::confirmPowerCycle(std::string_view text) {
     if (!m_assumeYes || m_verbosity != Verbosity::Quiet) printLine(text);

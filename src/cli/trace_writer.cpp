@@ -66,13 +66,12 @@ std::string describeRequest(const download::ModbusRequest& request) {
     using Kind = download::ModbusRequest::Kind;
     const std::string written = std::to_string(request.writeStart);
     switch (request.kind) {
-        case Kind::Read:
-            return "read " + std::to_string(request.readStart) + " x" + std::to_string(request.readCount);
+        case Kind::Read: return "read " + std::to_string(request.readStart) + " x" + std::to_string(request.readCount);
         case Kind::Write: return "write " + written + " =" + values(request.values);
         case Kind::ReadWrite:
-            return "write " + written + ".." + std::to_string(request.writeStart + request.values.size() - 1) +
-                   " (" + std::to_string(request.values.size()) + " registers), read " +
-                   std::to_string(request.readStart) + " x" + std::to_string(request.readCount);
+            return "write " + written + ".." + std::to_string(request.writeStart + request.values.size() - 1) + " (" +
+                   std::to_string(request.values.size()) + " registers), read " + std::to_string(request.readStart) +
+                   " x" + std::to_string(request.readCount);
     }
     return {};
 }
@@ -94,7 +93,9 @@ void TraceWriter::frame(std::string_view port, const download::TraceFrame& frame
     } else {
         std::string summary;
         switch (frame.kind) {
-            case download::AnswerKind::Answered: summary = "answered" + answeredValues(m_lastRequest, frame.bytes); break;
+            case download::AnswerKind::Answered:
+                summary = "answered" + answeredValues(m_lastRequest, frame.bytes);
+                break;
             case download::AnswerKind::Exception:
                 summary = "exception " + std::to_string(frame.exceptionCode) + " (" +
                           exceptionMeaning(frame.exceptionCode) + ")";
@@ -109,8 +110,8 @@ void TraceWriter::frame(std::string_view port, const download::TraceFrame& frame
 }
 
 void TraceWriter::qtMessage(std::string_view category, std::string_view message) {
-    std::fprintf(m_stream, "%s %.*s: %.*s\n", timestamp().c_str(), static_cast<int>(category.size()),
-                 category.data(), static_cast<int>(message.size()), message.data());
+    std::fprintf(m_stream, "%s %.*s: %.*s\n", timestamp().c_str(), static_cast<int>(category.size()), category.data(),
+                 static_cast<int>(message.size()), message.data());
     std::fflush(m_stream);
 }
 

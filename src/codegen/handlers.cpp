@@ -25,8 +25,7 @@ void timerCoil(TranslationContext& context, std::span<const TimerCode> codes) {
     const auto& in = context.instruction;
     const Operand& coil = in.entries[0];
     const Operand& setValue = in.entries[1];
-    const TimerCode* row =
-        findTimerCode(codes, coil.kind, static_cast<std::uint32_t>(coil.value), setValue.kind);
+    const TimerCode* row = findTimerCode(codes, coil.kind, static_cast<std::uint32_t>(coil.value), setValue.kind);
     if (row == nullptr) {
         context.markUnsupported(UnsupportedReason::OperandKind);
         return;
@@ -70,8 +69,7 @@ void TranslationContext::markUnsupported(UnsupportedReason reason) {
     markUnsupportedAt(instruction.classCode, reason, instructionOffset);
 }
 
-void TranslationContext::markUnsupportedAt(std::uint16_t classCode, UnsupportedReason reason,
-                                           std::int32_t offset) {
+void TranslationContext::markUnsupportedAt(std::uint16_t classCode, UnsupportedReason reason, std::int32_t offset) {
     ++image.unsupportedCount;
     if (report != nullptr && report->unsupported.size() < kMaxListedUnsupported)
         report->unsupported.push_back({.classCode = classCode, .reason = reason, .offset = offset});

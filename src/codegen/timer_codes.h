@@ -65,11 +65,10 @@ inline constexpr TimerCode kTimdCodes[] = {
 using timer_rows::kTimCodes;
 using timer_rows::kTimdCodes;
 
-constexpr const TimerCode* findTimerCode(std::span<const TimerCode> codes, std::uint16_t device,
-                                         std::uint32_t number, std::uint16_t setValue) {
+constexpr const TimerCode* findTimerCode(std::span<const TimerCode> codes, std::uint16_t device, std::uint32_t number,
+                                         std::uint16_t setValue) {
     for (const auto& row : codes)
-        if (row.device == device && row.setValue == setValue && number >= row.first && number <= row.last)
-            return &row;
+        if (row.device == device && row.setValue == setValue && number >= row.first && number <= row.last) return &row;
     return nullptr;
 }
 

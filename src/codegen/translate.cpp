@@ -90,8 +90,7 @@ Refusal Translator::run() {
             case TokenEffect::Nothing:
                 // The decoder leaves its previous result in place for a token it cannot read; acting on
                 // it would repeat the previous instruction. The unreadable token is counted instead.
-                if (!skipping)
-                    m_context.markUnsupportedAt(0, UnsupportedReason::UnrecognisedToken, m_tokenStart);
+                if (!skipping) m_context.markUnsupportedAt(0, UnsupportedReason::UnrecognisedToken, m_tokenStart);
                 skipping = true;
                 break;
             case TokenEffect::NoDevice:  // a placeholder or foreign token carries nothing to translate
@@ -136,8 +135,7 @@ Step Translator::instruction() {
                     ++in.entryCount;
                 }
                 break;
-            case TokenEffect::EndOfData:
-                return refuse(Refusal::NoEnd);
+            case TokenEffect::EndOfData: return refuse(Refusal::NoEnd);
         }
     }
     dispatch(m_context);

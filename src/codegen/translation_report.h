@@ -31,9 +31,9 @@ enum class UnsupportedReason : std::uint8_t {
 struct UnsupportedInstruction {
     std::uint16_t classCode = 0;  // 0 when no decoded instruction stands there
     UnsupportedReason reason = UnsupportedReason::NoTranslation;
-    std::int32_t offset = 0;        // where its token starts in the file (filler before it included)
-    std::int32_t listingLine = 0;   // 1-based line of the instruction listing
-    std::string_view mnemonic{};    // as the listing names the token there; empty when it names nothing
+    std::int32_t offset = 0;       // where its token starts in the file (filler before it included)
+    std::int32_t listingLine = 0;  // 1-based line of the instruction listing
+    std::string_view mnemonic{};   // as the listing names the token there; empty when it names nothing
 };
 
 // The report lists at most this many instructions; the image's count stays exact beyond it.

@@ -11,8 +11,8 @@ namespace download {
 // How an exchange ended, for front ends that need more than the texts (the CLI's exit status).
 enum class LinkOutcome : std::uint8_t {
     Downloaded,
-    DownloadFailed,   // the PLC could not program a page
-    NotInLoader,      // the PLC answered, but not as its loader
+    DownloadFailed,  // the PLC could not program a page
+    NotInLoader,     // the PLC answered, but not as its loader
     RunSent,
     RunNoAnswer,
     Stopped,
@@ -26,7 +26,7 @@ public:
     virtual void setInfoLine(std::string_view text) = 0;  // the information line
     // A progress text for the information line; front ends with a bar of their own may show that instead.
     virtual void setProgressInfo(std::string_view text) { setInfoLine(text); }
-    virtual void showProgress(int percent) = 0;           // shows the progress bar at 0..100
+    virtual void showProgress(int percent) = 0;  // shows the progress bar at 0..100
     virtual void hideProgress() = 0;
     virtual void setCommandButtonsEnabled(bool enabled) = 0;  // write and run
     // An OK-only message box with the window's caption, owned by the window: every box goes through

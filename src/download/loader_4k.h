@@ -30,7 +30,7 @@ inline constexpr std::uint16_t kTransferReads = 1;      // the status alone, to 
 inline constexpr std::uint16_t kChecksumReads = 1;
 
 // Planted in local copies so that a fresh answer can be told from none.
-inline constexpr std::uint16_t kMarkStatus = 0;        // in the status and identity registers
+inline constexpr std::uint16_t kMarkStatus = 0;  // in the status and identity registers
 inline constexpr std::uint16_t kMarkChecksum = 0xA5A5;
 // A page's first block plants 0 instead: its answer comes before the status read that lets the
 // step look at the checksum, so this marker is never compared.

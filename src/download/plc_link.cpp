@@ -20,7 +20,6 @@ constexpr int kPropertyC = 50;
 constexpr std::uint16_t low(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); }
 constexpr std::uint16_t high(std::uint32_t v) { return static_cast<std::uint16_t>(v >> 16); }
 
-
 }  // namespace
 
 std::uint32_t wholePages(std::uint32_t size, std::uint32_t page) {
@@ -46,7 +45,8 @@ void PlcLink::startDownload(std::span<const std::uint8_t> image, int modelPositi
     // The progress figures describe the image held, even when the port then refuses to open.
     m_sentOffset = 0;
     m_resendCount = 0;
-    m_imageSize = wholePages(static_cast<std::uint32_t>(image.size()), is4k ? loader4k::kPageSize : loader1k::kPageSize);
+    m_imageSize =
+        wholePages(static_cast<std::uint32_t>(image.size()), is4k ? loader4k::kPageSize : loader1k::kPageSize);
     m_image.assign(image.begin(), image.end());
     m_image.resize(m_imageSize, 0);
     m_words.resize(m_imageSize / 2);
@@ -289,7 +289,8 @@ void PlcLink::stepWait4kReady() {
     }
     const int size = static_cast<int>(m_imageSize);
     const int resends = static_cast<int>(m_resendCount);
-    m_view.setInfoLine(m_resendCount > 0 ? common::formatText(text::kDoneWithResends, size, resends) : common::formatText(text::kDone, size));
+    m_view.setInfoLine(m_resendCount > 0 ? common::formatText(text::kDoneWithResends, size, resends)
+                                         : common::formatText(text::kDone, size));
     endDownload(text::kSuccess, LinkOutcome::Downloaded);
 }
 
@@ -557,7 +558,8 @@ void PlcLink::showProgress1k() {
 // Hundredths of a percent; the +1 makes a finished image read exactly 100.00.
 ProgressDisplay progress4k(std::uint32_t sentOffset, std::uint32_t imageSize) {
     const auto p = static_cast<unsigned>((std::uint64_t{sentOffset} * 10000 + 1) / imageSize);
-    return {common::formatText(text::kProgress4k, static_cast<unsigned>(imageSize), p / 100, p % 100), static_cast<int>(p / 100)};
+    return {common::formatText(text::kProgress4k, static_cast<unsigned>(imageSize), p / 100, p % 100),
+            static_cast<int>(p / 100)};
 }
 
 ProgressDisplay progress1k(std::uint32_t sentOffset, std::uint32_t imageSize) {

@@ -32,8 +32,8 @@ class RequestQueue {
 public:
     void addRead(std::uint8_t station, std::uint16_t first, std::uint16_t count);
     void addWrite(std::uint8_t station, std::uint16_t first, std::span<const std::uint16_t> values);
-    void addReadWrite(std::uint8_t station, std::uint16_t readStart, std::uint16_t readCount,
-                      std::uint16_t writeStart, std::span<const std::uint16_t> values);
+    void addReadWrite(std::uint8_t station, std::uint16_t readStart, std::uint16_t readCount, std::uint16_t writeStart,
+                      std::span<const std::uint16_t> values);
 
     // Dropping requests also disowns the one in flight, if it is of that sort: its outcome then
     // refreshes nothing and notifies nothing.

@@ -32,10 +32,12 @@ inline constexpr std::array<std::string_view, 3> kProtocolMasterList = {
 };
 
 // "<9600>" at position 0 and "9600" at position 9 are distinct positions.
+// clang-format off
 inline constexpr std::array<std::string_view, 13> kBaudList = {
     "<9600>", "115200", "57600", "38400", "28800", "19200", "14400",
     "12800",  "11520",  "9600",  "4800",  "2400",  "1200",
 };
+// clang-format on
 
 // The station list: position n is station n, written in decimal.
 inline constexpr int kStationCount = 256;
@@ -69,6 +71,7 @@ constexpr std::string_view stationText(int position) {
     return {detail::kStationTexts.digits[position].data(), detail::kStationTexts.lengths[position]};
 }
 
+// clang-format off
 inline constexpr std::array<std::string_view, 5> kHighSpeedInputList = {
     "无高速输入",
     "X0单路输入(C255)",
@@ -84,8 +87,8 @@ inline constexpr std::array<std::string_view, 4> kHighSpeedOutput1List = {
     "脉冲 + 方向 输出",
     "立包机专用输出",
 };
-inline constexpr std::span<const std::string_view> kHighSpeedOutput2List =
-    std::span(kHighSpeedOutput1List).first(3);
+// clang-format on
+inline constexpr std::span<const std::string_view> kHighSpeedOutput2List = std::span(kHighSpeedOutput1List).first(3);
 
 // The protocol list that a port shows for a mode position: the slave list for position 0, the master
 // list for any other.

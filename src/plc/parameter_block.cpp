@@ -9,9 +9,9 @@ std::uint16_t word(int position) { return static_cast<std::uint16_t>(position); 
 
 // Protocol sits below baud in the packed word, although the window shows baud first.
 std::uint16_t packedPort(const PortPositions& port) {
-    const unsigned packed = (static_cast<unsigned>(port.mode) & 1u) | ((static_cast<unsigned>(port.protocol) & 7u) << 1) |
-                            ((static_cast<unsigned>(port.baud) & 0xFu) << 4) |
-                            ((static_cast<unsigned>(port.station) & 0xFFu) << 8);
+    const unsigned packed =
+        (static_cast<unsigned>(port.mode) & 1u) | ((static_cast<unsigned>(port.protocol) & 7u) << 1) |
+        ((static_cast<unsigned>(port.baud) & 0xFu) << 4) | ((static_cast<unsigned>(port.station) & 0xFFu) << 8);
     return static_cast<std::uint16_t>(packed);
 }
 

@@ -45,18 +45,14 @@ bool Decoder::decodeNextToken() {
                     return false;
                 }
                 continue;
-            case TokenStatus::BadClosing:
-                effect = TokenEffect::Nothing;
-                return true;
+            case TokenStatus::BadClosing: effect = TokenEffect::Nothing; return true;
             case TokenStatus::Foreign:
                 token.classCode = 0;
                 token.operandCount = 0;
                 token.operand.kind = kind::NoDevice;
                 effect = TokenEffect::NoDevice;
                 return true;
-            case TokenStatus::Complete:
-                effect = applyComplete(raw, token);
-                return true;
+            case TokenStatus::Complete: effect = applyComplete(raw, token); return true;
         }
     }
 }

@@ -93,9 +93,7 @@ constexpr Translation byKind(DeviceCodes codes) { return {.handler = Handler::By
 constexpr Translation anyKind(std::uint16_t code) { return {.handler = Handler::AnyKind, .code = code}; }
 constexpr Translation fixed(std::uint16_t code) { return {.handler = Handler::Fixed, .code = code}; }
 constexpr Translation applied(std::uint16_t code) { return {.handler = Handler::Applied, .code = code}; }
-constexpr Translation appliedCounted(std::uint16_t code) {
-    return {.handler = Handler::AppliedCounted, .code = code};
-}
+constexpr Translation appliedCounted(std::uint16_t code) { return {.handler = Handler::AppliedCounted, .code = code}; }
 constexpr Translation byValue(std::uint16_t below, std::uint16_t from) {
     return {.handler = Handler::ByValue, .code = below, .altCode = from};
 }

@@ -36,12 +36,8 @@ void appendNumber(std::string& text, std::uint32_t value, NumberStyle style) {
         case NumberStyle::Decimal:
             result = std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<std::int32_t>(value));
             break;
-        case NumberStyle::Octal:
-            result = std::to_chars(digits.data(), digits.data() + digits.size(), value, 8);
-            break;
-        case NumberStyle::Hex:
-            result = std::to_chars(digits.data(), digits.data() + digits.size(), value, 16);
-            break;
+        case NumberStyle::Octal: result = std::to_chars(digits.data(), digits.data() + digits.size(), value, 8); break;
+        case NumberStyle::Hex: result = std::to_chars(digits.data(), digits.data() + digits.size(), value, 16); break;
     }
     text.append(digits.data(), result.ptr);
 }
@@ -67,13 +63,9 @@ void walk(const ProgramBuffer& buffer, ProgramListing& listing, bool gatherPlace
     while (position < buffer.fileSize) {
         const RawToken raw = readToken(buffer, position);
         switch (raw.status) {
-            case TokenStatus::Filler:
-                continue;
-            case TokenStatus::BadClosing:
-                break;
-            case TokenStatus::Foreign:
-                pending = 1;
-                break;
+            case TokenStatus::Filler: continue;
+            case TokenStatus::BadClosing: break;
+            case TokenStatus::Foreign: pending = 1; break;
             case TokenStatus::Complete:
                 if (isPlaceholder(raw)) {
                     pending = 1;

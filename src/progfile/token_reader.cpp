@@ -35,14 +35,9 @@ RawToken readToken(const ProgramBuffer& buffer, std::int32_t& position) {
     position = start + length;
     token.code = at(1);
     switch (length) {
-        case 3:
-            break;
-        case 4:
-            token.value = at(2);
-            break;
-        case 5:
-            token.value = at(2) | (at(3) << 8);
-            break;
+        case 3: break;
+        case 4: token.value = at(2); break;
+        case 5: token.value = at(2) | (at(3) << 8); break;
         case 6:
             token.value = at(2) | (at(3) << 8);
             token.fifth = at(4);

@@ -206,8 +206,8 @@ WriteResult Session::prepareDownload() {
     m_report = {};
     const std::int32_t count =
         codegen::translateProgram(m_programBuffer, m_parameterBlock, *m_codeImage, &m_report, &m_listing);
-    const std::string refusal = codegen::translationMessage(codegen::TranslationUse::Download, m_report.refusal,
-                                                            m_codeImage->unsupportedCount);
+    const std::string refusal =
+        codegen::translationMessage(codegen::TranslationUse::Download, m_report.refusal, m_codeImage->unsupportedCount);
     if (count == 0) {
         show(refusal);
         return WriteResult::FileRefused;

@@ -11,9 +11,9 @@ namespace settings {
 
 namespace {
 
-constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";         // U+FFFD
-constexpr std::string_view kReplacementBytes = "\x84\x31\xA4\x37";    // U+FFFD in GB18030
-constexpr std::string_view kEuroUtf8 = "\xE2\x82\xAC";                // U+20AC
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";       // U+FFFD
+constexpr std::string_view kReplacementBytes = "\x84\x31\xA4\x37";  // U+FFFD in GB18030
+constexpr std::string_view kEuroUtf8 = "\xE2\x82\xAC";              // U+20AC
 constexpr char kEuroByte = '\x80';  // GBK's single byte for the euro; GB18030 knows only A2E3
 
 // How many bytes at the start of `text` make one UTF-8 character; when they make none, how many begin

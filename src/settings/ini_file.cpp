@@ -42,7 +42,8 @@ std::optional<std::string> readSmallFile(const std::string& path) {
     char chunk[4096];
     std::size_t got = 0;
     // Reading one byte past the limit tells a file at the limit from a larger one, however it grows.
-    while (bytes.size() <= kMaxIniFileSize && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, got);
+    while (bytes.size() <= kMaxIniFileSize && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+        bytes.append(chunk, got);
     const bool failed = std::ferror(in) != 0;
     std::fclose(in);
     if (failed || bytes.size() > kMaxIniFileSize) return std::nullopt;
@@ -117,8 +118,7 @@ std::optional<std::string_view> CIniFile::findValue(std::string_view section, st
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos || line.find('[') != std::string_view::npos) continue;
         const std::string_view keyPart = line.substr(0, equals);
-        if (!keyPart.empty() && keyPart.find(key) != std::string_view::npos)
-            return trimBlanks(line.substr(equals + 1));
+        if (!keyPart.empty() && keyPart.find(key) != std::string_view::npos) return trimBlanks(line.substr(equals + 1));
     }
     return std::nullopt;
 }

@@ -64,7 +64,7 @@ private:
     std::string m_folder;
     std::string m_fileName;
     Mode m_mode = Mode::Closed;
-    std::string m_bytes;                   // the open file as it is on disk
+    std::string m_bytes;                    // the open file as it is on disk
     std::vector<std::string_view> m_lines;  // its lines in m_bytes, without line ends
     std::size_t m_nextLine = 0;             // the read position: the line after the last one read
     std::FILE* m_out = nullptr;

@@ -29,9 +29,7 @@ std::string executableFolder() {
     return withSeparator(executable.parent_path().string());
 }
 
-bool folderIsWritable(const std::string& folder) {
-    return !folder.empty() && access(folder.c_str(), W_OK | X_OK) == 0;
-}
+bool folderIsWritable(const std::string& folder) { return !folder.empty() && access(folder.c_str(), W_OK | X_OK) == 0; }
 
 std::string userConfigFolder() {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");

@@ -28,7 +28,7 @@ enum class SettingList : std::uint8_t {
 
 struct SettingKey {
     std::string_view key;
-    int defaultPosition;  // position keys
+    int defaultPosition;           // position keys
     std::string_view defaultText;  // text keys
     SettingList list;
     int port;  // mode and protocol keys: 0 port 1, 1 extension port 1, 2 extension port 2

@@ -15,9 +15,7 @@ bool parseNumber(std::string_view text, Number& value) {
 }
 
 // A probability from 0 to 1.
-bool parseRate(std::string_view text, double& rate) {
-    return parseNumber(text, rate) && rate >= 0.0 && rate <= 1.0;
-}
+bool parseRate(std::string_view text, double& rate) { return parseNumber(text, rate) && rate >= 0.0 && rate <= 1.0; }
 
 using Apply = bool (*)(CommandLine& line, std::string_view value);
 
@@ -104,8 +102,7 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
         }
         const OptionRow* row = findOption(name);
         if (row == nullptr) return {std::nullopt, "unknown option " + std::string(args[i])};
-        if (row->valueName.empty() && inlineValue)
-            return {std::nullopt, std::string(name) + " takes no value"};
+        if (row->valueName.empty() && inlineValue) return {std::nullopt, std::string(name) + " takes no value"};
         if (!row->valueName.empty() && !inlineValue) {
             if (i + 1 == args.size())
                 return {std::nullopt, std::string(name) + " needs a value " + std::string(row->valueName)};

@@ -17,8 +17,7 @@ std::uint16_t wrongChecksum(std::uint16_t correct) {
 
 FaultInjector::FaultInjector(const FaultRates& rates, std::uint64_t seed) : m_rates(rates) {
     for (std::uint32_t stream = 0; stream < StreamCount; ++stream) {
-        std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
-                               stream};
+        std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32), stream};
         m_streams[stream].seed(sequence);
     }
 }
@@ -30,13 +29,9 @@ bool FaultInjector::happens(Stream stream, double rate) {
     return uniform < rate;
 }
 
-bool FaultInjector::dropRequest() {
-    return happens(Drop, m_rates.drop);
-}
+bool FaultInjector::dropRequest() { return happens(Drop, m_rates.drop); }
 
-bool FaultInjector::failPage() {
-    return happens(PageFail, m_rates.pageFail);
-}
+bool FaultInjector::failPage() { return happens(PageFail, m_rates.pageFail); }
 
 std::uint16_t FaultInjector::checksumToReport(std::uint16_t correct) {
     return happens(BadChecksum, m_rates.badChecksum) ? wrongChecksum(correct) : correct;

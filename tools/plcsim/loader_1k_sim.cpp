@@ -46,12 +46,9 @@ void Loader1kSim::takeBlock(RegisterMap& map, RegisterSpan inPageBuffer) {
 }
 
 void Loader1kSim::command(const RegisterMap& map, std::uint16_t value) {
-    if (m_state == State::Busy)
-        m_env.trace.warn("command " + std::to_string(value) + " while the loader is busy");
+    if (m_state == State::Busy) m_env.trace.warn("command " + std::to_string(value) + " while the loader is busy");
     switch (value) {
-        case loader::kCmdBlock:
-            m_state = State::BlockMode;
-            break;
+        case loader::kCmdBlock: m_state = State::BlockMode; break;
         case loader::kCmdProgramPage:
             if (m_state != State::BlockMode) m_env.trace.warn("program command without blocks before it");
             m_afterBusy = programPage(map);
@@ -107,24 +104,12 @@ void Loader1kSim::aboutToRead(RegisterSpan span) {
 void Loader1kSim::showStatus(RegisterMap& map) const {
     std::uint16_t status = kBusyStatus;
     switch (m_state) {
-        case State::RunningProgram:
-            status = kProgramRunningStatus;
-            break;
-        case State::Present:
-            status = m_presentStatus;
-            break;
-        case State::BlockMode:
-            status = loader::kCmdBlock;
-            break;
-        case State::Busy:
-            status = kBusyStatus;
-            break;
-        case State::Ready:
-            status = loader::kStatusReady;
-            break;
-        case State::PageFailed:
-            status = loader::kStatusPageFailed;
-            break;
+        case State::RunningProgram: status = kProgramRunningStatus; break;
+        case State::Present: status = m_presentStatus; break;
+        case State::BlockMode: status = loader::kCmdBlock; break;
+        case State::Busy: status = kBusyStatus; break;
+        case State::Ready: status = loader::kStatusReady; break;
+        case State::PageFailed: status = loader::kStatusPageFailed; break;
     }
     map.set(loader::kRegCommand, status);
 }

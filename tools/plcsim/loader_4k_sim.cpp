@@ -36,23 +36,17 @@ void Loader4kSim::written(RegisterMap& map, RegisterSpan span) {
 }
 
 void Loader4kSim::takeBlock(RegisterMap& map, RegisterSpan inPageBuffer) {
-    if (m_state != State::Transfer)
-        m_env.trace.warn("block written to the page buffer outside transfer mode");
+    if (m_state != State::Transfer) m_env.trace.warn("block written to the page buffer outside transfer mode");
     const auto bytes = map.bytes(inPageBuffer);
     const std::uint16_t checksum = download::blockChecksum(bytes.data(), bytes.size());
     map.set(loader::kRegChecksum, m_env.faults.checksumToReport(checksum));
 }
 
 void Loader4kSim::command(const RegisterMap& map, std::uint16_t value) {
-    if (m_state == State::Busy)
-        m_env.trace.warn("command " + std::to_string(value) + " while the loader is busy");
+    if (m_state == State::Busy) m_env.trace.warn("command " + std::to_string(value) + " while the loader is busy");
     switch (value) {
-        case loader::kCmdErase:
-            erase(map);
-            break;
-        case loader::kCmdTransfer:
-            m_state = State::Transfer;
-            break;
+        case loader::kCmdErase: erase(map); break;
+        case loader::kCmdTransfer: m_state = State::Transfer; break;
         case loader::kCmdProgramPage:
             if (m_state != State::Transfer) m_env.trace.warn("program command without a transfer before it");
             programPage(map);
@@ -84,8 +78,7 @@ void Loader4kSim::programPage(const RegisterMap& map) {
     const std::uint32_t address = map.get32(loader::kRegAddress);
     const auto page = map.bytes(kPageBuffer);
     if (address < loader::kFlashStart || !m_env.flash.program(address - loader::kFlashStart, page)) {
-        m_env.trace.warn("page address " + hexNumber(address) +
-                         " lies outside the flash; nothing programmed");
+        m_env.trace.warn("page address " + hexNumber(address) + " lies outside the flash; nothing programmed");
     } else {
         if ((address - loader::kFlashStart) % loader::kPageSize != 0)
             m_env.trace.warn("page address " + hexNumber(address) + " is not on a page boundary");
@@ -117,15 +110,9 @@ void Loader4kSim::showStatus(RegisterMap& map) const {
             status = 0;
             identity = 0;
             break;
-        case State::Ready:
-            status = loader::kStatusReady;
-            break;
-        case State::Busy:
-            status = kBusyStatus;
-            break;
-        case State::Transfer:
-            status = loader::kCmdTransfer;
-            break;
+        case State::Ready: status = loader::kStatusReady; break;
+        case State::Busy: status = kBusyStatus; break;
+        case State::Transfer: status = loader::kCmdTransfer; break;
     }
     map.set(loader::kRegCommand, status);
     map.set(loader::kRegIdentity, identity);

@@ -15,12 +15,8 @@ namespace {
 
 plcsim::PlcSimulator* g_simulator = nullptr;
 
-void onStopSignal(int) {
-    g_simulator->requestStop();
-}
-void onPowerCycleSignal(int) {
-    g_simulator->requestPowerCycle();
-}
+void onStopSignal(int) { g_simulator->requestStop(); }
+void onPowerCycleSignal(int) { g_simulator->requestPowerCycle(); }
 
 void installHandler(int signal, void (*handler)(int)) {
     struct sigaction action {};
@@ -60,8 +56,7 @@ int main(int argc, char** argv) {
     std::string linePath;
     if (line.port.empty()) {
         terminal = plcsim::openPseudoTerminal(error);
-        if (terminal && !line.link.empty() && !link.create(terminal->slavePath, line.link, error))
-            terminal.reset();
+        if (terminal && !line.link.empty() && !link.create(terminal->slavePath, line.link, error)) terminal.reset();
         if (terminal) linePath = terminal->slavePath;
     } else {
         port = plcsim::openSerialPort(line.port, line.simulator.baud, line.parity, error);

@@ -17,9 +17,7 @@ std::vector<std::uint16_t> words(std::span<const std::uint8_t> frame, std::size_
     return values;
 }
 
-DecodedRequest refuse(std::uint8_t exception) {
-    return {exception, {}};
-}
+DecodedRequest refuse(std::uint8_t exception) { return {exception, {}}; }
 
 }  // namespace
 
@@ -50,8 +48,7 @@ DecodedRequest decodeRequest(std::span<const std::uint8_t> frame, RegisterSpan h
         }
         case FunctionCode::WriteMultipleRegisters: {
             const RegisterSpan write{word(frame, 2), word(frame, 4)};
-            if (write.count < 1 || write.count > MODBUS_MAX_WRITE_REGISTERS || frame[6] != write.count * 2)
-                break;
+            if (write.count < 1 || write.count > MODBUS_MAX_WRITE_REGISTERS || frame[6] != write.count * 2) break;
             if (!inRange(write)) return refuse(MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
             request.write = write;
             request.values = words(frame, 7, write.count);

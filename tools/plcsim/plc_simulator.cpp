@@ -106,8 +106,7 @@ bool PlcSimulator::writeDump(std::string& error) const {
 
 bool PlcSimulator::serve(int lineFd, std::string& error) {
     RequestFramer framer;
-    const int gapMs =
-        milliseconds(std::max<std::chrono::microseconds>(frameGap(m_config.baud), kMinimumFrameGap));
+    const int gapMs = milliseconds(std::max<std::chrono::microseconds>(frameGap(m_config.baud), kMinimumFrameGap));
     std::vector<FramingEvent> events;
     bool lineOk = true;
     while (lineOk && !m_stopRequested) {
@@ -120,8 +119,7 @@ bool PlcSimulator::serve(int lineFd, std::string& error) {
         if (ready == 0) framer.silence(events);
         if (ready > 0 && (fds[1].revents & POLLIN)) drainWakePipe();
         const auto arrived = std::chrono::steady_clock::now();
-        if (ready > 0 && fds[0].revents != 0)
-            lineOk = readLine(lineFd, fds[0].revents, framer, events, error);
+        if (ready > 0 && fds[0].revents != 0) lineOk = readLine(lineFd, fds[0].revents, framer, events, error);
         // Checked after reading, so a request sent after the power cycle was asked for meets the new loader.
         if (m_powerCycleRequested.exchange(false)) {
             m_loader->powerUp(*m_map, false);
@@ -144,8 +142,8 @@ void PlcSimulator::drainWakePipe() {
     }
 }
 
-bool PlcSimulator::readLine(int lineFd, short revents, RequestFramer& framer,
-                            std::vector<FramingEvent>& events, std::string& error) {
+bool PlcSimulator::readLine(int lineFd, short revents, RequestFramer& framer, std::vector<FramingEvent>& events,
+                            std::string& error) {
     if (revents & POLLNVAL) {
         error = "the line is not an open file";
         return false;
@@ -164,20 +162,14 @@ bool PlcSimulator::readLine(int lineFd, short revents, RequestFramer& framer,
     return true;
 }
 
-void PlcSimulator::handleEvent(const FramingEvent& event, int lineFd,
-                               std::chrono::steady_clock::time_point arrived) {
+void PlcSimulator::handleEvent(const FramingEvent& event, int lineFd, std::chrono::steady_clock::time_point arrived) {
     switch (event.kind) {
         case FramingEvent::Kind::ForOtherUnit:
             m_trace.frame("<-", event.bytes, "for unit " + std::to_string(event.bytes[0]) + ": ignored");
             return;
-        case FramingEvent::Kind::BadCrc:
-            m_trace.frame("<-", event.bytes, "bad CRC: ignored");
-            return;
-        case FramingEvent::Kind::Truncated:
-            m_trace.frame("<-", event.bytes, "incomplete: ignored");
-            return;
-        case FramingEvent::Kind::Request:
-            break;
+        case FramingEvent::Kind::BadCrc: m_trace.frame("<-", event.bytes, "bad CRC: ignored"); return;
+        case FramingEvent::Kind::Truncated: m_trace.frame("<-", event.bytes, "incomplete: ignored"); return;
+        case FramingEvent::Kind::Request: break;
     }
     m_trace.frame("<-", event.bytes);
     if (m_config.silent || !m_loader->answers()) {
@@ -223,8 +215,7 @@ bool PlcSimulator::waitToAnswer(std::chrono::steady_clock::time_point due) {
                                static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
         // A wake whose power cycle the serve loop has already applied left its byte behind: drain it
         // rather than spin.
-        if (::ppoll(&wakeFd, 1, &timeout, nullptr) > 0 && !m_stopRequested && !m_powerCycleRequested)
-            drainWakePipe();
+        if (::ppoll(&wakeFd, 1, &timeout, nullptr) > 0 && !m_stopRequested && !m_powerCycleRequested) drainWakePipe();
     }
 }
 
@@ -242,8 +233,7 @@ std::vector<std::uint8_t> PlcSimulator::answer(std::span<const std::uint8_t> req
     }
     if (registers.read) m_loader->aboutToRead(*registers.read);
     m_loader->showStatus(*m_map);
-    return takeEncodedReply(
-        modbus_reply(m_modbus, request.data(), static_cast<int>(request.size()), m_map->mapping()));
+    return takeEncodedReply(modbus_reply(m_modbus, request.data(), static_cast<int>(request.size()), m_map->mapping()));
 }
 
 std::vector<std::uint8_t> PlcSimulator::takeEncodedReply(int encodedLength) {
@@ -275,8 +265,7 @@ bool PlcSimulator::sendReply(int lineFd, std::span<const std::uint8_t> reply) {
             done += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EAGAIN) {
             pollfd out{lineFd, POLLOUT, 0};
-            if (::poll(&out, 1, static_cast<int>(std::chrono::milliseconds(kWriteTimeout).count())) <= 0)
-                return false;
+            if (::poll(&out, 1, static_cast<int>(std::chrono::milliseconds(kWriteTimeout).count())) <= 0) return false;
         } else if (n < 0 && errno != EINTR) {
             return false;
         }

@@ -18,9 +18,7 @@ RegisterMap::RegisterMap(RegisterSpan span)
     if (m_mapping == nullptr) throw std::bad_alloc();
 }
 
-RegisterMap::~RegisterMap() {
-    modbus_mapping_free(m_mapping);
-}
+RegisterMap::~RegisterMap() { modbus_mapping_free(m_mapping); }
 
 std::uint16_t RegisterMap::get(std::uint16_t reg) const {
     assert(m_span.contains(reg));
@@ -36,9 +34,7 @@ std::uint32_t RegisterMap::get32(std::uint16_t reg) const {
     return get(reg) | std::uint32_t{get(static_cast<std::uint16_t>(reg + 1))} << 16;
 }
 
-void RegisterMap::clear() {
-    std::fill_n(m_mapping->tab_registers, m_span.count, std::uint16_t{0});
-}
+void RegisterMap::clear() { std::fill_n(m_mapping->tab_registers, m_span.count, std::uint16_t{0}); }
 
 std::vector<std::uint8_t> RegisterMap::bytes(RegisterSpan span) const {
     std::vector<std::uint8_t> out;

@@ -30,15 +30,11 @@ RequestLength requestLength(std::span<const std::uint8_t> head) {
         case 3:
         case 4:
         case 5:
-        case 6:
-            return {Rule::Known, kFixedRequest};
+        case 6: return {Rule::Known, kFixedRequest};
         case 15:
-        case 16:
-            return withCount(kHeadWithCountFc16);
-        case 23:
-            return withCount(kHeadWithCountFc23);
-        default:
-            return {Rule::UntilSilence, 0};
+        case 16: return withCount(kHeadWithCountFc16);
+        case 23: return withCount(kHeadWithCountFc23);
+        default: return {Rule::UntilSilence, 0};
     }
 }
 
@@ -75,8 +71,8 @@ void RequestFramer::receive(std::span<const std::uint8_t> bytes, std::vector<Fra
 void RequestFramer::cutFrames(std::vector<FramingEvent>& events) {
     while (!m_buffer.empty()) {
         const RequestLength length = requestLength(m_buffer);
-        const bool tooLong = length.rule == RequestLength::Rule::Known ? length.bytes > kMaxRtuFrame
-                                                                       : m_buffer.size() > kMaxRtuFrame;
+        const bool tooLong =
+            length.rule == RequestLength::Rule::Known ? length.bytes > kMaxRtuFrame : m_buffer.size() > kMaxRtuFrame;
         if (tooLong) {
             // No request is this long: noise, perhaps with something that looks like a header.
             events.push_back({FramingEvent::Kind::BadCrc, std::move(m_buffer)});
@@ -85,8 +81,7 @@ void RequestFramer::cutFrames(std::vector<FramingEvent>& events) {
             return;
         }
         if (length.rule != RequestLength::Rule::Known || m_buffer.size() < length.bytes) return;
-        std::vector<std::uint8_t> frame(m_buffer.begin(),
-                                        m_buffer.begin() + static_cast<std::ptrdiff_t>(length.bytes));
+        std::vector<std::uint8_t> frame(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(length.bytes));
         m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(length.bytes));
         FramingEvent event = judge(std::move(frame));
         const bool damaged = event.kind == FramingEvent::Kind::BadCrc;

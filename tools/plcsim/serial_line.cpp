@@ -25,9 +25,7 @@ void UniqueFd::reset(int fd) {
 
 namespace {
 
-std::string failure(const std::string& what) {
-    return what + ": " + std::strerror(errno);
-}
+std::string failure(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 bool setNonBlocking(int fd) {
     const int flags = ::fcntl(fd, F_GETFL);
@@ -119,8 +117,7 @@ LineLink::~LineLink() {
     if (m_linkPath.empty()) return;
     std::array<char, 256> pointsTo{};
     const ssize_t n = ::readlink(m_linkPath.c_str(), pointsTo.data(), pointsTo.size() - 1);
-    if (n > 0 && std::string(pointsTo.data(), static_cast<std::size_t>(n)) == m_target)
-        ::unlink(m_linkPath.c_str());
+    if (n > 0 && std::string(pointsTo.data(), static_cast<std::size_t>(n)) == m_target) ::unlink(m_linkPath.c_str());
 }
 
 }  // namespace plcsim

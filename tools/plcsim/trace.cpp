@@ -24,8 +24,7 @@ std::string hexNumber(std::uint32_t value) {
     return text;
 }
 
-void Trace::frame(std::string_view direction, std::span<const std::uint8_t> bytes,
-                  std::string_view note) const {
+void Trace::frame(std::string_view direction, std::span<const std::uint8_t> bytes, std::string_view note) const {
     if (!m_enabled) return;
     std::string text(direction);
     text += ' ';
@@ -42,9 +41,7 @@ void Trace::note(std::string_view text) const {
     if (m_enabled) line(text);
 }
 
-void Trace::warn(std::string_view text) const {
-    line(std::string("warning: ") + std::string(text));
-}
+void Trace::warn(std::string_view text) const { line(std::string("warning: ") + std::string(text)); }
 
 void Trace::line(std::string_view text) const {
     // One fprintf per line keeps lines whole when a test's client traces to the same stream.

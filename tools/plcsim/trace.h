@@ -16,8 +16,7 @@ public:
 
     bool enabled() const { return m_enabled; }
     // `direction` is "<-" for what arrived and "->" for what was sent.
-    void frame(std::string_view direction, std::span<const std::uint8_t> bytes,
-               std::string_view note = {}) const;
+    void frame(std::string_view direction, std::span<const std::uint8_t> bytes, std::string_view note = {}) const;
     void note(std::string_view text) const;
     void warn(std::string_view text) const;
 

@@ -46,7 +46,7 @@ QtModbusLib::~QtModbusLib() { dropClient(); }
 
 int QtModbusLib::answerTimeoutMs(int baud) {
     constexpr int kLongestExchangeChars = 237 + 17;  // a 224-byte block request and a 6-register answer
-    constexpr int kTurnaroundMs = 30;                 // PLC processing plus adapter latency, each way
+    constexpr int kTurnaroundMs = 30;                // PLC processing plus adapter latency, each way
     const int wireMs = (kLongestExchangeChars * 11 * 1000 + baud - 1) / baud;
     return 2 * (wireMs + kTurnaroundMs);
 }

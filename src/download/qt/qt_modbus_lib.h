@@ -4,10 +4,10 @@
 // previous outcome has been handled, so every step of a sequence sees the queue it left behind.
 #pragma once
 
-#include <QObject>
-#include <QPointer>
 #include <QElapsedTimer>
 #include <QModbusDevice>
+#include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -36,10 +36,10 @@ enum class AnswerKind : std::uint8_t {
 struct TraceFrame {
     bool isRequest = true;
     const ModbusRequest* request = nullptr;
-    std::vector<std::uint8_t> bytes;   // the request, or the answer as received (empty when none)
+    std::vector<std::uint8_t> bytes;  // the request, or the answer as received (empty when none)
     AnswerKind kind = AnswerKind::Answered;
     std::uint8_t exceptionCode = 0;
-    std::int64_t elapsedMicros = 0;    // since the request went out
+    std::int64_t elapsedMicros = 0;  // since the request went out
 };
 using FrameTrace = std::function<void(const TraceFrame& frame)>;
 
