@@ -2,23 +2,18 @@
 // PLC; the flash it ends up with must be the translated image byte for byte.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <memory>
-#include <thread>
 
 #include "cli/simulator_process.h"
 #include "codegen/code_image.h"
 #include "codegen/translate.h"
+#include "support/child_process.h"
 #include "support/program_source.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -184,27 +179,6 @@ TEST_F(SerialCli, QuietAndVerboseSayLessAndMore) {
     EXPECT_TRUE(failed.err.starts_with("PLC程序烧写失败!\nplcburn: failed: ")) << failed.err;
 }
 
-// Runs plcburn in the background with stderr into a file; returns its pid.
-pid_t spawnPlcburn(std::vector<std::string> argText, const std::string& errPath) {
-    argText.insert(argText.begin(), PLCBURN_EXE);
-    std::vector<char*> argv;
-    for (auto& a : argText) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, PLCBURN_EXE, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-int exitStatusOf(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // A PLC that never answers as its loader ends the wait at --timeout with exit 4 and the likely causes;
 // what each answer was is in the trace, and Qt's own log lines go there, never to the terminal.
 TEST_F(SerialCli, TimeoutEndsTheWaitAndTheTraceTellsAnswersApart) {
@@ -278,28 +252,18 @@ TEST_F(SerialCli, SeveralPlcsAtOnceEachWithItsOutcome) {
     }
 }
 
-// Waits until plcburn has written `text` to its stderr file: the readiness handshake that tells a test
-// the exchange has reached the moment it wants to disturb. False after the deadline.
-bool waitForText(const std::string& path, const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (wpgtest::readText(path).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
 TEST_F(SerialCli, VanishedPortEndsTheDownloadWithAMessage) {
     const std::string path = dir.write("large.wpg", wpgtest::compileSource(largeProgramSource()).bytes);
     startPlc("1k", {"--pace"});
     const std::string errPath = (dir.path() / "err").string();
-    const pid_t pid = spawnPlcburn({"write", path, "--model", "1", "--port", port, "--yes"}, errPath);
-    ASSERT_GT(pid, 0);
+    wpgtest::ChildProcess burn(PLCBURN_EXE, {"write", path, "--model", "1", "--port", port, "--yes"},
+                               {.errPath = errPath});
+    ASSERT_TRUE(burn.started());
 
-    ASSERT_TRUE(waitForText(errPath, "烧写中...")) << "the download never began";
+    ASSERT_TRUE(wpgtest::waitForText(errPath, "烧写中...")) << "the download never began";
     simulator.stop();  // the other end of the line is gone, as when an adapter is pulled out
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(exitStatusOf(pid), 4);
+    EXPECT_EQ(burn.wait(), 4);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "no waiting for ever";
     const std::string err = wpgtest::readText(errPath);
     EXPECT_NE(err.find("串口已断开,请确认串口设备及串口号!"), std::string::npos) << err;
@@ -318,11 +282,12 @@ TEST_F(SerialCli, SignalsStopADownloadAndCloseTheLink) {
         simulator.stop();
         startPlc("1k", {"--pace"});  // real line timing: the download takes seconds
         const std::string errPath = (dir.path() / "err").string();
-        const pid_t pid = spawnPlcburn({"write", path, "--model", "1", "--port", port, "--yes"}, errPath);
-        ASSERT_GT(pid, 0);
-        ASSERT_TRUE(waitForText(errPath, "烧写中...")) << "the download never began";
-        kill(pid, c.signal);
-        EXPECT_EQ(exitStatusOf(pid), c.exitCode) << c.signal;
+        wpgtest::ChildProcess burn(PLCBURN_EXE, {"write", path, "--model", "1", "--port", port, "--yes"},
+                                   {.errPath = errPath});
+        ASSERT_TRUE(burn.started());
+        ASSERT_TRUE(wpgtest::waitForText(errPath, "烧写中...")) << "the download never began";
+        burn.signal(c.signal);
+        EXPECT_EQ(burn.wait(), c.exitCode) << c.signal;
         const std::string errText = wpgtest::readText(errPath);
         EXPECT_EQ(errText.find("PLC程序烧写成功!"), std::string::npos);
         EXPECT_NE(errText.find("the PLC now holds a partial program"), std::string::npos) << errText;
