@@ -23,7 +23,8 @@ const char* modeMeaning(std::uint32_t mode) {
 int runInfo(std::span<const std::string_view> args, const CommandIo& io) {
     std::vector<std::string_view> files;
     std::string error;
-    if (!parseOperands(args, files, error) || files.size() != 1) return usageError(kInfo, io, error);
+    if (!parseOperands(args, files, error) || !expectOperands(files, 1, "program FILE", error))
+        return usageError(kInfo, io, error);
 
     session::NoSettings store;
     OfflineSession session(store, io.err);

@@ -15,7 +15,8 @@ const Command kList{"list", "FILE", "write the instruction listing of a program 
 int runList(std::span<const std::string_view> args, const CommandIo& io) {
     std::vector<std::string_view> files;
     std::string error;
-    if (!parseOperands(args, files, error) || files.size() != 1) return usageError(kList, io, error);
+    if (!parseOperands(args, files, error) || !expectOperands(files, 1, "program FILE", error))
+        return usageError(kList, io, error);
 
     session::NoSettings store;
     OfflineSession session(store, io.err);

@@ -34,7 +34,8 @@ std::string hex4(quint16 value) {
 int runPorts(std::span<const std::string_view> args, const CommandIo& io) {
     std::vector<std::string_view> operands;
     std::string error;
-    if (!parseOperands(args, operands, error) || !operands.empty()) return usageError(kPorts, io, error);
+    if (!parseOperands(args, operands, error) || !expectOperands(operands, 0, {}, error))
+        return usageError(kPorts, io, error);
     std::vector<PortLine> lines;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         PortLine line;

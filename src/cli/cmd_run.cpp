@@ -26,9 +26,9 @@ int runRun(std::span<const std::string_view> args, const CommandIo& io) {
     SerialOptions options;
     std::vector<std::string_view> rest;
     std::string error;
-    if (!parseOptions(args, kOptions, options, rest, error) || !finishSerialOptions(options, error) || !rest.empty()) {
+    if (!parseOptions(args, kOptions, options, rest, error) || !expectOperands(rest, 0, {}, error) ||
+        !finishSerialOptions(options, error))
         return usageError(kRun, io, error);
-    }
     const auto store = settingsStore(options.settingsPath, kRun.name, io.err);
     if (!store) return kExitUsage;
     options.inputs = {options.settingsPath.value_or("")};

@@ -95,10 +95,9 @@ int runTranslate(std::span<const std::string_view> args, const CommandIo& io) {
     Options options;
     std::vector<std::string_view> files;
     std::string error;
-    if (!parseOptions(args, kOptions, options, files, error) || files.size() != 1 || (options.items && options.json)) {
-        if (options.items && options.json) error = "give --items or --json, not both";
+    if (!parseOptions(args, kOptions, options, files, error) || !expectOperands(files, 1, "program FILE", error))
         return usageError(kTranslate, io, error);
-    }
+    if (options.items && options.json) return usageError(kTranslate, io, "give --items or --json, not both");
     const std::string file(files[0]);
 
     const auto store = settingsStore(options.settingsPath, kTranslate.name, io.err);

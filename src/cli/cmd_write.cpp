@@ -30,10 +30,9 @@ int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
     SerialOptions options;
     std::vector<std::string_view> rest;
     std::string error;
-    if (!parseOptions(args, kOptions, options, rest, error) || !finishSerialOptions(options, error) ||
-        rest.size() != 1) {
+    if (!parseOptions(args, kOptions, options, rest, error) || !expectOperands(rest, 1, "program FILE", error) ||
+        !finishSerialOptions(options, error))
         return usageError(kWrite, io, error);
-    }
     const auto store = settingsStore(options.settingsPath, kWrite.name, io.err);
     if (!store) return kExitUsage;
     options.programFile = rest[0];

@@ -20,6 +20,8 @@ std::string wrapText(std::string_view text, std::string_view lead, std::size_t i
         line += word;
         lineHasWord = true;
     }
+    // An empty text leaves the lead's trailing space behind; no line ends in one.
+    line.erase(line.find_last_not_of(' ') + 1);
     return wrapped + line + "\n";
 }
 

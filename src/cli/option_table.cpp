@@ -105,6 +105,19 @@ bool parseOperands(std::span<const std::string_view> args, std::vector<std::stri
     return sortArguments(args, {}, none, operands, error);
 }
 
+bool expectOperands(const std::vector<std::string_view>& operands, std::size_t count, std::string_view name,
+                    std::string& error) {
+    if (operands.size() < count) {
+        error = "the " + std::string(name) + " is missing";
+        return false;
+    }
+    if (operands.size() > count) {
+        error = "unexpected argument '" + std::string(operands[count]) + "'";
+        return false;
+    }
+    return true;
+}
+
 std::string optionsHelp(std::span<const OptionSpec> specs) {
     constexpr std::size_t kHelpColumn = 24;
     std::string help;

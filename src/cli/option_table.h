@@ -63,6 +63,11 @@ bool sortArguments(std::span<const std::string_view> args, std::span<const Optio
 // The operands of a command that takes no options; false for any option.
 bool parseOperands(std::span<const std::string_view> args, std::vector<std::string_view>& operands, std::string& error);
 
+// True when `operands` holds exactly `count` words; otherwise the reason in `error`: the missing `name`
+// ("the program FILE is missing") or the first word too many.
+bool expectOperands(const std::vector<std::string_view>& operands, std::size_t count, std::string_view name,
+                    std::string& error);
+
 // The help lines of `specs` in their order, within 80 columns.
 std::string optionsHelp(std::span<const OptionSpec> specs);
 

@@ -100,7 +100,8 @@ TEST(Plcburn, HelpListsEveryCommand) {
         named.push_back(name);
         const CliResult help = plcburn({name, "--help"});
         EXPECT_EQ(help.exitCode, 0) << name;
-        EXPECT_TRUE(help.out.starts_with("usage: plcburn " + name + " ")) << help.out;
+        const std::string usage = "usage: plcburn " + name;
+        EXPECT_TRUE(help.out.starts_with(usage + " ") || help.out.starts_with(usage + "\n")) << help.out;
         EXPECT_NE(help.out.find("  -h, --help "), std::string::npos) << help.out;
         std::istringstream helpLines(help.out);
         std::string helpLine;

@@ -247,15 +247,15 @@ TEST(PlcburnTranslate, UnsupportedInstructionsExitThreeAndAreListed) {
 TEST(PlcburnTranslate, UsageErrorsExitTwo) {
     struct Case {
         std::vector<std::string> args;
-        const char* reason;  // empty: the usage line says it all
+        const char* reason;
     };
     const Case cases[] = {
-        {{"translate"}, ""},
-        {{"translate", "a.wpg", "b.wpg"}, ""},
+        {{"translate"}, "plcburn translate: the program FILE is missing"},
+        {{"translate", "a.wpg", "b.wpg"}, "plcburn translate: unexpected argument 'b.wpg'"},
         {{"translate", "a.wpg", "--settings"}, "plcburn translate: --settings needs a value"},
         {{"translate", "a.wpg", "-o"}, "plcburn translate: -o needs a value"},
         {{"translate", "a.wpg", "--bogus"}, "plcburn translate: unknown option --bogus"},
-        {{"translate", "a.wpg", "--output=x.bin", "--item"}, "unknown option --item; did you mean --items?"},
+        {{"translate", "a.wpg", "--output=x.bin", "--item"}, "plcburn translate: unknown option --item; did you mean --items?"},
         {{"translate", "a.wpg", "--port", "/dev/ttyUSB0"}, "plcburn translate: this command does not take --port"},
         {{"translate", "a.wpg", "--model", "2"}, "plcburn translate: --model takes 0 or 1"},
         {{"translate", "a.wpg", "--items", "--json"}, "plcburn translate: give --items or --json, not both"},
@@ -264,12 +264,8 @@ TEST(PlcburnTranslate, UsageErrorsExitTwo) {
         const CliResult run = plcburn(c.args);
         EXPECT_EQ(run.exitCode, 2) << c.args.back();
         EXPECT_EQ(run.out, "");
-        const auto usage = run.err.find("usage: plcburn translate FILE [options]");
-        EXPECT_NE(usage, std::string::npos) << run.err;
-        if (*c.reason == '\0')
-            EXPECT_EQ(usage, 0u) << run.err;
-        else
-            EXPECT_LT(run.err.find(c.reason), usage) << "the reason comes first: " << run.err;
+        EXPECT_NE(run.err.find("\nusage: plcburn translate FILE [options]\n"), std::string::npos) << run.err;
+        EXPECT_TRUE(run.err.starts_with(c.reason)) << run.err;
     }
     EXPECT_NE(plcburn({"--help"}).out.find("translate FILE"), std::string::npos);
 }
