@@ -2,10 +2,14 @@
 // PLC; the flash it ends up with must be the translated image byte for byte.
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <signal.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
+#include <sstream>
 
 #include "cli/simulator_process.h"
 #include "codegen/code_image.h"
@@ -177,6 +181,57 @@ TEST_F(SerialCli, QuietAndVerboseSayLessAndMore) {
     const auto failed = plcburn({"write", path, "--model", "1", "-q"});
     EXPECT_EQ(failed.exitCode, 4);
     EXPECT_TRUE(failed.err.starts_with("PLC程序烧写失败!\nplcburn: failed: ")) << failed.err;
+}
+
+// The objects --json prints, one per line, by the port each names; every line must parse as an object.
+std::map<std::string, QJsonObject> jsonByPort(const std::string& out) {
+    std::map<std::string, QJsonObject> objects;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line;
+        EXPECT_TRUE(document.isObject()) << line;
+        objects[document.object().value("port").toString().toStdString()] = document.object();
+    }
+    return objects;
+}
+
+// --json puts one object per PLC on stdout and nothing else: what a production line logs, with the
+// image's fingerprint that translate gives for the same program.
+TEST_F(SerialCli, JsonGivesOneObjectPerPlc) {
+    const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
+    startPlc("1k");
+    cli::SimulatorProcess failing;
+    std::string error;
+    const std::string failingPort = failing.start({"--protocol", "1k", "--page-fail", "1"}, error);
+    ASSERT_FALSE(failingPort.empty()) << error;
+
+    const auto translated = wpgtest::runProgram(PLCBURN_EXE, {"translate", path, "--model", "1", "--json"});
+    const auto fingerprint = jsonByPort(translated.out)[""].value("sha256").toString();
+    EXPECT_EQ(fingerprint.size(), 64);
+    const auto write = wpgtest::runProgram(
+        PLCBURN_EXE, {"write", path, "--model", "1", "--yes", "--json", "--port", port, "--port", failingPort});
+    EXPECT_EQ(write.exitCode, 4) << write.err;
+    const auto written = jsonByPort(write.out);
+    ASSERT_EQ(written.size(), 2u) << write.out;
+    const QJsonObject& good = written.at(port);
+    EXPECT_EQ(good.value("outcome").toString(), "downloaded");
+    EXPECT_EQ(good.value("exit_status").toInt(-1), 0);
+    EXPECT_EQ(good.value("sha256").toString(), fingerprint);
+    EXPECT_EQ(good.value("image_bytes").toInt(), 80);
+    EXPECT_EQ(good.value("padded_bytes").toInt(), 1024);
+    const QJsonObject& bad = written.at(failingPort);
+    EXPECT_EQ(bad.value("outcome").toString(), "download-failed");
+    EXPECT_EQ(bad.value("exit_status").toInt(), 4);
+    EXPECT_EQ(bad.value("sha256").toString(), fingerprint) << "the same image went to every PLC";
+
+    const auto run = plcburn({"run", "--model", "1", "--json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const auto started = jsonByPort(run.out);
+    ASSERT_EQ(started.count(port), 1u) << run.out;
+    EXPECT_EQ(started.at(port).value("outcome").toString(), "run-sent");
 }
 
 // A PLC that never answers as its loader ends the wait at --timeout with exit 4 and the likely causes;
