@@ -42,11 +42,11 @@ constexpr std::array kOptions{
     quietOption<Options>("print only the converted addresses, without the explanations"),
 };
 // clang-format on
-constexpr auto kOptionSpecs = specsOf(kOptions);
-static_assert(namesAreUnique(kOptionSpecs));
+constexpr auto kOptionInfos = infosOf(kOptions);
+static_assert(namesAreUnique(kOptionInfos));
 
 const Command kAddr{"addr", "[options] TEXT...", "convert Mitsubishi device addresses to Modbus addresses and back",
-                    runAddr, kOptionSpecs};
+                    runAddr, kOptionInfos};
 
 // Modbus addresses start with W (a word) or B (a bit), in either case.
 bool isModbusAddress(std::string_view text) {

@@ -40,11 +40,11 @@ bool setModel(Options& options, std::string_view value, std::string& error) {
 constexpr std::array kOptions{
     OptionRow<Options>{"--model", "", "NAME", "the PLC: VQT300-A (the default), ZDK300-B or ZDK301-C", setModel},
 };
-constexpr auto kOptionSpecs = specsOf(kOptions);
+constexpr auto kOptionInfos = infosOf(kOptions);
 
 const Command kExpAddr{"expaddr", "[options] STATION[:4|:8][=NAME]...",
                        "which PLC address a register of an expansion module occupies, slot by slot", runExpAddr,
-                       kOptionSpecs};
+                       kOptionInfos};
 
 // The query window's message boxes, as lines.
 class StreamQueryMessages : public addrtools::QueryMessages {

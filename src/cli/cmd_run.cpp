@@ -17,10 +17,10 @@ constexpr std::array kOptions{
     kTimeoutOption, kTraceOption, kFramingOption, kSerialJsonOption, kSerialQuietOption, kSerialVerboseOption,
 };
 // clang-format on
-constexpr auto kOptionSpecs = specsOf(kOptions);
-static_assert(namesAreUnique(kOptionSpecs));
+constexpr auto kOptionInfos = infosOf(kOptions);
+static_assert(namesAreUnique(kOptionInfos));
 
-const Command kRun{"run", "(--port DEV... | --simulate) [options]", "start the PLC's program", runRun, kOptionSpecs};
+const Command kRun{"run", "(--port DEV... | --simulate) [options]", "start the PLC's program", runRun, kOptionInfos};
 
 int runRun(std::span<const std::string_view> args, const CommandIo& io) {
     SerialOptions options;

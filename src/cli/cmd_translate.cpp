@@ -46,13 +46,13 @@ constexpr std::array kOptions{
     verboseOption<Options>("also name the settings used and the image's SHA-256"),
 };
 // clang-format on
-constexpr auto kOptionSpecs = specsOf(kOptions);
-static_assert(namesAreUnique(kOptionSpecs));
+constexpr auto kOptionInfos = infosOf(kOptions);
+static_assert(namesAreUnique(kOptionInfos));
 
 const Command kTranslate{"translate", "FILE [options]",
                          "translate a program into the PLC's code image (exit 3: instructions without "
                          "translation)",
-                         runTranslate, kOptionSpecs};
+                         runTranslate, kOptionInfos};
 
 void printSummary(std::FILE* out, std::string_view file, const session::Session& session) {
     const std::string name = std::filesystem::path(std::string(file)).filename().string();

@@ -20,11 +20,11 @@ constexpr std::array kOptions{
     kSerialVerboseOption,
 };
 // clang-format on
-constexpr auto kOptionSpecs = specsOf(kOptions);
-static_assert(namesAreUnique(kOptionSpecs));
+constexpr auto kOptionInfos = infosOf(kOptions);
+static_assert(namesAreUnique(kOptionInfos));
 
 const Command kWrite{"write", "FILE (--port DEV... | --simulate) [options]",
-                     "translate a program file and burn it into the PLC's flash", runWrite, kOptionSpecs};
+                     "translate a program file and burn it into the PLC's flash", runWrite, kOptionInfos};
 
 int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
     SerialOptions options;

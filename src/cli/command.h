@@ -50,7 +50,7 @@ struct Command {
     std::string_view usage;    // arguments after the name
     std::string_view summary;  // one line for --help
     int (*run)(std::span<const std::string_view> args, const CommandIo& io);
-    std::span<const OptionSpec> options = {};  // what its --help lists
+    std::span<const OptionInfo> options = {};  // what its --help lists
 };
 
 std::span<const Command> allCommands();

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
                 std::fputs(cli::wrapText(command.usage, "usage: plcburn " + std::string(command.name) + " ", 8).c_str(),
                            stdout);
                 printWrapped(stdout, command.summary, 2, 2);
-                constexpr cli::OptionSpec kHelp[] = {{"--help", "-h", "", "show this help"}};
+                constexpr cli::OptionInfo kHelp[] = {{"--help", "-h", "", "show this help"}};
                 std::fputs(cli::optionsHelp(command.options).c_str(), stdout);
                 std::fputs(cli::optionsHelp(kHelp).c_str(), stdout);
                 return cli::kExitOk;

@@ -26,27 +26,27 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
-bool names(const OptionSpec& spec, std::string_view word) {
-    return word == spec.name || (!spec.shortName.empty() && word == spec.shortName);
+bool names(const OptionInfo& info, std::string_view word) {
+    return word == info.name || (!info.shortName.empty() && word == info.shortName);
 }
 
-std::optional<std::size_t> findSpec(std::string_view word, std::span<const OptionSpec> specs) {
-    for (std::size_t i = 0; i < specs.size(); ++i)
-        if (names(specs[i], word)) return i;
+std::optional<std::size_t> findSpec(std::string_view word, std::span<const OptionInfo> infos) {
+    for (std::size_t i = 0; i < infos.size(); ++i)
+        if (names(infos[i], word)) return i;
     return std::nullopt;
 }
 
-std::string unknownOption(std::string_view word, std::span<const OptionSpec> specs) {
+std::string unknownOption(std::string_view word, std::span<const OptionInfo> infos) {
     // Another command's option is no typing error: say so rather than guess.
     for (const Command& command : allCommands())
-        for (const OptionSpec& spec : command.options)
-            if (names(spec, word)) return "this command does not take " + std::string(word);
-    const OptionSpec* best = nullptr;
+        for (const OptionInfo& info : command.options)
+            if (names(info, word)) return "this command does not take " + std::string(word);
+    const OptionInfo* best = nullptr;
     std::size_t bestDistance = 3;
-    for (const OptionSpec& spec : specs) {
-        const std::size_t distance = editDistance(word, spec.name);
+    for (const OptionInfo& info : infos) {
+        const std::size_t distance = editDistance(word, info.name);
         if (distance < bestDistance) {
-            best = &spec;
+            best = &info;
             bestDistance = distance;
         }
     }
@@ -57,7 +57,7 @@ std::string unknownOption(std::string_view word, std::span<const OptionSpec> spe
 
 }  // namespace
 
-bool sortArguments(std::span<const std::string_view> args, std::span<const OptionSpec> specs,
+bool sortArguments(std::span<const std::string_view> args, std::span<const OptionInfo> infos,
                    std::vector<OptionWord>& options, std::vector<std::string_view>& operands, std::string& error) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -75,13 +75,13 @@ bool sortArguments(std::span<const std::string_view> args, std::span<const Optio
             inlineValue = word.substr(equals + 1);
             word = word.substr(0, equals);
         }
-        const std::optional<std::size_t> row = findSpec(word, specs);
+        const std::optional<std::size_t> row = findSpec(word, infos);
         if (!row) {
-            error = unknownOption(word, specs);
+            error = unknownOption(word, infos);
             return false;
         }
         std::string_view value;
-        if (!specs[*row].value.empty()) {
+        if (!infos[*row].value.empty()) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size()) {
@@ -118,20 +118,20 @@ bool expectOperands(const std::vector<std::string_view>& operands, std::size_t c
     return true;
 }
 
-std::string optionsHelp(std::span<const OptionSpec> specs) {
+std::string optionsHelp(std::span<const OptionInfo> infos) {
     constexpr std::size_t kHelpColumn = 24;
     std::string help;
-    for (const OptionSpec& spec : specs) {
-        std::string left = "  " + (spec.shortName.empty() ? std::string("    ") : std::string(spec.shortName) + ", ");
-        left += std::string(spec.name);
-        if (!spec.value.empty()) left += " " + std::string(spec.value);
+    for (const OptionInfo& info : infos) {
+        std::string left = "  " + (info.shortName.empty() ? std::string("    ") : std::string(info.shortName) + ", ");
+        left += std::string(info.name);
+        if (!info.value.empty()) left += " " + std::string(info.value);
         // An option too long for its column gets the help on a line of its own.
         if (left.size() >= kHelpColumn) {
             help += left + "\n";
             left.clear();
         }
         left.resize(kHelpColumn, ' ');
-        help += wrapText(spec.help, left, kHelpColumn);
+        help += wrapText(info.help, left, kHelpColumn);
     }
     return help;
 }

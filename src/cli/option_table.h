@@ -12,7 +12,7 @@
 namespace cli {
 
 // What plcburn says about an option: the parts of a row that do not depend on what it sets.
-struct OptionSpec {
+struct OptionInfo {
     std::string_view name;       // "--port"; "--port=DEV" is taken too
     std::string_view shortName;  // "-p", or empty
     std::string_view value;      // the value's name in the help; empty for a flag
@@ -28,22 +28,22 @@ struct OptionRow {
     // False with the reason in `error` for a value it cannot take.
     bool (*apply)(Options& options, std::string_view value, std::string& error);
 
-    constexpr OptionSpec spec() const { return {name, shortName, value, help}; }
+    constexpr OptionInfo info() const { return {name, shortName, value, help}; }
 };
 
 template <typename Options, std::size_t N>
-constexpr std::array<OptionSpec, N> specsOf(const std::array<OptionRow<Options>, N>& rows) {
-    std::array<OptionSpec, N> specs{};
-    for (std::size_t i = 0; i < N; ++i) specs[i] = rows[i].spec();
-    return specs;
+constexpr std::array<OptionInfo, N> infosOf(const std::array<OptionRow<Options>, N>& rows) {
+    std::array<OptionInfo, N> infos{};
+    for (std::size_t i = 0; i < N; ++i) infos[i] = rows[i].info();
+    return infos;
 }
 
 template <std::size_t N>
-constexpr bool namesAreUnique(const std::array<OptionSpec, N>& specs) {
+constexpr bool namesAreUnique(const std::array<OptionInfo, N>& infos) {
     for (std::size_t i = 0; i < N; ++i)
         for (std::size_t j = i + 1; j < N; ++j)
-            if (specs[i].name == specs[j].name ||
-                (!specs[i].shortName.empty() && specs[i].shortName == specs[j].shortName))
+            if (infos[i].name == infos[j].name ||
+                (!infos[i].shortName.empty() && infos[i].shortName == infos[j].shortName))
                 return false;
     return true;
 }
@@ -55,9 +55,9 @@ struct OptionWord {
 };
 
 // Sorts `args` into options and operands; "--" ends the options and "-" alone is an operand. False with
-// the reason in `error` for an option not in `specs` (naming a misspelt one's likely meaning, or saying
+// the reason in `error` for an option not in `infos` (naming a misspelt one's likely meaning, or saying
 // that this command does not take another command's option), a missing value or a value given to a flag.
-bool sortArguments(std::span<const std::string_view> args, std::span<const OptionSpec> specs,
+bool sortArguments(std::span<const std::string_view> args, std::span<const OptionInfo> infos,
                    std::vector<OptionWord>& options, std::vector<std::string_view>& operands, std::string& error);
 
 // The operands of a command that takes no options; false for any option.
@@ -68,16 +68,16 @@ bool parseOperands(std::span<const std::string_view> args, std::vector<std::stri
 bool expectOperands(const std::vector<std::string_view>& operands, std::size_t count, std::string_view name,
                     std::string& error);
 
-// The help lines of `specs` in their order, within 80 columns.
-std::string optionsHelp(std::span<const OptionSpec> specs);
+// The help lines of `infos` in their order, within 80 columns.
+std::string optionsHelp(std::span<const OptionInfo> infos);
 
 // Applies the options in `args` to `options` through their rows and leaves the operands in `operands`.
 template <typename Options, std::size_t N>
 bool parseOptions(std::span<const std::string_view> args, const std::array<OptionRow<Options>, N>& rows,
                   Options& options, std::vector<std::string_view>& operands, std::string& error) {
-    const std::array<OptionSpec, N> specs = specsOf(rows);
+    const std::array<OptionInfo, N> infos = infosOf(rows);
     std::vector<OptionWord> words;
-    if (!sortArguments(args, specs, words, operands, error)) return false;
+    if (!sortArguments(args, infos, words, operands, error)) return false;
     for (const OptionWord& word : words)
         if (!rows[word.row].apply(options, word.value, error)) return false;
     return true;
