@@ -141,6 +141,12 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
     QCoreApplication app(argc, argv);
 
     SimulatorProcess simulator;
+    std::vector<std::unique_ptr<Station>> stations;
+    // From the start, so that a signal while the simulator starts stops the exchange rather than the process;
+    // the stop runs once the event loop does, when every station is there.
+    stopOnInterrupt([&stations] {
+        for (auto& station : stations) station->session.OnStopOperation();
+    });
     std::vector<std::string> ports = options.ports;
     if (options.simulate) {
         // The model decides which loader the simulated PLC plays.
@@ -158,7 +164,6 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
     }
 
     ProgressBoard board(err, static_cast<int>(ports.size()));
-    std::vector<std::unique_ptr<Station>> stations;
     download::LineOverrides overrides;
     framingOverrides(options.framing, overrides);
     for (std::size_t i = 0; i < ports.size(); ++i) {
@@ -254,10 +259,6 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
         }
     });
     waitClock.start();
-    stopOnInterrupt([&stations] {
-        for (auto& station : stations) station->session.OnStopOperation();
-    });
-
     for (auto& owned : stations) {
         Station& station = *owned;
         if (exclusiveUseOverridden(station.port)) {
