@@ -69,11 +69,7 @@ void printSummary(std::FILE* out, std::string_view file, const session::Session&
 // What -v adds: where the set-up came from and the image's fingerprint.
 void printSetup(std::FILE* err, const std::optional<std::string>& settingsPath, session::SettingsStore& store,
                 const session::Session& session) {
-    const std::string path = settingsPath.value_or(windowSettingsPath());
-    if (store.load())
-        std::fprintf(err, "plcburn: settings %s\n", path.c_str());
-    else
-        std::fprintf(err, "plcburn: a first start's settings (no %s)\n", path.c_str());
+    std::fprintf(err, "plcburn: %s\n", settingsSource(settingsPath, store).c_str());
     std::fprintf(err, "plcburn: image sha256 %s\n", imageSha256(session.codeImage()).c_str());
 }
 

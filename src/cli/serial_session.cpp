@@ -117,8 +117,7 @@ std::string setupText(const SerialOptions& options, const std::vector<std::strin
     for (const auto& port : ports) text += " " + port;
     text += ", framing " + options.framing + " at 38400 baud, model " + std::to_string(model);
     if (!options.programFile.empty()) text += ", file " + options.programFile;
-    const std::string settingsPath = options.settingsPath.value_or(windowSettingsPath());
-    text += store.load() ? ", settings " + settingsPath : ", a first start's settings (no " + settingsPath + ")";
+    text += ", " + settingsSource(options.settingsPath, store);
     return text;
 }
 

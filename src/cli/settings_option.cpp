@@ -12,6 +12,11 @@ std::string windowSettingsPath() {
     return settings::settingsFolder() + std::string(settings::kSettingsFileName) + ".ini";
 }
 
+std::string settingsSource(const std::optional<std::string>& path, session::SettingsStore& store) {
+    const std::string file = path.value_or(windowSettingsPath());
+    return store.load() ? "settings " + file : "a first start's settings (no " + file + ")";
+}
+
 std::unique_ptr<session::SettingsStore> settingsStore(std::optional<std::string_view> path, std::string_view command,
                                                       std::FILE* err) {
     if (!path) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "session/settings_store.h"
@@ -15,6 +16,10 @@ namespace cli {
 // with `command`) when a named file is unusable.
 // The window's settings file, which the commands read when no --settings is given.
 std::string windowSettingsPath();
+
+// Where the PLC set-up came from, for -v and the trace: "settings PATH", or "a first start's settings
+// (no PATH)" when the file named (or the window's) cannot be read.
+std::string settingsSource(const std::optional<std::string>& path, session::SettingsStore& store);
 
 std::unique_ptr<session::SettingsStore> settingsStore(std::optional<std::string_view> path, std::string_view command,
                                                       std::FILE* err);
