@@ -19,6 +19,7 @@ std::string_view outcomeName(download::LinkOutcome outcome) {
     switch (outcome) {
         case LinkOutcome::Downloaded: return "downloaded";
         case LinkOutcome::DownloadFailed: return "download-failed";
+        case LinkOutcome::PossibleRestart: return "possible-restart";
         case LinkOutcome::NotInLoader: return "not-in-loader";
         case LinkOutcome::RunSent: return "run-sent";
         case LinkOutcome::RunNoAnswer: return "no-answer";
@@ -38,6 +39,11 @@ std::string explainOutcome(download::LinkOutcome outcome, const ExchangeFigures&
             return "plcburn: failed: the PLC on " + f.port +
                    " did not program a page (it reported a failure, or it restarted during the download)." +
                    partialProgram(f) + " Keep its power steady and write again.";
+        case LinkOutcome::PossibleRestart:
+            return "plcburn: failed: a program command to the PLC on " + f.port +
+                   " went unanswered, and the PLC then no longer held the page: it may have restarted, so what its "
+                   "flash holds cannot be vouched for." +
+                   partialProgram(f) + " Keep its power steady and write the program again.";
         case LinkOutcome::NotInLoader:
             return "plcburn: failed: the PLC on " + f.port +
                    " answered, but not as its loader: it was not switched off and on when asked, or the model is "

@@ -35,6 +35,7 @@ int exitStatusOf(download::LinkOutcome outcome) {
         // Stopped by a signal: the shell's own status for it (Ctrl-C 130, SIGTERM 143, SIGHUP 129).
         case download::LinkOutcome::Stopped: return interruptSignal() != 0 ? 128 + interruptSignal() : kExitInterrupted;
         case download::LinkOutcome::DownloadFailed:
+        case download::LinkOutcome::PossibleRestart:
         case download::LinkOutcome::NotInLoader:
         case download::LinkOutcome::RunNoAnswer:
         case download::LinkOutcome::LinkLost: return kExitLink;

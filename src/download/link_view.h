@@ -12,6 +12,9 @@ namespace download {
 enum class LinkOutcome : std::uint8_t {
     Downloaded,
     DownloadFailed,  // the PLC could not program a page
+    // A command that changes the flash went unanswered, and the loader then showed that it was no
+    // longer holding the page: it took the command, or it restarted. Nobody can tell which.
+    PossibleRestart,
     NotInLoader,     // the PLC answered, but not as its loader
     RunSent,
     RunNoAnswer,

@@ -118,15 +118,24 @@ void PlcLink::OnModbusNotify(int code) {
 }
 
 void PlcLink::onAnswer() {
+    // The one-shot writes are answered in the order queued, before any read.
+    if (m_pendingCommand != FlashCommand::None) {
+        if (m_writesAhead > 0)
+            --m_writesAhead;
+        else
+            m_pendingCommand = FlashCommand::None;
+    }
     switch (m_state) {
         case LinkState::Idle: break;
         case LinkState::Wait4kLoader: stepWait4kLoader(); break;
         case LinkState::Wait4kReady: stepWait4kReady(); break;
         case LinkState::Send4kBlock: stepSend4kBlock(); break;
         case LinkState::Confirm4kPage: stepConfirm4kPage(); break;
+        case LinkState::Recheck4kPage: stepRecheck4kPage(); break;
         case LinkState::Wait1kLoader: stepWait1kLoader(); break;
         case LinkState::Send1kBlock: stepSend1kBlock(); break;
         case LinkState::Confirm1kPage: stepConfirm1kPage(); break;
+        case LinkState::Recheck1kPage: stepRecheck1kPage(); break;
         case LinkState::Wait1kPage: stepWait1kPage(); break;
         case LinkState::RunWait4kLoader: stepRunWait4kLoader(); break;
         // The first answer moves on, whatever 984 holds.
@@ -136,8 +145,13 @@ void PlcLink::onAnswer() {
 }
 
 // Only the run command counts unanswered requests; a download waits without limit, and the stop
-// command ends it.
+// command ends it. The one exception is a command that changes the flash: the library would send it
+// again as it is, and a PLC that restarted meanwhile would program or erase from what it lost.
 void PlcLink::onNoAnswer() {
+    if (m_pendingCommand != FlashCommand::None && m_writesAhead == 0) {
+        commandUnanswered();
+        return;
+    }
     switch (m_state) {
         case LinkState::RunWait1kLoader: noAnswerRunWait1kLoader(); break;
         // A PLC that has started its program no longer answers as the loader: that is success.
@@ -147,9 +161,11 @@ void PlcLink::onNoAnswer() {
         case LinkState::Wait4kReady:
         case LinkState::Send4kBlock:
         case LinkState::Confirm4kPage:
+        case LinkState::Recheck4kPage:
         case LinkState::Wait1kLoader:
         case LinkState::Send1kBlock:
         case LinkState::Confirm1kPage:
+        case LinkState::Recheck1kPage:
         case LinkState::Wait1kPage:
         case LinkState::RunWait4kLoader: break;
     }
@@ -168,6 +184,8 @@ void PlcLink::onLinkLost() {
 void PlcLink::setState(LinkState state) {
     m_state = state;
     m_noAnswerCount = 0;
+    m_pendingCommand = FlashCommand::None;
+    m_writesAhead = 0;
     m_view.linkDecision("state " + std::string(stateName(state)));
 }
 
@@ -178,9 +196,11 @@ std::string_view stateName(LinkState state) {
         case LinkState::Wait4kReady: return "Wait4kReady";
         case LinkState::Send4kBlock: return "Send4kBlock";
         case LinkState::Confirm4kPage: return "Confirm4kPage";
+        case LinkState::Recheck4kPage: return "Recheck4kPage";
         case LinkState::Wait1kLoader: return "Wait1kLoader";
         case LinkState::Send1kBlock: return "Send1kBlock";
         case LinkState::Confirm1kPage: return "Confirm1kPage";
+        case LinkState::Recheck1kPage: return "Recheck1kPage";
         case LinkState::Wait1kPage: return "Wait1kPage";
         case LinkState::RunWait4kLoader: return "RunWait4kLoader";
         case LinkState::RunWait1kLoader: return "RunWait1kLoader";
@@ -194,6 +214,29 @@ void PlcLink::noteResend(std::uint32_t length, std::uint16_t expected, std::uint
     m_view.linkDecision(common::formatText("block at %u (%u bytes): checksum %04X, the PLC has %04X: sent again",
                                            static_cast<unsigned>(m_sentOffset), static_cast<unsigned>(length),
                                            static_cast<unsigned>(expected), static_cast<unsigned>(reported)));
+}
+
+void PlcLink::awaitCommandAnswer(FlashCommand command, std::uint8_t writesAhead) {
+    m_pendingCommand = command;
+    m_writesAhead = writesAhead;
+}
+
+// Whether the command arrived, and whether the PLC restarted since, only a fresh status read can
+// say; until it does, nothing that changes the flash goes out.
+void PlcLink::commandUnanswered() {
+    const FlashCommand command = m_pendingCommand;
+    emptyQueue();
+    switch (command) {
+        case FlashCommand::Erase4k:
+            // The erase goes again only with its arguments, which a restarted loader has lost: once
+            // the loader answers, the whole erase starts over, which does no harm if it had been done.
+            m_view.linkDecision("erase command unanswered: looking for the loader, then erasing anew");
+            waitFor4kLoader(LinkState::Wait4kLoader, loader4k::kLoaderSearchReads);
+            break;
+        case FlashCommand::Program4k: recheckPage4k(); break;
+        case FlashCommand::Program1k: recheckPage1k(); break;
+        case FlashCommand::None: break;
+    }
 }
 
 // ---- 4 KiB page protocol -------------------------------------------------------------------------
@@ -219,6 +262,7 @@ void PlcLink::erase4k() {
     queueWrite(loader4k::kRegCommand, {loader4k::kCmdErase});
     queueRead(loader4k::kRegCommand, loader4k::kStatusReads);
     setState(LinkState::Wait4kReady);
+    awaitCommandAnswer(FlashCommand::Erase4k, 1);
     setLocal(loader4k::kRegCommand, loader4k::kMarkStatus);
     setLocal(loader4k::kRegIdentity, loader4k::kMarkStatus);
     m_sentOffset = 0;
@@ -266,6 +310,16 @@ void PlcLink::programPage4k() {
     setLocal(loader4k::kRegCommand, loader4k::kMarkStatus);
     setLocal(loader4k::kRegIdentity, loader4k::kMarkStatus);
     setState(LinkState::Wait4kReady);
+    awaitCommandAnswer(FlashCommand::Program4k, 0);
+}
+
+// The page's address is still in the loader if it still holds the page, so the status alone is read.
+void PlcLink::recheckPage4k() {
+    m_view.linkDecision(common::formatText("program command for the page at %u unanswered: reading the status",
+                                           static_cast<unsigned>(m_sentOffset - loader4k::kPageSize)));
+    queueRead(loader4k::kRegCommand, loader4k::kTransferReads);
+    setLocal(loader4k::kRegCommand, loader4k::kMarkStatus);
+    setState(LinkState::Recheck4kPage);
 }
 
 void PlcLink::stepWait4kLoader() {
@@ -326,6 +380,16 @@ void PlcLink::stepConfirm4kPage() {
         programPage4k();
 }
 
+// Still in transfer mode: the command never arrived, and the page may be programmed. Ready: the page
+// was programmed, or the PLC restarted and would program nothing, or its lost buffer; no read tells.
+void PlcLink::stepRecheck4kPage() {
+    const std::uint16_t status = local(loader4k::kRegCommand);
+    if (status == loader4k::kStatusReady)
+        endDownload(text::kFailure, LinkOutcome::PossibleRestart);
+    else if (status == loader4k::kCmdTransfer)
+        programPage4k();
+}
+
 // ---- 1 KiB page protocol -------------------------------------------------------------------------
 //
 // As under the 4 KiB protocol, a restarted PLC has lost the page it was being sent. The status is
@@ -377,6 +441,15 @@ void PlcLink::programPage1k() {
     setLocal(loader1k::kRegCommand, loader1k::kMarkStatus);
     queueRead(loader1k::kRegCommand, loader1k::kStatusReads);
     setState(LinkState::Wait1kPage);
+    awaitCommandAnswer(FlashCommand::Program1k, 0);
+}
+
+void PlcLink::recheckPage1k() {
+    m_view.linkDecision(common::formatText("program command for the page at %u unanswered: reading the status",
+                                           static_cast<unsigned>(m_sentOffset - loader1k::kPageSize)));
+    queueRead(loader1k::kRegCommand, loader1k::kStatusReads);
+    setLocal(loader1k::kRegCommand, loader1k::kMarkStatus);
+    setState(LinkState::Recheck1kPage);
 }
 
 void PlcLink::stepWait1kLoader() {
@@ -419,6 +492,18 @@ void PlcLink::stepConfirm1kPage() {
         endDownload(text::kFailure, LinkOutcome::DownloadFailed);
     else if (status == loader1k::kCmdBlock)
         programPage1k();
+}
+
+// Still taking blocks: the command never arrived. Ready or just started: the page was programmed or the
+// PLC restarted, and no read tells which. A failed page is a page that was programmed and failed.
+void PlcLink::stepRecheck1kPage() {
+    const std::uint16_t status = local(loader1k::kRegCommand);
+    if (status == loader1k::kCmdBlock)
+        programPage1k();
+    else if (loader1k::showsPowerUp(status))
+        endDownload(text::kFailure, LinkOutcome::PossibleRestart);
+    else if (status == loader1k::kStatusPageFailed)
+        endDownload(text::kFailure, LinkOutcome::DownloadFailed);
 }
 
 // "Ready" is also what a restarted loader may show; then the program command was taken before the

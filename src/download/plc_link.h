@@ -19,9 +19,11 @@ enum class LinkState : std::uint8_t {
     Wait4kReady,
     Send4kBlock,
     Confirm4kPage,  // page complete: is the loader still in transfer mode, holding it?
+    Recheck4kPage,  // the program command went unanswered: does the loader still hold the page?
     Wait1kLoader,
     Send1kBlock,
     Confirm1kPage,  // page complete: is the loader still taking blocks, holding it?
+    Recheck1kPage,  // the program command went unanswered: does the loader still hold the page?
     Wait1kPage,
     RunWait4kLoader,
     RunWait1kLoader,
@@ -62,15 +64,22 @@ private:
     void sendBlock4k();
     void confirmPage4k();
     void programPage4k();
+    void recheckPage4k();
     void waitFor1kLoader(LinkState waiting, std::uint16_t marker);
     void startPage1k(std::uint16_t checksumReads);
     void sendBlock1k();
     void confirmPage1k();
     void programPage1k();
+    void recheckPage1k();
     void sendRunCommand(std::uint16_t reg, std::uint16_t command);
     // The one place the state changes; it also resets what a state counts.
     void setState(LinkState state);
     void noteResend(std::uint32_t length, std::uint16_t expected, std::uint16_t reported);
+    // The command that changes the flash, queued behind `writesAhead` other one-shot writes, must be
+    // answered before the state goes on; one that is not is never simply sent again.
+    enum class FlashCommand : std::uint8_t { None, Erase4k, Program4k, Program1k };
+    void awaitCommandAnswer(FlashCommand command, std::uint8_t writesAhead);
+    void commandUnanswered();
 
     // What each notification does in the current state.
     void onAnswer();
@@ -81,9 +90,11 @@ private:
     void stepWait4kReady();
     void stepSend4kBlock();
     void stepConfirm4kPage();
+    void stepRecheck4kPage();
     void stepWait1kLoader();
     void stepSend1kBlock();
     void stepConfirm1kPage();
+    void stepRecheck1kPage();
     void stepWait1kPage();
     void stepRunWait4kLoader();
     void stepRunCommandSent();
@@ -124,6 +135,8 @@ private:
     std::uint32_t m_flashStart = 0;
     std::uint32_t m_resendCount = 0;
     std::uint32_t m_noAnswerCount = 0;  // unanswered requests in the current state
+    FlashCommand m_pendingCommand = FlashCommand::None;
+    std::uint8_t m_writesAhead = 0;
 };
 
 // `size` rounded up to whole pages of `page` bytes.

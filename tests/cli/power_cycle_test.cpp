@@ -3,8 +3,7 @@
 // differs from what an undisturbed download leaves.
 //
 // One moment is beyond any check the tool can make: the PLC restarts after it last confirmed its
-// page and before the program command reaches it (or while that command's answer is on the line, so
-// that the command is sent again). The restarted loader then programs its empty buffer, and the
+// page and before the program command reaches it. The restarted loader then programs its empty buffer, and the
 // status it shows afterwards is the same as if all had gone well. The simulator's trace tells such
 // runs apart: the first request the restarted loader hears is the program command. They may end
 // either way, and are counted.
@@ -130,12 +129,15 @@ struct RunResult {
 };
 
 // One download; the PLC is switched off and on `powerCycleAfter` after plcburn starts, if given.
+// `faults` go to the simulator, which is paced at the line rate unless they say otherwise.
 RunResult runDownload(const Protocol& protocol, const std::string& program, const std::filesystem::path& dir,
-                      std::optional<Clock::duration> powerCycleAfter, Clock::duration allowed) {
+                      std::optional<Clock::duration> powerCycleAfter, Clock::duration allowed,
+                      const std::vector<std::string>& faults = {"--pace"}) {
     RunResult result;
     const std::string dump = (dir / "flash.bin").string();
-    Child plc({PLCSIM_EXE, "--protocol", protocol.name, "--pace", "--trace", "--dump", dump},
-              (dir / "trace").string(), true);
+    std::vector<std::string> simulator = {PLCSIM_EXE, "--protocol", protocol.name, "--trace", "--dump", dump};
+    simulator.insert(simulator.end(), faults.begin(), faults.end());
+    Child plc(simulator, (dir / "trace").string(), true);
     const std::string serving = plc.started() ? plc.readLine() : "";
     const std::string prefix = "plcsim: serving on ";
     if (!serving.starts_with(prefix)) {
@@ -235,5 +237,79 @@ TEST_P(PowerCycle, NoRunHangsOrEndsInSuccessWithAWrongFlash) {
 
 INSTANTIATE_TEST_SUITE_P(Protocols, PowerCycle, ::testing::Values(k4k, k1k),
                          [](const auto& p) { return std::string("loader") + p.param.name; });
+
+// A line that loses requests, and a PLC that restarts at the worst moments the tool can know of: right
+// after an erase or program command was lost (while the tool waits for its answer), or as a seeded
+// request arrives. An unanswered command must never simply go again to a loader that may have lost the
+// page; every run ends with the flash equal to the image, or with the failure text and exit 4.
+struct CampaignRun {
+    unsigned seed;
+    std::vector<std::string> faults;
+};
+
+std::vector<CampaignRun> campaignRuns() {
+    std::vector<CampaignRun> runs;
+    for (unsigned seed = 1; seed <= 12; ++seed)
+        runs.push_back({seed, {"--drop", "0.1", "--restart-on-lost-command", "--seed", std::to_string(seed)}});
+    std::mt19937 random(kSeed);
+    std::uniform_int_distribution<int> request(1, 120);  // within either download's requests
+    for (unsigned seed = 101; seed <= 110; ++seed)
+        runs.push_back({seed,
+                        {"--drop", "0.05", "--garble", "0.05", "--restart-on-lost-command", "--power-cycle-at",
+                         std::to_string(request(random)), "--seed", std::to_string(seed)}});
+    return runs;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
+    return text;
+}
+
+TEST_P(PowerCycle, LostCommandsAndRestartsNeverEndInAFalseSuccess) {
+    const Protocol& protocol = GetParam();
+    TempDir dir;
+    const std::string program = dir.write("program.wpg", wpgtest::compileSource(programSource()).bytes);
+    std::filesystem::create_directory(dir.path() / "clean");
+    const RunResult clean = runDownload(protocol, program, dir.path() / "clean", std::nullopt, 60s, {});
+    ASSERT_EQ(clean.exitCode, 0) << clean.err;
+    ASSERT_FALSE(clean.flash.empty());
+
+    const std::vector<CampaignRun> runs = campaignRuns();
+    std::vector<RunResult> results(runs.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kRunsAtOnce; ++w)
+        workers.emplace_back([&] {
+            for (std::size_t i = next++; i < runs.size(); i = next++) {
+                const auto runDir = dir.path() / ("run" + std::to_string(i));
+                std::filesystem::create_directory(runDir);
+                results[i] = runDownload(protocol, program, runDir, std::nullopt, 90s, runs[i].faults);
+            }
+        });
+    for (auto& worker : workers) worker.join();
+
+    int succeeded = 0;
+    int failed = 0;
+    int uncertain = 0;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const RunResult& run = results[i];
+        SCOPED_TRACE("plcsim " + joined(runs[i].faults));
+        ASSERT_TRUE(run.exitCode.has_value()) << "hung: still running after " << run.seconds << " s\n" << run.err;
+        if (*run.exitCode == 0) {
+            ++succeeded;
+            EXPECT_EQ(run.flash, clean.flash) << "success with a wrong flash\n" << run.err << run.trace;
+            continue;
+        }
+        ++failed;
+        EXPECT_EQ(*run.exitCode, 4) << run.err;
+        EXPECT_NE(run.err.find("PLC程序烧写失败!"), std::string::npos) << run.err;
+        if (run.err.find("it may have restarted") != std::string::npos) ++uncertain;
+    }
+    std::printf("%s: %d runs succeeded, %d failed (%d after an unanswered program command)\n", protocol.name,
+                succeeded, failed, uncertain);
+    EXPECT_GT(uncertain, 0) << "no program command was lost before a restart: the campaign tested nothing";
+    EXPECT_GT(succeeded, 0) << "lost requests alone must not end every download";
+}
 
 }  // namespace

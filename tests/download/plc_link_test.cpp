@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "download/block_checksum.h"
@@ -493,6 +494,137 @@ INSTANTIATE_TEST_SUITE_P(
         RestartCase{"1kBeforeProgramming", 1, LinkState::Send1kBlock, 1024 - 128, LinkOutcome::DownloadFailed},
         RestartCase{"1kPageResultPoll", 1, LinkState::Wait1kPage, 1024, LinkOutcome::DownloadFailed}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A command that changes the flash goes unanswered: lost on the way, or its answer lost, perhaps
+// because the PLC restarted meanwhile. The library would send it again as it is; the link must
+// first read the status afresh, and send it again only to a loader that still holds the page.
+struct LostCommandCase {
+    const char* name;
+    int model;
+    int statusAfter;  // what the fresh status read shows; -1: it goes unanswered too
+    enum Expect { SentAgain, Fails, KeepsAsking } expect;
+    LinkOutcome outcome = LinkOutcome::PossibleRestart;
+};
+
+void PrintTo(const LostCommandCase& c, std::ostream* os) { *os << c.name; }
+
+class LostProgramCommand : public PlcLinkScenario, public ::testing::WithParamInterface<LostCommandCase> {
+protected:
+    std::string programCommand() const { return model == kModel4k ? "write 1984 65005" : "write 984 61002"; }
+    std::uint16_t statusRegister() const { return model == kModel4k ? loader4k::kRegCommand : loader1k::kRegCommand; }
+    // The loader answers until the first page's program command is queued, and not that command.
+    void runToTheFirstProgramCommand() {
+        for (int answers = 0; answers < 200; ++answers) {
+            answerAsLoader();
+            for (const std::string& call : modbus.take())
+                if (call.starts_with(programCommand())) return;
+        }
+        FAIL() << "no program command was queued";
+    }
+};
+
+TEST_P(LostProgramCommand, IsSentAgainOnlyToALoaderThatStillHoldsThePage) {
+    const LostCommandCase& c = GetParam();
+    const std::size_t pageSize = c.model == kModel4k ? loader4k::kPageSize : loader1k::kPageSize;
+    startDownload(pageSize + 1, c.model);  // two pages
+    ASSERT_NO_FATAL_FAILURE(runToTheFirstProgramCommand());
+    view.take();
+
+    link.OnModbusNotify(kModbusNoAnswer);
+    const std::uint16_t status = statusRegister();
+    const std::string statusRead = "read " + std::to_string(status) + " x1";
+    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", statusRead, "mark " + std::to_string(status) + "=0"}))
+        << "the queue is emptied, so the library cannot send the command again by itself";
+    EXPECT_EQ(link.state(), c.model == kModel4k ? LinkState::Recheck4kPage : LinkState::Recheck1kPage);
+
+    answer({{status, 0}});  // still the marker: no fresh answer, or a busy loader
+    for (int i = 0; i < 3 && c.statusAfter < 0; ++i) link.OnModbusNotify(kModbusNoAnswer);
+    if (c.statusAfter >= 0) answer({{status, static_cast<std::uint16_t>(c.statusAfter)}});
+    const Lines calls = modbus.take();
+    const bool sentAgain = std::find_if(calls.begin(), calls.end(), [&](const std::string& call) {
+                               return call.starts_with(programCommand());
+                           }) != calls.end();
+
+    switch (c.expect) {
+        case LostCommandCase::SentAgain:
+            EXPECT_TRUE(sentAgain);
+            EXPECT_EQ(link.state(), c.model == kModel4k ? LinkState::Wait4kReady : LinkState::Wait1kPage);
+            runToTheEnd();
+            EXPECT_EQ(view.outcomes, std::vector<LinkOutcome>{LinkOutcome::Downloaded});
+            break;
+        case LostCommandCase::Fails:
+            EXPECT_FALSE(sentAgain);
+            EXPECT_EQ(link.state(), LinkState::Idle);
+            EXPECT_FALSE(link.linkOpen());
+            EXPECT_EQ(view.outcomes, std::vector<LinkOutcome>{c.outcome});
+            EXPECT_EQ(view.take(),
+                      (Lines{"message PLC程序烧写失败!", "hide progress", "info PLC程序烧写失败!", "buttons on"}));
+            break;
+        case LostCommandCase::KeepsAsking:
+            EXPECT_FALSE(sentAgain);
+            EXPECT_TRUE(link.linkOpen());
+            EXPECT_TRUE(view.outcomes.empty());
+            EXPECT_TRUE(calls.empty()) << "the status read stays queued; nothing else goes out";
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, LostProgramCommand,
+    ::testing::Values(LostCommandCase{"4kStillInTransfer", 0, loader4k::kCmdTransfer, LostCommandCase::SentAgain},
+                      LostCommandCase{"4kReadyAfterARestart", 0, loader4k::kStatusReady, LostCommandCase::Fails},
+                      LostCommandCase{"4kNoAnswer", 0, -1, LostCommandCase::KeepsAsking},
+                      LostCommandCase{"1kStillTakingBlocks", 1, loader1k::kCmdBlock, LostCommandCase::SentAgain},
+                      LostCommandCase{"1kReady", 1, loader1k::kStatusReady, LostCommandCase::Fails},
+                      LostCommandCase{"1kRestartedLoader2000", 1, 2000, LostCommandCase::Fails},
+                      LostCommandCase{"1kRestartedLoader2099", 1, 2099, LostCommandCase::Fails},
+                      LostCommandCase{"1kPageFailed", 1, loader1k::kStatusPageFailed, LostCommandCase::Fails,
+                                      LinkOutcome::DownloadFailed},
+                      LostCommandCase{"1kNoAnswer", 1, -1, LostCommandCase::KeepsAsking}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Only the command itself counts: an unanswered read or an unanswered write queued ahead of it goes
+// again as the library sends it, and an answered command is not checked again.
+TEST_F(PlcLinkScenario, OtherUnansweredRequestsAroundTheProgramCommandChangeNothing) {
+    startDownload(72, 0);
+    answer({{1984, 65012}, {1985, 65258}});  // the loader: the erase is queued behind its arguments
+    modbus.take();
+    link.OnModbusNotify(kModbusNoAnswer);  // the arguments' write
+    EXPECT_TRUE(modbus.take().empty());
+    EXPECT_EQ(link.state(), LinkState::Wait4kReady);
+
+    while (link.state() != LinkState::Confirm4kPage) answerAsLoader();
+    answerAsLoader();
+    ASSERT_EQ(link.state(), LinkState::Wait4kReady);
+    modbus.take();
+    answer({{1984, 0}, {1985, 0}});  // the program command answered; the loader is busy
+    link.OnModbusNotify(kModbusNoAnswer);  // a status read goes unanswered
+    EXPECT_TRUE(modbus.take().empty());
+    EXPECT_EQ(link.state(), LinkState::Wait4kReady);
+    runToTheEnd();
+    EXPECT_EQ(view.outcomes, std::vector<LinkOutcome>{LinkOutcome::Downloaded});
+}
+
+// The erase goes again only with its arguments, after the loader has answered afresh: a restarted
+// loader has lost them, and an erase of nothing would leave the pages to be programmed over old bytes.
+TEST_F(PlcLinkScenario, LostEraseCommandStartsTheEraseOverOnceTheLoaderAnswers) {
+    startDownload(72, 0);
+    answer({{1984, 65012}, {1985, 65258}});
+    modbus.take();
+    answer({});  // the arguments' write
+    link.OnModbusNotify(kModbusNoAnswer);  // the erase command
+    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "read 1984 x8", "mark 1984=0", "mark 1985=0"}));
+    EXPECT_EQ(link.state(), LinkState::Wait4kLoader);
+
+    restartLoader();
+    answer({{1984, 65012}, {1985, 65258}});
+    EXPECT_EQ(link.state(), LinkState::Wait4kReady);
+    const Lines calls = modbus.take();
+    EXPECT_EQ(Lines(calls.begin(), calls.begin() + 5), (Lines{"delete reads", "delete writes", "write 1993 4096 0 0 3",
+                                                              "write 1984 65002", "read 1984 x2"}));
+    runToTheEnd();
+    EXPECT_EQ(view.outcomes, std::vector<LinkOutcome>{LinkOutcome::Downloaded});
+}
 
 TEST(Progress, TextsAndBarPositions) {
     EXPECT_EQ(progress4k(416, 8192).text, "共8192,当前进度5.07% ...");

@@ -32,6 +32,10 @@ void Loader1kSim::powerUp(RegisterMap& map, bool runningProgram) {
     m_busyReadsLeft = 0;
 }
 
+bool Loader1kSim::changesFlash(RegisterSpan span, std::span<const std::uint16_t> values) const {
+    return span.contains(loader::kRegCommand) && values[loader::kRegCommand - span.first] == loader::kCmdProgramPage;
+}
+
 void Loader1kSim::written(RegisterMap& map, RegisterSpan span) {
     if (m_state == State::RunningProgram) return;  // plain data registers of the user program
     if (const auto block = overlap(span, kPageBuffer)) takeBlock(map, *block);

@@ -25,6 +25,7 @@ public:
     void showStatus(RegisterMap& map) const override;
     // After the run command the program keeps answering at station 255.
     bool answers() const override { return true; }
+    bool changesFlash(RegisterSpan span, std::span<const std::uint16_t> values) const override;
 
 private:
     enum class State {

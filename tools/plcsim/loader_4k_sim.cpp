@@ -29,6 +29,12 @@ void Loader4kSim::powerUp(RegisterMap& map, bool runningProgram) {
     m_busyReadsLeft = 0;
 }
 
+bool Loader4kSim::changesFlash(RegisterSpan span, std::span<const std::uint16_t> values) const {
+    if (!span.contains(loader::kRegCommand)) return false;
+    const std::uint16_t command = values[loader::kRegCommand - span.first];
+    return command == loader::kCmdErase || command == loader::kCmdProgramPage;
+}
+
 void Loader4kSim::written(RegisterMap& map, RegisterSpan span) {
     if (m_state == State::RunningProgram) return;  // plain data registers of the user program
     if (const auto block = overlap(span, kPageBuffer)) takeBlock(map, *block);

@@ -18,6 +18,7 @@ public:
     void aboutToRead(RegisterSpan span) override;
     void showStatus(RegisterMap& map) const override;
     bool answers() const override { return m_state != State::HandedOver; }
+    bool changesFlash(RegisterSpan span, std::span<const std::uint16_t> values) const override;
 
 private:
     enum class State {

@@ -5,6 +5,9 @@
 // A command written to the status register stays in the map until the next showStatus().
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "register_map.h"
 
 namespace plcsim {
@@ -39,6 +42,9 @@ public:
     virtual void showStatus(RegisterMap& map) const = 0;
     // False once the loader has handed over to the user program and no longer answers.
     virtual bool answers() const = 0;
+    // Whether writing `values` to `span` commands an erase or a page program: a command whose loss
+    // matters most when the PLC restarts before it is sent again.
+    virtual bool changesFlash(RegisterSpan span, std::span<const std::uint16_t> values) const = 0;
 };
 
 }  // namespace plcsim

@@ -121,11 +121,7 @@ bool PlcSimulator::serve(int lineFd, std::string& error) {
         const auto arrived = std::chrono::steady_clock::now();
         if (ready > 0 && fds[0].revents != 0) lineOk = readLine(lineFd, fds[0].revents, framer, events, error);
         // Checked after reading, so a request sent after the power cycle was asked for meets the new loader.
-        if (m_powerCycleRequested.exchange(false)) {
-            m_loader->powerUp(*m_map, false);
-            m_loader->showStatus(*m_map);
-            m_trace.note("power cycle: the loader starts");
-        }
+        if (m_powerCycleRequested.exchange(false)) powerCycle();
         for (const FramingEvent& event : events) handleEvent(event, lineFd, arrived);
         events.clear();
     }
@@ -134,6 +130,18 @@ bool PlcSimulator::serve(int lineFd, std::string& error) {
         if (!writeDump(dumpError)) m_trace.warn("dump not written: " + dumpError);
     }
     return lineOk;
+}
+
+void PlcSimulator::powerCycle() {
+    m_loader->powerUp(*m_map, false);
+    m_loader->showStatus(*m_map);
+    m_trace.note("power cycle: the loader starts");
+}
+
+bool PlcSimulator::changesFlash(std::span<const std::uint8_t> frame) const {
+    const DecodedRequest decoded = decodeRequest(frame, m_map->span());
+    return decoded.exception == 0 && decoded.request.write &&
+           m_loader->changesFlash(*decoded.request.write, decoded.request.values);
 }
 
 void PlcSimulator::drainWakePipe() {
@@ -172,16 +180,32 @@ void PlcSimulator::handleEvent(const FramingEvent& event, int lineFd, std::chron
         case FramingEvent::Kind::Request: break;
     }
     m_trace.frame("<-", event.bytes);
+    const bool cycleNow = ++m_requestCount == m_config.powerCycleAt;
+    const bool cycleAfter = cycleNow && changesFlash(event.bytes);
+    if (cycleNow && !cycleAfter) {
+        m_trace.note("fault: switched off and on as this request arrives");
+        powerCycle();
+    }
     if (m_config.silent || !m_loader->answers()) {
         m_trace.note("no answer: nothing listens at station 255");
         return;
     }
     if (m_faults.dropRequest()) {
         m_trace.note("fault: request lost, no answer");
+        if (m_config.restartOnLostCommand && changesFlash(event.bytes)) {
+            m_trace.note("fault: the lost request was an erase or program command: switched off and on");
+            powerCycle();
+        }
         return;
     }
     std::vector<std::uint8_t> reply = answer(event.bytes);
     dumpAfterProgramming();
+    if (cycleAfter) {
+        // Carried out, then switched off before the answer goes out.
+        m_trace.note("fault: switched off and on after carrying out this erase or program command");
+        powerCycle();
+        return;
+    }
     if (reply.empty()) return;
     const bool garbled = m_faults.garbleReply(reply);
     if (m_config.pace) {

@@ -36,6 +36,13 @@ struct SimulatorConfig {
     unsigned busyPolls = 2;
     std::uint16_t loaderPresentStatus1k = 2001;
     FaultRates faults;
+    // A lost request that commands an erase or a page program is followed at once by a power cycle,
+    // as if the PLC restarted while the client waits for the answer.
+    bool restartOnLostCommand = false;
+    // The PLC is switched off and on as request N (counted from 1) arrives; 0: never. A request that
+    // erases or programs is carried out first: a restart between the client's last status read and
+    // such a command is what no client can see, and a campaign is meant to test what it can.
+    std::uint64_t powerCycleAt = 0;
     std::uint64_t seed = 1;
     std::string dumpPath;  // empty: no dump file
 };
@@ -66,6 +73,8 @@ private:
 
     void wake() noexcept;
     void drainWakePipe();
+    void powerCycle();
+    bool changesFlash(std::span<const std::uint8_t> frame) const;
     // Feeds what the line has to the framer; false, with `error`, when the line has failed.
     bool readLine(int lineFd, short revents, RequestFramer& framer, std::vector<FramingEvent>& events,
                   std::string& error);
@@ -96,6 +105,7 @@ private:
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_powerCycleRequested{false};
     unsigned m_dumpedProgramCount = 0;
+    std::uint64_t m_requestCount = 0;
 };
 
 }  // namespace plcsim
