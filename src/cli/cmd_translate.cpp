@@ -11,6 +11,7 @@
 #include "cli/json_object.h"
 #include "cli/offline_session.h"
 #include "cli/output_file.h"
+#include "cli/program_file_reason.h"
 #include "cli/serial_session.h"
 #include "cli/settings_option.h"
 #include "cli/translation_lines.h"
@@ -106,6 +107,7 @@ int runTranslate(std::span<const std::string_view> args, const CommandIo& io) {
     int status = kExitOk;
     if (result != session::WriteResult::Ready && result != session::WriteResult::Unsupported) {
         printRefusalLine(io.err, *session);
+        if (result == session::WriteResult::FileRefused) printFileRefusal(io.err, file, *session);
         status = kExitRefused;
     } else {
         if (options.items) std::fputs(codegen::itemsText(session->codeImage()).c_str(), io.out);
