@@ -79,7 +79,18 @@ int main(int argc, char** argv) {
         }
         return status;
     }
-    std::fprintf(stderr, "plcburn: unknown command '%.*s' (see plcburn --help)\n", static_cast<int>(args[0].size()),
-                 args[0].data());
+    // A slip of the fingers (wirte, lsit) gets the command it most likely meant.
+    std::string_view likely;
+    std::size_t likelyDistance = 3;
+    for (const auto& command : cli::allCommands()) {
+        const std::size_t distance = cli::editDistance(args[0], command.name);
+        if (distance < likelyDistance) {
+            likely = command.name;
+            likelyDistance = distance;
+        }
+    }
+    std::fprintf(stderr, "plcburn: unknown command '%.*s'", static_cast<int>(args[0].size()), args[0].data());
+    if (!likely.empty()) std::fprintf(stderr, "; did you mean %.*s?", static_cast<int>(likely.size()), likely.data());
+    std::fputs(" (see plcburn --help)\n", stderr);
     return cli::kExitUsage;
 }

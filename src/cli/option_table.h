@@ -68,6 +68,9 @@ bool parseOperands(std::span<const std::string_view> args, std::vector<std::stri
 bool expectOperands(const std::vector<std::string_view>& operands, std::size_t count, std::string_view name,
                     std::string& error);
 
+// How many single-character edits turn one text into the other, for "did you mean".
+std::size_t editDistance(std::string_view a, std::string_view b);
+
 // The help lines of `infos` in their order, within 80 columns.
 std::string optionsHelp(std::span<const OptionInfo> infos);
 
@@ -87,19 +90,20 @@ bool parseOptions(std::span<const std::string_view> args, const std::array<Optio
 enum class Verbosity { Quiet, Normal, Verbose };
 
 // The rows several commands share, for any options struct with the member each one sets.
+// Saying less and saying more at once has no meaning: the second of -q and -v is refused.
+bool setVerbosity(Verbosity& verbosity, Verbosity wanted, std::string& error);
+
 template <typename Options>
 constexpr OptionRow<Options> quietOption(std::string_view help) {
-    return {"--quiet", "-q", "", help, [](Options& o, std::string_view, std::string&) {
-                o.verbosity = Verbosity::Quiet;
-                return true;
+    return {"--quiet", "-q", "", help, [](Options& o, std::string_view, std::string& error) {
+                return setVerbosity(o.verbosity, Verbosity::Quiet, error);
             }};
 }
 
 template <typename Options>
 constexpr OptionRow<Options> verboseOption(std::string_view help) {
-    return {"--verbose", "-v", "", help, [](Options& o, std::string_view, std::string&) {
-                o.verbosity = Verbosity::Verbose;
-                return true;
+    return {"--verbose", "-v", "", help, [](Options& o, std::string_view, std::string& error) {
+                return setVerbosity(o.verbosity, Verbosity::Verbose, error);
             }};
 }
 

@@ -211,6 +211,28 @@ TEST(Plcburn, EveryCommandNamesAnOptionItDoesNotTake) {
     }
 }
 
+// A misspelt command gets the one it most likely meant; -q and -v together are a contradiction, in either order.
+TEST(Plcburn, SlipsAndContradictionsAreUsageErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"wirte", "x.wpg"}, "plcburn: unknown command 'wirte'; did you mean write? (see plcburn --help)\n"},
+        {{"lsit"}, "plcburn: unknown command 'lsit'; did you mean list? (see plcburn --help)\n"},
+        {{"frobnicate"}, "plcburn: unknown command 'frobnicate' (see plcburn --help)\n"},
+        {{"write", "x.wpg", "--simulate", "-q", "-v"}, "plcburn write: give -q (--quiet) or -v (--verbose), not both\n"},
+        {{"run", "--simulate", "--verbose", "--quiet"}, "plcburn run: give -q (--quiet) or -v (--verbose), not both\n"},
+        {{"translate", "x.wpg", "-v", "-q"}, "plcburn translate: give -q (--quiet) or -v (--verbose), not both\n"},
+    };
+    for (const auto& c : cases) {
+        const CliResult run = plcburn(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args[0] << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with(c.err)) << run.err;
+    }
+}
+
 // The serial commands' options: misspelt or foreign ones named, every spelling of a value accepted. A
 // port that does not exist gets as far as opening it (exit 4), which shows the options were taken.
 TEST(Plcburn, SerialOptionsAreCheckedAndNamed) {
