@@ -53,7 +53,7 @@ static_assert(namesAreUnique(kOptionInfos));
 const Command kTranslate{"translate", "FILE [options]",
                          "translate a program into the PLC's code image (exit 3: instructions without "
                          "translation)",
-                         runTranslate, kOptionInfos};
+                         runTranslate, kOptionInfos, ValueKind::Program};
 
 void printSummary(std::FILE* out, std::string_view file, const session::Session& session) {
     const std::string name = std::filesystem::path(std::string(file)).filename().string();

@@ -28,7 +28,8 @@ constexpr auto kOptionInfos = infosOf(kOptions);
 static_assert(namesAreUnique(kOptionInfos));
 
 const Command kWrite{"write", "FILE (--port DEV... | --simulate) [options]",
-                     "translate a program file and burn it into the PLC's flash", runWrite, kOptionInfos};
+                     "translate a program file and burn it into the PLC's flash", runWrite, kOptionInfos,
+                     ValueKind::Program};
 
 // Prints what refused the program, as the exchange would; the English line says why.
 int refusalStatus(session::WriteResult result, std::string_view file, const session::Session& session,

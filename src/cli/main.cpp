@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/bash_completion.h"
 #include "cli/command.h"
 #include "cli/output_file.h"
 #include "cli/settings_option.h"
@@ -18,7 +19,7 @@ void printHelp(std::FILE* out) {
     std::fprintf(out, "plcburn " PLCBURN_VERSION
                       ": burns ladder programs into PLCs over serial Modbus RTU\n\n"
                       "usage: plcburn <command> [arguments]\n"
-                      "       plcburn --help | --version\n\n"
+                      "       plcburn --help | --version | --bash-completion\n\n"
                       "commands:\n");
     for (const auto& command : cli::allCommands()) {
         const std::string usage = std::string(command.name) + " " + std::string(command.usage);
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "--version" || args[0] == "-V") {
         std::printf("plcburn %s\n", PLCBURN_VERSION);
+        return cli::kExitOk;
+    }
+    if (args[0] == "--bash-completion") {
+        std::fputs(cli::bashCompletion(cli::allCommands()).c_str(), stdout);
         return cli::kExitOk;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {

@@ -55,7 +55,7 @@ inline constexpr SerialOptionRow kTimeoutOption{"--timeout", "", "SECONDS",
 inline constexpr SerialOptionRow kTraceOption{"--trace", "", "FILE",
     "write every frame, decoded, and Qt's log to FILE (- for stderr)", setTracePath};
 inline constexpr SerialOptionRow kFramingOption{"--framing", "", "8E1",
-    "serial framing (8N1, 8E1, 8O1, 8N2, 8E2, 8O2); 38400 baud always", setFraming};
+    "serial framing (8N1, 8E1, 8O1, 8N2, 8E2, 8O2); 38400 baud always", setFraming, "8N1 8E1 8O1 8N2 8E2 8O2"};
 inline constexpr SerialOptionRow kRunOption{"--run", "", "",
     "start each PLC's program after its successful write", setRunAfterWrite};
 inline constexpr SerialOptionRow kSerialJsonOption =
