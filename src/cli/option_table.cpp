@@ -124,8 +124,9 @@ std::string optionsHelp(std::span<const OptionInfo> infos) {
         std::string left = "  " + (info.shortName.empty() ? std::string("    ") : std::string(info.shortName) + ", ");
         left += std::string(info.name);
         if (!info.value.empty()) left += " " + std::string(info.value);
-        // An option too long for its column gets the help on a line of its own.
-        if (left.size() >= kHelpColumn) {
+        // An option too long for its column gets the help on a line of its own: two spaces at the least
+        // tell the option from its help, for the reader and for the man page made from it.
+        if (left.size() + 2 > kHelpColumn) {
             help += left + "\n";
             left.clear();
         }
