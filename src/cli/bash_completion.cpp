@@ -20,13 +20,15 @@ std::string_view completer(ValueKind kind) {
 }
 
 std::string valueCompleter(const OptionInfo& info) {
-    if (info.kind == ValueKind::Choice) return "COMPREPLY=($(compgen -W '" + std::string(info.choices) + "' -- \"$cur\"))";
+    if (info.kind == ValueKind::Choice)
+        return "COMPREPLY=($(compgen -W '" + std::string(info.choices) + "' -- \"$cur\"))";
     return std::string(completer(info.kind));
 }
 
 // The fixed part: ports and files, and how a word is split. Bash splits "--port=/dev/x" at the "=" into
 // "--port" "=" "/dev/x"; the word before the "=" names the option either way.
-constexpr std::string_view kHead = R"(# bash completion for plcburn, made from its option tables by 'plcburn --bash-completion'.
+constexpr std::string_view kHead =
+    R"(# bash completion for plcburn, made from its option tables by 'plcburn --bash-completion'.
 
 # Files (those matching the pattern $1, when given) and folders to descend into.
 _plcburn_files() {
@@ -73,8 +75,9 @@ std::string bashCompletion(std::span<const Command> commands) {
     script += "--help -h --version -V' -- \"$cur\"))\n        return\n    fi\n";
 
     // A word after "--" is an operand, whatever it looks like.
-    script += "    local i ended=\"\"\n"
-              "    for ((i = 2; i < COMP_CWORD; i++)); do [[ ${COMP_WORDS[i]} == -- ]] && ended=1; done\n";
+    script +=
+        "    local i ended=\"\"\n"
+        "    for ((i = 2; i < COMP_CWORD; i++)); do [[ ${COMP_WORDS[i]} == -- ]] && ended=1; done\n";
 
     script += "    case $command in\n";
     for (const Command& command : commands) {
@@ -93,9 +96,10 @@ std::string bashCompletion(std::span<const Command> commands) {
         if (!valueCases.empty())
             script += "            if [[ -z $ended ]]; then\n                case $option in\n" + valueCases +
                       "                esac\n            fi\n";
-        script += "            if [[ -z $ended && $cur == -* ]]; then\n"
-                  "                COMPREPLY=($(compgen -W '" +
-                  names + "' -- \"$cur\"))\n                return\n            fi\n";
+        script +=
+            "            if [[ -z $ended && $cur == -* ]]; then\n"
+            "                COMPREPLY=($(compgen -W '" +
+            names + "' -- \"$cur\"))\n                return\n            fi\n";
         script += "            " + std::string(completer(command.operands)) + " ;;\n";
     }
     script += "    esac\n}\ncomplete -F _plcburn plcburn\n";

@@ -13,7 +13,8 @@ namespace {
 
 int runInfo(std::span<const std::string_view> args, const CommandIo& io);
 
-const Command kInfo{"info", "FILE", "show a program file's name, size in bytes and mode word", runInfo, {}, ValueKind::Program};
+const Command kInfo{"info", "FILE", "show a program file's name, size in bytes and mode word", runInfo, {},
+                    ValueKind::Program};
 
 const char* modeMeaning(std::uint32_t mode) {
     if (progfile::isLadderMode(mode)) return "ladder";

@@ -71,7 +71,8 @@ int runPorts(std::span<const std::string_view> args, const CommandIo& io) {
             lines.push_back(describe(info.systemLocation().toStdString(), info));
         std::sort(lines.begin(), lines.end(), [](const PortLine& a, const PortLine& b) { return a.device < b.device; });
     }
-    for (const std::string_view device : operands) lines.push_back(describe(std::string(device), infoOf(std::string(device))));
+    for (const std::string_view device : operands)
+        lines.push_back(describe(std::string(device), infoOf(std::string(device))));
     if (lines.empty()) {
         std::fputs("no serial ports found (is the adapter plugged in?)\n", io.err);
         return kExitOk;

@@ -53,8 +53,8 @@ std::string explainFileRefusal(std::string_view pathText, const session::Session
         if (mode == progfile::kModeSfc) {
             reason = path + " is an SFC program: convert it to ladder form in the ladder editor and save it again";
         } else if (!progfile::isLadderMode(mode)) {
-            reason = path + " is damaged: its mode word is " + hexWord(mode) +
-                     ", neither a ladder program's (" + hexWord(progfile::kModeLadder) + ") nor an SFC program's";
+            reason = path + " is damaged: its mode word is " + hexWord(mode) + ", neither a ladder program's (" +
+                     hexWord(progfile::kModeLadder) + ") nor an SFC program's";
         } else if (session.listing().empty()) {
             reason = path + " is not a ladder program: its header says ladder, but no instruction can be read from it";
         } else {
