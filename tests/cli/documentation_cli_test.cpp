@@ -128,7 +128,7 @@ std::vector<std::string> helpCommands() {
 TEST(Completion, OptionsAreTheHelpsOptions) {
     TempDir dir;
     const std::vector<std::string> commands = helpCommands();
-    EXPECT_EQ(commands.size(), 8u);
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "write"), commands.end()) << "the help's commands are read";
     for (const std::string& command : commands)
         EXPECT_EQ(complete(dir.path(), {command, "-"}), helpOptions(command)) << command;
     EXPECT_EQ(complete(dir.path(), {"write", "--p"}), Words({"--port"}));

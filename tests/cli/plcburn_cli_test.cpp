@@ -114,6 +114,10 @@ TEST(Plcburn, RefusedFilesAreExplainedByEveryCommand) {
                 << what;
         }
     }
+    // --json still gives write's one object per PLC, with the outcome, although no PLC was touched.
+    const CliResult json = plcburn({"write", cases[0].path, "--yes", "--port", "/nonexistent/tty", "--json"});
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_EQ(json.out, "{\"port\":\"/nonexistent/tty\",\"outcome\":\"refused\",\"exit_status\":1}\n");
 }
 
 TEST(PlcburnInfo, ShowsNameSizeAndModeWord) {
