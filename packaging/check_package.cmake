@@ -16,13 +16,15 @@ set(expected
     ./usr/bin/plcburn
     ./usr/libexec/plcburn/plcsim
     ./usr/share/man/man1/plcburn.1
+    ./usr/share/man/man1/plcsim.1
     ./usr/share/bash-completion/completions/plcburn
     ./usr/share/doc/plcburn/LICENSE
     ./usr/share/doc/plcburn/plc_sys.ini
     ./usr/share/doc/plcburn/examples/conveyor.wpg)
 # The window, when it was built, with what the desktop needs to offer it for *.wpg files.
 if(EXISTS ${BUILD_DIR}/bin/plcburn-gui)
-    list(APPEND expected ./usr/bin/plcburn-gui ./usr/share/applications/plcburn-gui.desktop
+    list(APPEND expected ./usr/bin/plcburn-gui ./usr/share/man/man1/plcburn-gui.1
+         ./usr/share/applications/plcburn-gui.desktop
          ./usr/share/icons/hicolor/scalable/apps/plcburn.svg ./usr/share/mime/packages/plcburn-wpg.xml)
 endif()
 foreach(path ${expected})
@@ -41,6 +43,61 @@ foreach(library libqt6serialbus6 libmodbus5)
 endforeach()
 
 execute_process(COMMAND dpkg-deb -x ${deb} ${work}/root RESULT_VARIABLE status)
+
+# The man pages as man shows them: formatted without a warning, a NAME line that lexgrog (which makes
+# whatis and apropos work) reads, every section users look for, and no path of the machine that built
+# them. The completion must not name such a path either.
+file(GLOB pages ${work}/root/usr/share/man/man1/*.1)
+foreach(page ${pages})
+    get_filename_component(name ${page} NAME_WE)
+    execute_process(COMMAND man --warnings -l ${page} RESULT_VARIABLE status OUTPUT_VARIABLE shown
+                    ERROR_VARIABLE warnings)
+    if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+        message(FATAL_ERROR "man -l ${name}.1 failed (${status}):\n${warnings}")
+    endif()
+    execute_process(COMMAND lexgrog ${page} RESULT_VARIABLE status OUTPUT_VARIABLE whatis)
+    if(NOT status EQUAL 0 OR NOT whatis MATCHES "\"${name} - [a-z]")
+        message(FATAL_ERROR "lexgrog finds no NAME line in ${name}.1 (${status}): ${whatis}")
+    endif()
+    set(sections NAME SYNOPSIS DESCRIPTION OPTIONS "SEE ALSO")
+    if(name STREQUAL "plcburn")
+        list(APPEND sections COMMANDS "EXIT STATUS" ENVIRONMENT FILES DIAGNOSTICS EXAMPLES)
+    endif()
+    foreach(section IN LISTS sections)
+        string(FIND "${shown}" "\n${section}\n" at)
+        if(at EQUAL -1)
+            message(FATAL_ERROR "${name}.1 has no section ${section}:\n${shown}")
+        endif()
+    endforeach()
+endforeach()
+if(NOT pages)
+    message(FATAL_ERROR "the package holds no man pages")
+endif()
+# The window's page is written by hand: it must name every option the window's help lists.
+if(EXISTS ${work}/root/usr/bin/plcburn-gui)
+    execute_process(COMMAND ${work}/root/usr/bin/plcburn-gui --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+    execute_process(COMMAND man -l ${work}/root/usr/share/man/man1/plcburn-gui.1 OUTPUT_VARIABLE shown)
+    string(REGEX MATCHALL "  --[a-z-]+" options "${help}")
+    if(NOT status EQUAL 0 OR NOT options)
+        message(FATAL_ERROR "plcburn-gui --help failed (${status}): ${help}")
+    endif()
+    foreach(option IN LISTS options)
+        string(STRIP "${option}" option)
+        string(FIND "${shown}" "${option}" at)
+        if(at EQUAL -1)
+            message(FATAL_ERROR "plcburn-gui.1 does not name ${option}, which plcburn-gui --help lists")
+        endif()
+    endforeach()
+endif()
+foreach(file ${pages} ${work}/root/usr/share/bash-completion/completions/plcburn)
+    file(READ ${file} text)
+    foreach(folder ${BUILD_DIR} ${SOURCE_DIR})
+        string(FIND "${text}" "${folder}" at)
+        if(NOT at EQUAL -1)
+            message(FATAL_ERROR "${file} names the build's folder ${folder}")
+        endif()
+    endforeach()
+endforeach()
 execute_process(COMMAND ${work}/root/usr/bin/plcburn write ${work}/root/usr/share/doc/plcburn/examples/conveyor.wpg
                         --simulate --yes
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)

@@ -37,7 +37,7 @@ bool setFrom(Options& options, std::string_view value, std::string& error) {
 constexpr std::array kOptions{
     modelOption<Options>(),
     OptionRow<Options>{"--from", "", "KIND", "modbus or mitsubishi: what every TEXT is (default: W and B "
-                       "begin Modbus addresses)", setFrom},
+                       "begin Modbus addresses)", setFrom, "modbus mitsubishi"},
     settingsOption<Options>(),
     quietOption<Options>("print only the converted addresses, without the explanations"),
 };
@@ -46,7 +46,7 @@ constexpr auto kOptionInfos = infosOf(kOptions);
 static_assert(namesAreUnique(kOptionInfos));
 
 const Command kAddr{"addr", "[options] TEXT...", "convert Mitsubishi device addresses to Modbus addresses and back",
-                    runAddr, kOptionInfos};
+                    runAddr, kOptionInfos, ValueKind::Text};
 
 // Modbus addresses start with W (a word) or B (a bit), in either case.
 bool isModbusAddress(std::string_view text) {

@@ -37,14 +37,28 @@ bool setModel(Options& options, std::string_view value, std::string& error) {
     return true;
 }
 
+// The completion offers these words; they are the query window's models, in its order.
+constexpr std::string_view kModelNames = "VQT300-A ZDK300-B ZDK301-C";
+
+constexpr bool namesTheModels(std::string_view words) {
+    for (const auto& model : addrtools::kQueryPlcModels) {
+        const std::string_view word = words.substr(0, words.find(' '));
+        if (word != model.name) return false;
+        words = word.size() < words.size() ? words.substr(word.size() + 1) : std::string_view{};
+    }
+    return words.empty();
+}
+static_assert(namesTheModels(kModelNames));
+
 constexpr std::array kOptions{
-    OptionRow<Options>{"--model", "", "NAME", "the PLC: VQT300-A (the default), ZDK300-B or ZDK301-C", setModel},
+    OptionRow<Options>{"--model", "", "NAME", "the PLC: VQT300-A (the default), ZDK300-B or ZDK301-C", setModel,
+                       kModelNames},
 };
 constexpr auto kOptionInfos = infosOf(kOptions);
 
 const Command kExpAddr{"expaddr", "[options] STATION[:4|:8][=NAME]...",
                        "which PLC address a register of an expansion module occupies, slot by slot", runExpAddr,
-                       kOptionInfos};
+                       kOptionInfos, ValueKind::Text};
 
 // The query window's message boxes, as lines.
 class StreamQueryMessages : public addrtools::QueryMessages {

@@ -3,6 +3,7 @@
 
 #include "cli/command.h"
 #include "cli/offline_session.h"
+#include "cli/program_file_reason.h"
 #include "progfile/file_format.h"
 #include "progfile/program_check.h"
 
@@ -12,7 +13,8 @@ namespace {
 
 int runInfo(std::span<const std::string_view> args, const CommandIo& io);
 
-const Command kInfo{"info", "FILE", "show a program file's name, size in bytes and mode word", runInfo};
+const Command kInfo{"info", "FILE", "show a program file's name, size in bytes and mode word", runInfo, {},
+                    ValueKind::Program};
 
 const char* modeMeaning(std::uint32_t mode) {
     if (progfile::isLadderMode(mode)) return "ladder";
@@ -37,7 +39,9 @@ int runInfo(std::span<const std::string_view> args, const CommandIo& io) {
         std::fprintf(io.out, "file: %s\nsize: %d\nmode: 0x%08X (%s)\n", name.c_str(), buffer.fileSize,
                      static_cast<unsigned>(mode), modeMeaning(mode));
     }
-    return accepted ? kExitOk : kExitRefused;
+    if (accepted) return kExitOk;
+    printFileRefusal(io.err, files[0], *session);
+    return kExitRefused;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "cli/command.h"
 #include "cli/offline_session.h"
+#include "cli/program_file_reason.h"
 
 namespace cli {
 
@@ -10,7 +11,8 @@ namespace {
 
 int runList(std::span<const std::string_view> args, const CommandIo& io);
 
-const Command kList{"list", "FILE", "write the instruction listing of a program file (CR LF line breaks)", runList};
+const Command kList{"list", "FILE", "write the instruction listing of a program file (CR LF line breaks)", runList,
+                    {}, ValueKind::Program};
 
 int runList(std::span<const std::string_view> args, const CommandIo& io) {
     std::vector<std::string_view> files;
@@ -20,7 +22,10 @@ int runList(std::span<const std::string_view> args, const CommandIo& io) {
 
     session::NoSettings store;
     OfflineSession session(store, io.err);
-    if (!session->listProgram(files[0])) return kExitRefused;
+    if (!session->listProgram(files[0])) {
+        printFileRefusal(io.err, files[0], *session);
+        return kExitRefused;
+    }
     const std::string& listing = session->listing();
     std::fwrite(listing.data(), 1, listing.size(), io.out);
     return kExitOk;

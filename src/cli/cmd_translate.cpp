@@ -11,6 +11,7 @@
 #include "cli/json_object.h"
 #include "cli/offline_session.h"
 #include "cli/output_file.h"
+#include "cli/program_file_reason.h"
 #include "cli/serial_session.h"
 #include "cli/settings_option.h"
 #include "cli/translation_lines.h"
@@ -52,7 +53,7 @@ static_assert(namesAreUnique(kOptionInfos));
 const Command kTranslate{"translate", "FILE [options]",
                          "translate a program into the PLC's code image (exit 3: instructions without "
                          "translation)",
-                         runTranslate, kOptionInfos};
+                         runTranslate, kOptionInfos, ValueKind::Program};
 
 void printSummary(std::FILE* out, std::string_view file, const session::Session& session) {
     const std::string name = std::filesystem::path(std::string(file)).filename().string();
@@ -106,6 +107,7 @@ int runTranslate(std::span<const std::string_view> args, const CommandIo& io) {
     int status = kExitOk;
     if (result != session::WriteResult::Ready && result != session::WriteResult::Unsupported) {
         printRefusalLine(io.err, *session);
+        if (result == session::WriteResult::FileRefused) printFileRefusal(io.err, file, *session);
         status = kExitRefused;
     } else {
         if (options.items) std::fputs(codegen::itemsText(session->codeImage()).c_str(), io.out);

@@ -1,7 +1,11 @@
 // plcburn write: burns a program file into the PLC, as the window's write button does.
 #include <array>
+#include <optional>
 
 #include "cli/command.h"
+#include "cli/json_object.h"
+#include "cli/offline_session.h"
+#include "cli/program_file_reason.h"
 #include "cli/serial_session.h"
 #include "cli/settings_option.h"
 #include "cli/terminal.h"
@@ -24,7 +28,43 @@ constexpr auto kOptionInfos = infosOf(kOptions);
 static_assert(namesAreUnique(kOptionInfos));
 
 const Command kWrite{"write", "FILE (--port DEV... | --simulate) [options]",
-                     "translate a program file and burn it into the PLC's flash", runWrite, kOptionInfos};
+                     "translate a program file and burn it into the PLC's flash", runWrite, kOptionInfos,
+                     ValueKind::Program};
+
+// Prints what refused the program, as the exchange would; the English line says why.
+int refusalStatus(session::WriteResult result, std::string_view file, const session::Session& session,
+                  const CommandIo& io) {
+    if (result == session::WriteResult::Unsupported) {
+        printUnsupportedLines(io.err, session);
+        std::fprintf(io.err, "%s\n", explainRefusal(result).c_str());
+        return kExitUnsupported;
+    }
+    printRefusalLine(io.err, session);
+    const std::string why =
+        result == session::WriteResult::FileRefused ? explainFileRefusal(file, session) : explainRefusal(result);
+    if (!why.empty()) std::fprintf(io.err, "%s\n", why.c_str());
+    return kExitRefused;
+}
+
+// The file is read and translated once before any simulator starts or port opens: a program that cannot
+// be burnt is refused once, without touching a PLC.
+std::optional<int> checkProgram(const SerialOptions& options, session::SettingsStore& store, const CommandIo& io) {
+    OfflineSession check(store, io.err);
+    if (options.model) check->overrideModel(*options.model);
+    check->setPathText(options.programFile);
+    const session::WriteResult result = check->prepareDownload();
+    if (result == session::WriteResult::Ready) return std::nullopt;
+    const int status = refusalStatus(result, options.programFile, *check, io);
+    // --json still gives one object per PLC that was to be written; none of them was touched.
+    if (!options.json) return status;
+    const std::vector<std::string> ports = options.simulate ? std::vector<std::string>{""} : options.ports;
+    for (const std::string& port : ports) {
+        JsonObject json;
+        json.add("port", port).add("outcome", statusName(status)).add("exit_status", std::int64_t{status});
+        std::fprintf(io.out, "%s\n", json.text().c_str());
+    }
+    return status;
+}
 
 int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
     SerialOptions options;
@@ -46,6 +86,7 @@ int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
             io.err);
         return kExitUsage;
     }
+    if (const std::optional<int> refused = checkProgram(options, *store, io)) return *refused;
 
     return runExchange(options, *store, io.err, [&](session::Session& session) {
         session.setPathText(std::string(rest[0]));
@@ -53,16 +94,8 @@ int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
         switch (result) {
             case session::WriteResult::Started:
             case session::WriteResult::NotStarted: return kExchangeRunning;
-            case session::WriteResult::Unsupported:
-                printUnsupportedLines(io.err, session);
-                std::fprintf(io.err, "%s\n", explainRefusal(result).c_str());
-                return kExitUnsupported;
-            default: {
-                printRefusalLine(io.err, session);
-                const std::string why = explainRefusal(result);
-                if (!why.empty()) std::fprintf(io.err, "%s\n", why.c_str());
-                return kExitRefused;
-            }
+            // The file changed since the check.
+            default: return refusalStatus(result, options.programFile, session, io);
         }
     });
 }

@@ -51,6 +51,7 @@ struct Command {
     std::string_view summary;  // one line for --help
     int (*run)(std::span<const std::string_view> args, const CommandIo& io);
     std::span<const OptionInfo> options = {};  // what its --help lists
+    ValueKind operands = ValueKind::Flag;      // what its words other than options are; Flag: it takes none
 };
 
 std::span<const Command> allCommands();

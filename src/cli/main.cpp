@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/bash_completion.h"
 #include "cli/command.h"
 #include "cli/output_file.h"
 #include "cli/settings_option.h"
@@ -18,7 +19,7 @@ void printHelp(std::FILE* out) {
     std::fprintf(out, "plcburn " PLCBURN_VERSION
                       ": burns ladder programs into PLCs over serial Modbus RTU\n\n"
                       "usage: plcburn <command> [arguments]\n"
-                      "       plcburn --help | --version\n\n"
+                      "       plcburn --help | --version | --bash-completion\n\n"
                       "commands:\n");
     for (const auto& command : cli::allCommands()) {
         const std::string usage = std::string(command.name) + " " + std::string(command.usage);
@@ -51,6 +52,10 @@ int main(int argc, char** argv) {
         std::printf("plcburn %s\n", PLCBURN_VERSION);
         return cli::kExitOk;
     }
+    if (args[0] == "--bash-completion") {
+        std::fputs(cli::bashCompletion(cli::allCommands()).c_str(), stdout);
+        return cli::kExitOk;
+    }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printHelp(stdout);
         return cli::kExitOk;
@@ -79,7 +84,18 @@ int main(int argc, char** argv) {
         }
         return status;
     }
-    std::fprintf(stderr, "plcburn: unknown command '%.*s' (see plcburn --help)\n", static_cast<int>(args[0].size()),
-                 args[0].data());
+    // A slip of the fingers (wirte, lsit) gets the command it most likely meant.
+    std::string_view likely;
+    std::size_t likelyDistance = 3;
+    for (const auto& command : cli::allCommands()) {
+        const std::size_t distance = cli::editDistance(args[0], command.name);
+        if (distance < likelyDistance) {
+            likely = command.name;
+            likelyDistance = distance;
+        }
+    }
+    std::fprintf(stderr, "plcburn: unknown command '%.*s'", static_cast<int>(args[0].size()), args[0].data());
+    if (!likely.empty()) std::fprintf(stderr, "; did you mean %.*s?", static_cast<int>(likely.size()), likely.data());
+    std::fputs(" (see plcburn --help)\n", stderr);
     return cli::kExitUsage;
 }

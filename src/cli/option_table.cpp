@@ -8,9 +8,6 @@
 
 namespace cli {
 
-namespace {
-
-// How many single-character edits turn one text into the other, for "did you mean".
 std::size_t editDistance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
@@ -25,6 +22,8 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
     }
     return row[b.size()];
 }
+
+namespace {
 
 bool names(const OptionInfo& info, std::string_view word) {
     return word == info.name || (!info.shortName.empty() && word == info.shortName);
@@ -125,8 +124,9 @@ std::string optionsHelp(std::span<const OptionInfo> infos) {
         std::string left = "  " + (info.shortName.empty() ? std::string("    ") : std::string(info.shortName) + ", ");
         left += std::string(info.name);
         if (!info.value.empty()) left += " " + std::string(info.value);
-        // An option too long for its column gets the help on a line of its own.
-        if (left.size() >= kHelpColumn) {
+        // An option too long for its column gets the help on a line of its own: two spaces at the least
+        // tell the option from its help, for the reader and for the man page made from it.
+        if (left.size() + 2 > kHelpColumn) {
             help += left + "\n";
             left.clear();
         }
@@ -134,6 +134,15 @@ std::string optionsHelp(std::span<const OptionInfo> infos) {
         help += wrapText(info.help, left, kHelpColumn);
     }
     return help;
+}
+
+bool setVerbosity(Verbosity& verbosity, Verbosity wanted, std::string& error) {
+    if (verbosity != Verbosity::Normal && verbosity != wanted) {
+        error = "give -q (--quiet) or -v (--verbose), not both";
+        return false;
+    }
+    verbosity = wanted;
+    return true;
 }
 
 bool parseModelOption(std::string_view text, int& model, std::string& error) {

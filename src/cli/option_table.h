@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,12 +12,52 @@
 
 namespace cli {
 
+// What an option's value (or a command's operand) is, for the shell's completion: the value's name in the
+// help says it, so the help and the completion cannot tell two stories.
+enum class ValueKind : std::uint8_t {
+    Flag,      // no value
+    File,      // any file: an output, a trace
+    Program,   // a *.wpg program file
+    Settings,  // a plc_sys.ini style *.ini file
+    Port,      // a serial device
+    Choice,    // one of the option's fixed words
+    Number,    // nothing to offer
+    Text,      // free text: nothing to offer
+};
+
+struct ValueName {
+    std::string_view name;
+    ValueKind kind;
+};
+
+// clang-format off
+inline constexpr std::array<ValueName, 6> kValueNames = {{
+    {"FILE",    ValueKind::File},
+    {"IMAGE",   ValueKind::File},
+    {"INI",     ValueKind::Settings},
+    {"DEV",     ValueKind::Port},
+    {"SECONDS", ValueKind::Number},
+    {"N",       ValueKind::Number},
+}};
+// clang-format on
+
+// A value with fixed words is a choice among them; otherwise its name in the help says what it is.
+constexpr ValueKind valueKindOf(std::string_view value, std::string_view choices) {
+    if (value.empty()) return ValueKind::Flag;
+    if (!choices.empty()) return ValueKind::Choice;
+    for (const ValueName& row : kValueNames)
+        if (row.name == value) return row.kind;
+    return ValueKind::Text;
+}
+
 // What plcburn says about an option: the parts of a row that do not depend on what it sets.
 struct OptionInfo {
     std::string_view name;       // "--port"; "--port=DEV" is taken too
     std::string_view shortName;  // "-p", or empty
     std::string_view value;      // the value's name in the help; empty for a flag
     std::string_view help;
+    ValueKind kind = ValueKind::Flag;
+    std::string_view choices = {};  // the words a Choice takes, separated by spaces
 };
 
 template <typename Options>
@@ -27,8 +68,9 @@ struct OptionRow {
     std::string_view help;
     // False with the reason in `error` for a value it cannot take.
     bool (*apply)(Options& options, std::string_view value, std::string& error);
+    std::string_view choices = {};  // all the words the value may be, when they are few and fixed
 
-    constexpr OptionInfo info() const { return {name, shortName, value, help}; }
+    constexpr OptionInfo info() const { return {name, shortName, value, help, valueKindOf(value, choices), choices}; }
 };
 
 template <typename Options, std::size_t N>
@@ -68,6 +110,9 @@ bool parseOperands(std::span<const std::string_view> args, std::vector<std::stri
 bool expectOperands(const std::vector<std::string_view>& operands, std::size_t count, std::string_view name,
                     std::string& error);
 
+// How many single-character edits turn one text into the other, for "did you mean".
+std::size_t editDistance(std::string_view a, std::string_view b);
+
 // The help lines of `infos` in their order, within 80 columns.
 std::string optionsHelp(std::span<const OptionInfo> infos);
 
@@ -87,19 +132,20 @@ bool parseOptions(std::span<const std::string_view> args, const std::array<Optio
 enum class Verbosity { Quiet, Normal, Verbose };
 
 // The rows several commands share, for any options struct with the member each one sets.
+// Saying less and saying more at once has no meaning: the second of -q and -v is refused.
+bool setVerbosity(Verbosity& verbosity, Verbosity wanted, std::string& error);
+
 template <typename Options>
 constexpr OptionRow<Options> quietOption(std::string_view help) {
-    return {"--quiet", "-q", "", help, [](Options& o, std::string_view, std::string&) {
-                o.verbosity = Verbosity::Quiet;
-                return true;
+    return {"--quiet", "-q", "", help, [](Options& o, std::string_view, std::string& error) {
+                return setVerbosity(o.verbosity, Verbosity::Quiet, error);
             }};
 }
 
 template <typename Options>
 constexpr OptionRow<Options> verboseOption(std::string_view help) {
-    return {"--verbose", "-v", "", help, [](Options& o, std::string_view, std::string&) {
-                o.verbosity = Verbosity::Verbose;
-                return true;
+    return {"--verbose", "-v", "", help, [](Options& o, std::string_view, std::string& error) {
+                return setVerbosity(o.verbosity, Verbosity::Verbose, error);
             }};
 }
 
@@ -122,7 +168,8 @@ constexpr OptionRow<Options> modelOption() {
                 if (!parseModelOption(v, model, error)) return false;
                 o.model = model;
                 return true;
-            }};
+            },
+            "0 1"};
 }
 
 template <typename Options>

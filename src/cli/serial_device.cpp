@@ -154,6 +154,12 @@ std::string inUse(const std::string& device, const std::optional<PortHolder>& ho
     return device + " is in use by another program " + who + ": close it and try again.";
 }
 
+std::string missingDevice(const std::string& device) {
+    return device +
+           " does not exist: is the adapter plugged in? 'plcburn ports' lists the serial ports this machine "
+           "has; /dev/serial/by-id/ names each USB adapter.";
+}
+
 }  // namespace
 
 std::string diagnosePort(const std::string& device) {
@@ -161,10 +167,7 @@ std::string diagnosePort(const std::string& device) {
     if (fd < 0) {
         const int error = errno;
         switch (error) {
-            case ENOENT:
-                return device +
-                       " does not exist: is the adapter plugged in? 'plcburn ports' lists the serial "
-                       "ports this machine has; /dev/serial/by-id/ names each USB adapter.";
+            case ENOENT: return missingDevice(device);
             case EACCES:
             case EPERM: return permissionDenied(device);
             case EBUSY: {
@@ -208,6 +211,18 @@ std::string byIdName(const std::string& device) {
     return {};
 }
 
-bool mayOpen(const std::string& device) { return access(device.c_str(), R_OK | W_OK) == 0; }
+std::string openRefusal(const std::string& device) {
+    if (access(device.c_str(), R_OK | W_OK) != 0) {
+        const int error = errno;
+        switch (error) {
+            case ENOENT: return missingDevice(device);
+            case EACCES:
+            case EPERM: return permissionDenied(device);
+            default: return device + ": " + std::strerror(error);
+        }
+    }
+    if (const std::optional<PortHolder> holder = lockHolder(device)) return inUse(device, holder);
+    return {};
+}
 
 }  // namespace cli

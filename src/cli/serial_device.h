@@ -19,7 +19,9 @@ bool exclusiveUseOverridden(const std::string& device);
 // The /dev/serial/by-id/ name that points at `device`; empty when there is none.
 std::string byIdName(const std::string& device);
 
-// Whether this user may open `device` for reading and writing.
-bool mayOpen(const std::string& device);
+// Why this user may not open `device`, in the words diagnosePort uses after a refused open: missing,
+// permission denied with the remedy, held through its lock file. Empty when nothing stands in the way.
+// The device is not opened (an open may raise its modem lines and reset what hangs on it).
+std::string openRefusal(const std::string& device);
 
 }  // namespace cli

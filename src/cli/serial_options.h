@@ -53,9 +53,9 @@ inline constexpr SerialOptionRow kYesOption{"--yes", "-y", "",
 inline constexpr SerialOptionRow kTimeoutOption{"--timeout", "", "SECONDS",
     "give up when the PLC's loader has not answered for this long (exit 4)", setTimeout};
 inline constexpr SerialOptionRow kTraceOption{"--trace", "", "FILE",
-    "write every frame, decoded, and Qt's log to FILE (- for stderr)", setTracePath};
+    "write every frame, decoded, to FILE (- for stderr); with -v also Qt's own log", setTracePath};
 inline constexpr SerialOptionRow kFramingOption{"--framing", "", "8E1",
-    "serial framing (8N1, 8E1, 8O1, 8N2, 8E2, 8O2); 38400 baud always", setFraming};
+    "serial framing (8N1, 8E1, 8O1, 8N2, 8E2, 8O2); 38400 baud always", setFraming, "8N1 8E1 8O1 8N2 8E2 8O2"};
 inline constexpr SerialOptionRow kRunOption{"--run", "", "",
     "start each PLC's program after its successful write", setRunAfterWrite};
 inline constexpr SerialOptionRow kSerialJsonOption =

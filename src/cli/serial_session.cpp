@@ -90,8 +90,9 @@ struct Station {
     }
 };
 
-// Qt logs from anywhere in the process; its lines belong in the trace and never on the terminal. The
-// handler is process-wide, so what it needs is reachable from here while an exchange runs.
+// Qt logs from anywhere in the process; its lines never reach the terminal, and the trace only with -v.
+// Its warnings are read all the same, to tell a damaged answer from a silence. The handler is
+// process-wide, so what it needs is reachable from here while an exchange runs.
 struct QtLogRoute {
     TraceWriter* trace = nullptr;
     download::QtModbusLib* onlyLink = nullptr;  // the damaged-answer notes are told apart only with one link
@@ -193,12 +194,12 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
         trace.emplace(traceFile.stream());
     }
     const std::string setup = setupText(options, ports, stations.front()->session.selections().positions.model, store);
-    if (trace) {
-        trace->line("plcburn", std::string("plcburn ") + PLCBURN_VERSION + ", " + setup);
-        QLoggingCategory::setFilterRules("qt.modbus*=true");
-    }
+    // Qt's own lines repeat each frame several times over; only -v asks for them, next to ours.
+    const bool qtLogInTrace = trace && options.verbosity == Verbosity::Verbose;
+    if (trace) trace->line("plcburn", std::string("plcburn ") + PLCBURN_VERSION + ", " + setup);
+    if (qtLogInTrace) QLoggingCategory::setFilterRules("qt.modbus*=true");
     if (options.verbosity == Verbosity::Verbose) board.printLine({}, "plcburn: " + setup);
-    g_qtLog = {trace ? &*trace : nullptr, stations.size() == 1 ? &stations.front()->modbus : nullptr};
+    g_qtLog = {qtLogInTrace ? &*trace : nullptr, stations.size() == 1 ? &stations.front()->modbus : nullptr};
     qInstallMessageHandler(routeQtMessage);
     for (auto& owned : stations) {
         Station& station = *owned;

@@ -100,7 +100,7 @@ void TraceWriter::frame(std::string_view port, const download::TraceFrame& frame
                 summary = "exception " + std::to_string(frame.exceptionCode) + " (" +
                           exceptionMeaning(frame.exceptionCode) + ")";
                 break;
-            case download::AnswerKind::Damaged: summary = "damaged (what came back is in Qt's lines above)"; break;
+            case download::AnswerKind::Damaged: summary = "damaged: garbled or a wrong CRC, not used"; break;
             case download::AnswerKind::Silent: summary = "silent: no answer"; break;
         }
         std::fprintf(m_stream, "%s %.*s <-%s  (%.1f ms) %s\n", timestamp().c_str(), portLength, port.data(),
@@ -110,8 +110,8 @@ void TraceWriter::frame(std::string_view port, const download::TraceFrame& frame
 }
 
 void TraceWriter::qtMessage(std::string_view category, std::string_view message) {
-    std::fprintf(m_stream, "%s %.*s: %.*s\n", timestamp().c_str(), static_cast<int>(category.size()), category.data(),
-                 static_cast<int>(message.size()), message.data());
+    std::fprintf(m_stream, "%s [Qt log] %.*s: %.*s\n", timestamp().c_str(), static_cast<int>(category.size()),
+                 category.data(), static_cast<int>(message.size()), message.data());
     std::fflush(m_stream);
 }
 

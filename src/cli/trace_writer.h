@@ -1,6 +1,6 @@
-// The trace of a serial exchange (--trace FILE, or - for stderr): a header, every frame with a date-time
-// stamp, its direction, hex, round-trip time and a decoded summary, how each answer was classified,
-// the sequence's decisions, and Qt's own log lines, which never reach the terminal.
+// The trace of a serial exchange (--trace FILE, or - for stderr): a header, one line per frame with a
+// date-time stamp, its direction, hex, round-trip time and a decoded summary, how each answer was
+// classified, the sequence's decisions, and with -v Qt's own log lines, marked "[Qt log]".
 #pragma once
 
 #include <cstdio>

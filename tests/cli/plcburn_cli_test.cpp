@@ -34,15 +34,22 @@ TEST(PlcburnList, RefusalsGoToStderrWithExitOne) {
     struct Case {
         const char* name;
         std::string path;
-        const char* err;
+        std::string err;
     };
+    const std::string sfc = dir.write("sfc.wpg", wpgtest::compileSource("mode 80000000\nEND").bytes);
+    const std::string shortFile = dir.write("short.wpg", std::vector<std::uint8_t>(60, 0));
+    const std::string filler = dir.write("filler.wpg", wpgtest::compileSource("fill 8").bytes);
     const Case cases[] = {
-        {"sfc", dir.write("sfc.wpg", wpgtest::compileSource("mode 80000000\nEND").bytes),
-         "请将<SFC>格式的文件转换成梯形图模式再打开!\n文件打开错误,请确认文件!\n"},
-        {"broken", dir.write("short.wpg", std::vector<std::uint8_t>(60, 0)), "文件已经被破坏!\n文件打开错误,请确认文件!\n"},
-        {"emptyListing", dir.write("filler.wpg", wpgtest::compileSource("fill 8").bytes), "文件打开错误,请确认文件!\n"},
-        {"missing", (dir.path() / "missing.wpg").string(), "文件打开错误,请确认文件!\n"},
-        {"directory", dir.path().string(), "文件打开错误,请确认文件!\n"},
+        {"sfc", sfc,
+         "请将<SFC>格式的文件转换成梯形图模式再打开!\n文件打开错误,请确认文件!\nplcburn: refused: " + sfc +
+             " is an SFC program: convert it to ladder form in the ladder editor and save it again.\n"},
+        {"broken", shortFile,
+         "文件已经被破坏!\n文件打开错误,请确认文件!\nplcburn: refused: " + shortFile +
+             " is damaged: its mode word is 0x02020202, neither a ladder program's (0x04000000) nor an SFC "
+             "program's.\n"},
+        {"emptyListing", filler,
+         "文件打开错误,请确认文件!\nplcburn: refused: " + filler +
+             " is not a ladder program: its header says ladder, but no instruction can be read from it.\n"},
         {"emptyPath", "", "无路径\n文件打开错误,请确认文件!\n"},
     };
     for (const auto& c : cases) {
@@ -51,6 +58,66 @@ TEST(PlcburnList, RefusalsGoToStderrWithExitOne) {
         EXPECT_EQ(run.out, "") << c.name;
         EXPECT_EQ(run.err, c.err) << c.name;
     }
+}
+
+// Every command that reads a program file says, after the system's text, what is wrong with it: the path
+// with the operating system's words, or what the bytes are instead of a ladder program. write says it
+// before any port opens or simulator starts.
+TEST(Plcburn, RefusedFilesAreExplainedByEveryCommand) {
+    TempDir dir;
+    const std::filesystem::path folder = dir.path();
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string reason;
+        bool translatedOnly = false;  // list and info accept it: only a translation refuses it
+    };
+    std::vector<Case> cases = {
+        {"missing", (folder / "missing.wpg").string(),
+         "cannot read " + (folder / "missing.wpg").string() + ": No such file or directory"},
+        {"directory", folder.string(), "cannot read " + folder.string() + ": Is a directory"},
+        {"device", "/dev/null", "/dev/null is not a regular file"},
+        {"empty", dir.write("empty.wpg", {}), "empty.wpg is empty"},
+        {"sfc", dir.write("sfc.wpg", wpgtest::compileSource("mode 80000000\nEND").bytes), "sfc.wpg is an SFC program"},
+        {"damaged", dir.write("damaged.wpg", wpgtest::compileSource("mode 12345678\nEND").bytes),
+         "damaged.wpg is damaged: its mode word is 0x12345678"},
+        {"noInstructions", dir.write("filler.wpg", wpgtest::compileSource("fill 8").bytes),
+         "filler.wpg is not a ladder program"},
+        {"noEnd", dir.write("noend.wpg", wpgtest::compileSource("LD X0\nOUT Y0").bytes),
+         "noend.wpg is damaged: the program ends without END", true},
+        {"signature", dir.write("signature.wpg", wpgtest::compileSource("signature 40 00 23 01\nEND").bytes),
+         "signature.wpg is not a ladder program: its header's signature", true},
+    };
+    if (geteuid() != 0) {
+        const std::string locked = dir.write("locked.wpg", wpgtest::compileSource("LD X0\nEND").bytes);
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        cases.push_back({"unreadable", locked, "cannot read " + locked + ": Permission denied"});
+    }
+    const std::vector<std::vector<std::string>> commands = {
+        {"info"}, {"list"}, {"translate"}, {"write", "--yes", "--port", "/nonexistent/tty"},
+        // A simulator given an option it does not know would fail first, had it been started.
+        {"write", "--yes", "--simulate", "--sim-args", "--no-such-option"}};
+    for (const auto& command : commands) {
+        for (const auto& c : cases) {
+            if (c.translatedOnly && (command[0] == "info" || command[0] == "list")) continue;
+            std::vector<std::string> args = {command[0], c.path};
+            args.insert(args.end(), command.begin() + 1, command.end());
+            const CliResult run = plcburn(args);
+            const std::string what = command.back() + " " + c.name;
+            EXPECT_EQ(run.exitCode, 1) << what << run.err;
+            const auto reason = run.err.find("plcburn: refused: ");
+            ASSERT_NE(reason, std::string::npos) << what << run.err;
+            EXPECT_NE(run.err.find(c.reason, reason), std::string::npos) << what << run.err;
+            EXPECT_EQ(run.err.find("串口"), std::string::npos) << what << ": no port is opened for it";
+            EXPECT_EQ(run.err.find("plcsim"), std::string::npos) << what << ": no simulator is started for it";
+            EXPECT_EQ(run.err.find("refused: the file is not a ladder program this tool can burn"), std::string::npos)
+                << what;
+        }
+    }
+    // --json still gives write's one object per PLC, with the outcome, although no PLC was touched.
+    const CliResult json = plcburn({"write", cases[0].path, "--yes", "--port", "/nonexistent/tty", "--json"});
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_EQ(json.out, "{\"port\":\"/nonexistent/tty\",\"outcome\":\"refused\",\"exit_status\":1}\n");
 }
 
 TEST(PlcburnInfo, ShowsNameSizeAndModeWord) {
@@ -145,6 +212,28 @@ TEST(Plcburn, EveryCommandNamesAnOptionItDoesNotTake) {
                         dir.path().string()});
         EXPECT_EQ(run.exitCode, 0) << command << run.err;
         EXPECT_EQ(run.err, "") << command;
+    }
+}
+
+// A misspelt command gets the one it most likely meant; -q and -v together are a contradiction, in either order.
+TEST(Plcburn, SlipsAndContradictionsAreUsageErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"wirte", "x.wpg"}, "plcburn: unknown command 'wirte'; did you mean write? (see plcburn --help)\n"},
+        {{"lsit"}, "plcburn: unknown command 'lsit'; did you mean list? (see plcburn --help)\n"},
+        {{"frobnicate"}, "plcburn: unknown command 'frobnicate' (see plcburn --help)\n"},
+        {{"write", "x.wpg", "--simulate", "-q", "-v"}, "plcburn write: give -q (--quiet) or -v (--verbose), not both\n"},
+        {{"run", "--simulate", "--verbose", "--quiet"}, "plcburn run: give -q (--quiet) or -v (--verbose), not both\n"},
+        {{"translate", "x.wpg", "-v", "-q"}, "plcburn translate: give -q (--quiet) or -v (--verbose), not both\n"},
+    };
+    for (const auto& c : cases) {
+        const CliResult run = plcburn(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args[0] << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with(c.err)) << run.err;
     }
 }
 

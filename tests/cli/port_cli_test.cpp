@@ -157,6 +157,9 @@ TEST(DiagnosePort, LiveLockFileIsInUseStaleOneIsNot) {
         const LockFile lock(lockFilePath(terminal.path()), c.content, c.held);
         const std::string said = cli::diagnosePort(terminal.path());
         EXPECT_EQ(said.find(terminal.path() + c.expected), 0U) << c.name << ": " << said;
+        // plcburn ports says the same of a held port, without opening it, and nothing of a free one.
+        const std::string refusal = cli::openRefusal(terminal.path());
+        EXPECT_EQ(refusal, c.held || c.expected == inUse ? said : std::string()) << c.name;
     }
 }
 
@@ -316,6 +319,19 @@ TEST_P(PortPermission, IsReportedWithTheRemedy) {
     EXPECT_NE(run.err.find("permission denied on " + port + ": "), std::string::npos) << run.err;
     for (const auto& text : c.said) EXPECT_NE(run.err.find(withDevice(text, port)), std::string::npos) << run.err;
     for (const auto& text : c.notSaid) EXPECT_EQ(run.err.find(text), std::string::npos) << run.err;
+
+    // plcburn ports gives the same reason and remedy for the port, in its lines of 80 columns.
+    const std::string outPath = (dir.path() / "out").string();
+    ChildOptions options = optionsFor(asNobody, (dir.path() / "ports-err").string());
+    options.outPath = outPath;
+    ChildProcess ports(asNobody ? m_nobodyProgram : PLCBURN_EXE, {"ports", port}, options);
+    ASSERT_TRUE(ports.started());
+    EXPECT_EQ(ports.wait(), 0);
+    std::string listed = wpgtest::readText(outPath);
+    for (std::size_t at; (at = listed.find("\n        ")) != std::string::npos;) listed.replace(at, 9, " ");
+    EXPECT_NE(listed.find("you may open it: no: permission denied on " + port + ": "), std::string::npos) << listed;
+    for (const auto& text : c.said) EXPECT_NE(listed.find(withDevice(text, port)), std::string::npos) << listed;
+    for (const auto& text : c.notSaid) EXPECT_EQ(listed.find(text), std::string::npos) << listed;
 }
 
 INSTANTIATE_TEST_SUITE_P(

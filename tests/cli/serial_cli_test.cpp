@@ -265,7 +265,39 @@ TEST_F(SerialCli, TimeoutEndsTheWaitAndTheTraceTellsAnswersApart) {
         EXPECT_NE(trace.find("plcburn == plcburn "), std::string::npos) << "the header";
         EXPECT_NE(trace.find("plcburn == image "), std::string::npos) << "the image's size in the header";
         EXPECT_NE(trace.find(" == state Wait"), std::string::npos) << "the sequence's decisions";
-        EXPECT_NE(trace.find("qt.modbus"), std::string::npos) << "Qt's log goes into the trace";
+        EXPECT_EQ(trace.find("qt.modbus"), std::string::npos) << "Qt's log goes into the trace only with -v";
+    }
+}
+
+// The trace has one line per frame, each request followed by how it ended; Qt's own log lines, which
+// repeat every frame, come only with -v and are marked as Qt's. Damaged answers are classified as such.
+TEST_F(SerialCli, TraceHasOneLinePerFrameAndQtsLogOnlyWithVerbose) {
+    const std::string path = dir.write("p.wpg", wpgtest::compileSource(largeProgramSource()).bytes);
+    for (const bool verbose : {false, true}) {
+        simulator.stop();
+        startPlc("1k", {"--garble", "0.2"});
+        std::vector<std::string> args = {"write", path, "--model", "1", "--trace", "-"};
+        if (verbose) args.emplace_back("-v");
+        const auto run = plcburn(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::istringstream lines(run.err);
+        int requests = 0, answers = 0, damaged = 0, qtLines = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(" " + port + " ->") != std::string::npos) ++requests;
+            if (line.find(" " + port + " <-") != std::string::npos) ++answers;
+            if (line.find("damaged: garbled or a wrong CRC") != std::string::npos) ++damaged;
+            if (line.find("qt.modbus") != std::string::npos) {
+                ++qtLines;
+                EXPECT_NE(line.find(" [Qt log] qt.modbus"), std::string::npos) << line;
+            }
+        }
+        EXPECT_GT(requests, 9) << "nine pages at the least";
+        EXPECT_EQ(answers, requests) << "each request ends in exactly one line";
+        EXPECT_GT(damaged, 0) << "the simulator garbled a fifth of its answers";
+        if (verbose)
+            EXPECT_GT(qtLines, 0);
+        else
+            EXPECT_EQ(qtLines, 0) << run.err;
     }
 }
 

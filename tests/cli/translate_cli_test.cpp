@@ -203,22 +203,27 @@ TEST(PlcburnTranslate, RefusalsExitOneWithTheReason) {
     struct Case {
         const char* name;
         std::string source;
-        std::string err;
+        std::string err;     // the system's texts
+        std::string reason;  // then the English line, after the path
     };
     std::string smov = "SMOV";
     for (int i = 0; i < 8; ++i) smov += " ~V0";
     const Case cases[] = {
-        {"noEnd", "LD X0\nOUT Y0", "程序缺少END指令\n"},
-        {"signature", "signature 40 00 23 01\nEND", "PLC文件错误,请确认PLC文件\n"},
-        {"tooManyEntries", "LD X0\n" + smov + " D0 K1 K2 D1 K3\nEND", "指令操作数超过12个\nline 2: SMOV: refused here\n"},
-        {"sfc", "mode 80000000\nEND", "请将<SFC>格式的文件转换成梯形图模式再打开!\n文件打开错误,请确认文件!\n"},
+        {"noEnd", "LD X0\nOUT Y0", "程序缺少END指令\n", " is damaged: the program ends without END.\n"},
+        {"signature", "signature 40 00 23 01\nEND", "PLC文件错误,请确认PLC文件\n",
+         " is not a ladder program: its header's signature is not a ladder program's.\n"},
+        {"tooManyEntries", "LD X0\n" + smov + " D0 K1 K2 D1 K3\nEND", "指令操作数超过12个\nline 2: SMOV: refused here\n",
+         " has an instruction with more than 12 entries (its line is above).\n"},
+        {"sfc", "mode 80000000\nEND", "请将<SFC>格式的文件转换成梯形图模式再打开!\n文件打开错误,请确认文件!\n",
+         " is an SFC program: convert it to ladder form in the ladder editor and save it again.\n"},
     };
     for (const auto& c : cases) {
         const auto image = dir.path() / (std::string(c.name) + ".bin");
-        const CliResult run = plcburn({"translate", program(dir, c.source), "--items", "-o", image.string()});
+        const std::string wpg = program(dir, c.source);
+        const CliResult run = plcburn({"translate", wpg, "--items", "-o", image.string()});
         EXPECT_EQ(run.exitCode, 1) << c.name;
         EXPECT_EQ(run.out, "") << c.name;
-        EXPECT_EQ(run.err, c.err) << c.name;
+        EXPECT_EQ(run.err, c.err + "plcburn: refused: " + wpg + c.reason) << c.name;
         EXPECT_FALSE(fs::exists(image)) << c.name;
     }
 }

@@ -49,16 +49,19 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     const std::vector<char*> envp = pointersTo(envText);
     const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
     const int err = open(options.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (nothing < 0 || err < 0) {
+    const int out = options.outPath.empty() ? dup(nothing)
+                                            : open(options.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (nothing < 0 || err < 0 || out < 0) {
         if (nothing >= 0) close(nothing);
         if (err >= 0) close(err);
+        if (out >= 0) close(out);
         return;
     }
     m_pid = fork();
     if (m_pid == 0) {
         if (options.ownProcessGroup) setpgid(0, 0);
         dup2(nothing, STDIN_FILENO);
-        dup2(nothing, STDOUT_FILENO);
+        dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         if (options.gid && (setgroups(0, nullptr) != 0 || setgid(*options.gid) != 0)) _exit(126);
         if (options.uid && setuid(*options.uid) != 0) _exit(126);
@@ -68,6 +71,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     }
     close(nothing);
     close(err);
+    close(out);
 }
 
 ChildProcess::~ChildProcess() {

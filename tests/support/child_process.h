@@ -16,7 +16,8 @@
 namespace wpgtest {
 
 struct ChildOptions {
-    std::string errPath;  // its stderr, created; stdin and stdout are /dev/null
+    std::string errPath;  // its stderr, created; stdin is /dev/null
+    std::string outPath = {};  // its stdout, created; empty: /dev/null
     bool ownProcessGroup = false;  // so that a signal can reach its whole group, as a terminal sends one
     // Run as this user and group with no supplementary groups (the test must be root).
     std::optional<uid_t> uid = {};
