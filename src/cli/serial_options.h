@@ -54,7 +54,8 @@ inline constexpr SerialOptionRow kSimulateOption{"--simulate", "", "",
 inline constexpr SerialOptionRow kSimArgsOption{"--sim-args", "", "\"...\"",
     "extra plcsim options with --simulate (faults, --pace)", setSimulatorArguments};
 inline constexpr SerialOptionRow kYesOption{"--yes", "-y", "",
-    "do not wait for Enter at the power-cycle prompt", setAssumeYes};
+    "do not wait for Enter at the power-cycle prompt; a PLC still running its program is waited for until "
+    "it is switched off and on", setAssumeYes};
 inline constexpr SerialOptionRow kTimeoutOption{"--timeout", "", "SECONDS",
     "give up when the PLC's loader has not answered for this long (exit 4); default 60, 0 waits for ever",
     setTimeout};
