@@ -14,7 +14,7 @@ int runRun(std::span<const std::string_view> args, const CommandIo& io);
 // clang-format off
 constexpr std::array kOptions{
     kPortOption, kSimulateOption, kSimArgsOption, settingsOption<SerialOptions>(), modelOption<SerialOptions>(),
-    kTimeoutOption, kTraceOption, kFramingOption, kSerialJsonOption, kSerialQuietOption, kSerialVerboseOption,
+    kTimeoutOption, kTraceOption, kLogOption, kFramingOption, kSerialJsonOption, kSerialQuietOption, kSerialVerboseOption,
 };
 // clang-format on
 constexpr auto kOptionInfos = infosOf(kOptions);

@@ -20,7 +20,7 @@ int runWrite(std::span<const std::string_view> args, const CommandIo& io);
 // clang-format off
 constexpr std::array kOptions{
     kPortOption, kSimulateOption, kSimArgsOption, settingsOption<SerialOptions>(), modelOption<SerialOptions>(),
-    kYesOption, kRunOption, kTimeoutOption, kTraceOption, kFramingOption, kSerialJsonOption, kSerialQuietOption,
+    kYesOption, kRunOption, kTimeoutOption, kTraceOption, kLogOption, kFramingOption, kSerialJsonOption, kSerialQuietOption,
     kSerialVerboseOption,
 };
 // clang-format on

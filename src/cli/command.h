@@ -34,7 +34,7 @@ inline constexpr std::array<ExitStatus, 8> kExitStatuses = {{
     {kExitUsage,       "usage error"},
     {kExitUnsupported, "instructions without a translation"},
     {kExitLink,        "the port, the cable or the PLC failed"},
-    {kExitOutput,      "an output could not be written"},
+    {kExitOutput,      "an output could not be written (also a line of the burn log)"},
     {kExitInternal,    "internal error: an exchange ended without an outcome"},
     {kExitInterrupted, "stopped (Ctrl-C, or the power-cycle prompt unanswered)"},
 }};

@@ -29,12 +29,12 @@ std::string_view outcomeName(download::LinkOutcome outcome) {
     return "internal-error";
 }
 
-std::string explainOutcome(download::LinkOutcome outcome, const ExchangeFigures& f) {
+std::string explainOutcome(download::LinkOutcome outcome, const ExchangeFigures& f, bool runFollows) {
     using download::LinkOutcome;
     switch (outcome) {
         case LinkOutcome::Downloaded:
             return "plcburn: success: the program is in the flash of the PLC on " + f.port +
-                   "; 'plcburn run' starts it.";
+                   (runFollows ? "; starting it." : "; 'plcburn run' starts it.");
         case LinkOutcome::DownloadFailed:
             return "plcburn: failed: the PLC on " + f.port +
                    " did not program a page (it reported a failure, or it restarted during the download)." +
@@ -78,6 +78,12 @@ std::string explainTimeout(const std::string& port, int seconds, std::uint32_t u
                        std::to_string(seconds) + " s (" + std::to_string(unanswered) + " requests unanswered";
     if (refused > 0) text += ", " + std::to_string(refused) + " refused with an exception: a wrong model?";
     return text + "); " + std::string(kLikelyCauses);
+}
+
+std::string explainSilence(const ExchangeFigures& f, int seconds, std::uint32_t unanswered) {
+    return "plcburn: failed: no answer at all from the PLC on " + f.port + " for " + std::to_string(seconds) +
+           " s (" + std::to_string(unanswered) +
+           " requests unanswered): is the cable in, is the PLC switched on?" + partialProgram(f);
 }
 
 std::string explainPortFailure(const std::string& port) {

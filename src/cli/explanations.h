@@ -15,13 +15,15 @@ struct ExchangeFigures {
     std::uint32_t sentBytes = 0;
     std::uint32_t totalBytes = 0;  // 0: no download began
     std::uint32_t resends = 0;
-    double seconds = 0;
+    double seconds = 0;       // from the command's first request to its outcome
+    double burnSeconds = 0;   // from the first block to the outcome: what the line's throughput counts
 };
 
 // The outcome as a word for --json.
 std::string_view outcomeName(download::LinkOutcome outcome);
 
-std::string explainOutcome(download::LinkOutcome outcome, const ExchangeFigures& figures);
+// `runFollows`: write --run starts the PLC next, so a success needs no hint to run it.
+std::string explainOutcome(download::LinkOutcome outcome, const ExchangeFigures& figures, bool runFollows = false);
 std::string explainRefusal(session::WriteResult result);
 // After a wait for the loader this long, the likely causes join the waiting line.
 inline constexpr int kWaitHintAfterSeconds = 15;
@@ -30,6 +32,10 @@ inline constexpr std::string_view kLikelyCauses =
 
 // --timeout ended the wait for the PLC's loader.
 std::string explainTimeout(const std::string& port, int seconds, std::uint32_t unanswered, std::uint32_t refused);
+
+// The download ran, but the PLC has not answered at all for `seconds`: gone, as a pulled cable or a
+// PLC switched off leaves it.
+std::string explainSilence(const ExchangeFigures& figures, int seconds, std::uint32_t unanswered);
 
 // The port would not open: the device, the system's reason and the remedy.
 std::string explainPortFailure(const std::string& port);

@@ -2,9 +2,12 @@
 
 #include <QSerialPort>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 
 namespace cli {
 
@@ -61,8 +64,8 @@ bool setAssumeYes(SerialOptions& options, std::string_view, std::string&) {
 
 bool setTimeout(SerialOptions& options, std::string_view value, std::string& error) {
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), options.timeoutSeconds);
-    if (ec == std::errc() && end == value.data() + value.size() && options.timeoutSeconds > 0) return true;
-    error = "--timeout takes a number of seconds above 0";
+    if (ec == std::errc() && end == value.data() + value.size() && options.timeoutSeconds >= 0) return true;
+    error = "--timeout takes a number of seconds (0: wait for ever)";
     return false;
 }
 
@@ -88,6 +91,29 @@ bool setRunAfterWrite(SerialOptions& options, std::string_view, std::string&) {
     return true;
 }
 
+bool setLogPath(SerialOptions& options, std::string_view value, std::string& error) {
+    if (value.empty()) {
+        error = "--log needs a file name";
+        return false;
+    }
+    options.logPath = value;
+    return true;
+}
+
+namespace {
+
+// Two names of one device: the same inode once both exist, else the same path once links are resolved.
+bool samePort(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    std::error_code ignored;
+    return std::filesystem::weakly_canonical(a, ignored) == std::filesystem::weakly_canonical(b, ignored);
+}
+
+}  // namespace
+
 bool finishSerialOptions(SerialOptions& options, std::string& error) {
     if (options.ports.empty() && !options.simulate) {
         if (const char* fromEnvironment = std::getenv("PLCBURN_PORT");
@@ -98,6 +124,24 @@ bool finishSerialOptions(SerialOptions& options, std::string& error) {
         error = options.simulate ? "give either --port DEV or --simulate, not both"
                                  : "give the port with --port DEV (or $PLCBURN_PORT), or use --simulate";
         return false;
+    }
+    // One PLC answers on one port: a second exchange on it would talk over the first.
+    for (std::size_t i = 0; i < options.ports.size(); ++i)
+        for (std::size_t j = i + 1; j < options.ports.size(); ++j)
+            if (samePort(options.ports[i], options.ports[j])) {
+                error = options.ports[i] == options.ports[j]
+                            ? "the port " + options.ports[i] + " is given twice"
+                            : options.ports[i] + " and " + options.ports[j] + " are the same port";
+                return false;
+            }
+    if (options.logPath.empty())
+        if (const char* fromEnvironment = std::getenv("PLCBURN_LOG"); fromEnvironment != nullptr)
+            options.logPath = fromEnvironment;
+    if (const char* silence = std::getenv("PLCBURN_SILENCE_SECONDS"); silence != nullptr) {
+        const std::string_view text(silence);
+        int seconds = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        if (ec == std::errc() && end == text.data() + text.size() && seconds > 0) options.silenceSeconds = seconds;
     }
     return true;
 }

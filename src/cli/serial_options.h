@@ -25,7 +25,11 @@ struct SerialOptions {
     std::vector<std::string> inputs;  // files the command reads, which no output may replace
     bool json = false;                // one JSON object per port on stdout instead of the summary
     bool runAfterWrite = false;       // start each PLC after its successful write
-    int timeoutSeconds = 0;           // 0: wait for the loader as long as the user wants
+    int timeoutSeconds = 60;          // for the loader to answer; 0: as long as the user wants
+    // Once the download runs: a PLC that has not answered at all for this long is gone (a pulled cable,
+    // switched off). PLCBURN_SILENCE_SECONDS shortens it for tests.
+    int silenceSeconds = 30;
+    std::string logPath;  // the burn log: one line per PLC and command, appended; empty: none
     Verbosity verbosity = Verbosity::Normal;
 };
 
@@ -39,6 +43,7 @@ bool setTimeout(SerialOptions& options, std::string_view value, std::string& err
 bool setTracePath(SerialOptions& options, std::string_view value, std::string& error);
 bool setFraming(SerialOptions& options, std::string_view value, std::string& error);
 bool setRunAfterWrite(SerialOptions& options, std::string_view value, std::string& error);
+bool setLogPath(SerialOptions& options, std::string_view value, std::string& error);
 
 // clang-format off
 inline constexpr SerialOptionRow kPortOption{"--port", "-p", "DEV",
@@ -49,15 +54,20 @@ inline constexpr SerialOptionRow kSimulateOption{"--simulate", "", "",
 inline constexpr SerialOptionRow kSimArgsOption{"--sim-args", "", "\"...\"",
     "extra plcsim options with --simulate (faults, --pace)", setSimulatorArguments};
 inline constexpr SerialOptionRow kYesOption{"--yes", "-y", "",
-    "do not wait for Enter at the power-cycle prompt", setAssumeYes};
+    "do not wait for Enter at the power-cycle prompt; a PLC still running its program is waited for until "
+    "it is switched off and on", setAssumeYes};
 inline constexpr SerialOptionRow kTimeoutOption{"--timeout", "", "SECONDS",
-    "give up when the PLC's loader has not answered for this long (exit 4)", setTimeout};
+    "give up when the PLC's loader has not answered for this long (exit 4); default 60, 0 waits for ever",
+    setTimeout};
 inline constexpr SerialOptionRow kTraceOption{"--trace", "", "FILE",
     "write every frame, decoded, to FILE (- for stderr); with -v also Qt's own log", setTracePath};
 inline constexpr SerialOptionRow kFramingOption{"--framing", "", "8E1",
     "serial framing (8N1, 8E1, 8O1, 8N2, 8E2, 8O2); 38400 baud always", setFraming, "8N1 8E1 8O1 8N2 8E2 8O2"};
 inline constexpr SerialOptionRow kRunOption{"--run", "", "",
     "start each PLC's program after its successful write", setRunAfterWrite};
+inline constexpr SerialOptionRow kLogOption{"--log", "", "FILE",
+    "append one JSON line per PLC to the burn log FILE (default $PLCBURN_LOG); exit 5 if it cannot be "
+    "written", setLogPath};
 inline constexpr SerialOptionRow kSerialJsonOption =
     jsonOption<SerialOptions>("print one JSON object per PLC with the outcome and the figures on stdout");
 inline constexpr SerialOptionRow kSerialQuietOption =
@@ -66,7 +76,8 @@ inline constexpr SerialOptionRow kSerialVerboseOption =
     verboseOption<SerialOptions>("also print the set-up, the image's fingerprint and the sequence's steps");
 // clang-format on
 
-// After the rows: the port from $PLCBURN_PORT when none is given, and exactly one source of PLCs.
+// After the rows: the port from $PLCBURN_PORT when none is given, exactly one source of PLCs, no port
+// twice (also under two names of one device), and the burn log from $PLCBURN_LOG when none is given.
 bool finishSerialOptions(SerialOptions& options, std::string& error);
 
 // The parity and stop bits of a framing such as "8E1"; false for any other text.

@@ -23,6 +23,8 @@ public:
     void stop();
     // Switches the simulated PLC off and on, as the user does at the power-cycle prompt.
     void powerCycle();
+    // Its process, for a test that freezes the PLC (SIGSTOP) as a cable pulled mid-download leaves it.
+    pid_t pid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;

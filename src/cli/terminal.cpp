@@ -47,6 +47,11 @@ bool askOnTerminal(const char* question) {
         answered = got == 1;
         break;
     }
+    // Ctrl-C or Ctrl-D leaves the cursor after the question (the terminal echoes no line break for
+    // them): what follows begins a line of its own.
+    if (!answered) {
+        [[maybe_unused]] const ssize_t ended = write(terminal, "\n", 1);
+    }
     close(terminal);
     return answered;
 }

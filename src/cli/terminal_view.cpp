@@ -8,6 +8,17 @@
 
 namespace cli {
 
+namespace {
+
+// A row leaves the terminal's last columns free: the terminal echoes ^C where the cursor stands, and an
+// echo that wrapped onto the next line would leave its ^ behind when the rows are redrawn.
+constexpr int kEchoRoom = 3;
+
+// Without rows, a waiting line every this many seconds says the wait goes on.
+constexpr int kWaitLineInterval = 5;
+
+}  // namespace
+
 ProgressBoard::ProgressBoard(std::FILE* stream, int rows)
     : m_stream(stream),
       m_redrawable(isRedrawableTerminal(stream)),
@@ -90,11 +101,6 @@ void TerminalView::setProgressInfo(std::string_view text) {
     if (!m_terminal) m_lastLine = text;
 }
 
-double TerminalView::secondsSinceFirstBlock() const {
-    if (!m_startedSet) return 0;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
-}
-
 void TerminalView::downloadProgress(std::uint32_t sent, std::uint32_t total, std::uint32_t resends) {
     if (total == 0) return;
     const auto now = std::chrono::steady_clock::now();
@@ -131,7 +137,7 @@ void TerminalView::drawBar(std::chrono::steady_clock::time_point now) {
     if (m_resends > 0) figures += " (" + std::to_string(m_resends) + " resent)";
     const std::string prefix = m_board.redrawable() && !m_port.empty() ? m_port + " " : std::string();
     const int columns = m_board.columns();
-    const int room = columns - 1 - static_cast<int>(prefix.size() + figures.size()) - 2;
+    const int room = columns - kEchoRoom - static_cast<int>(prefix.size() + figures.size()) - 2;
     std::string line;
     if (room >= 10) {
         const int width = std::min(room, 40);
@@ -140,18 +146,50 @@ void TerminalView::drawBar(std::chrono::steady_clock::time_point now) {
         line = "[" + bar + "]";
     }
     line = prefix + line + figures;
-    line.resize(std::min<std::size_t>(line.size(), static_cast<std::size_t>(columns - 1)));
+    line.resize(std::min<std::size_t>(line.size(), static_cast<std::size_t>(std::max(columns - kEchoRoom, 1))));
     m_board.setRow(m_row, std::move(line));
 }
 
-void TerminalView::showWaiting(int seconds, std::uint32_t unanswered, std::uint32_t refused, int hintAfter) {
-    if (!m_terminal) return;
-    std::string line = "waiting for the PLC's loader on " + m_port + ": " + std::to_string(seconds) + " s, " +
-                       std::to_string(unanswered) + " unanswered";
+void TerminalView::showWaitLine(int seconds, std::string line) {
+    if (m_terminal) {
+        line.resize(std::min<std::size_t>(line.size(),
+                                          static_cast<std::size_t>(std::max(m_board.columns() - kEchoRoom, 1))));
+        m_board.setRow(m_row, std::move(line));
+        return;
+    }
+    // A log or a pipe: a station script's log shows the wait goes on instead of falling silent.
+    if (m_board.redrawable() || m_verbosity == Verbosity::Quiet) return;
+    if (seconds < m_lastWaitPrinted + kWaitLineInterval) return;
+    m_lastWaitPrinted = seconds - seconds % kWaitLineInterval;
+    m_board.printLine(m_port, line);
+}
+
+void TerminalView::showWaiting(int seconds, int limit, std::uint32_t unanswered, std::uint32_t refused,
+                               int hintAfter) {
+    if (seconds == 0) m_lastWaitPrinted = 0;
+    std::string line = "waiting for the PLC's loader on " + m_port + ": " + std::to_string(seconds) + " s";
+    if (limit > 0) line += " of " + std::to_string(limit);
+    line += ", " + std::to_string(unanswered) + " unanswered";
     if (refused > 0) line += ", " + std::to_string(refused) + " refused";
     if (seconds >= hintAfter) line += "; " + std::string(kLikelyCauses);
-    line.resize(std::min<std::size_t>(line.size(), static_cast<std::size_t>(m_board.columns() - 1)));
-    m_board.setRow(m_row, std::move(line));
+    showWaitLine(seconds, std::move(line));
+}
+
+void TerminalView::showSilence(int seconds, int limit, std::uint32_t unanswered) {
+    if (seconds == 0) m_lastWaitPrinted = 0;
+    if (seconds < kWaitLineInterval) return;
+    showWaitLine(seconds, "no answer from the PLC on " + m_port + " for " + std::to_string(seconds) + " s of " +
+                              std::to_string(limit) + ", " + std::to_string(unanswered) + " unanswered");
+}
+
+bool TerminalView::keepWaitingForLoader() {
+    if (!waitForPowerCycle) return false;
+    if (!m_toldToPowerCycle) {
+        m_toldToPowerCycle = true;
+        printLine("plcburn: the PLC on " + m_port + " runs its program instead of its loader: switch the PLC off "
+                  "and on now");
+    }
+    return true;
 }
 
 void TerminalView::exchangeEnded(download::LinkOutcome outcome) {

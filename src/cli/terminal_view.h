@@ -57,9 +57,15 @@ public:
     bool confirmPowerCycle(std::string_view text) override;
     void downloadProgress(std::uint32_t sent, std::uint32_t total, std::uint32_t resends) override;
     void exchangeEnded(download::LinkOutcome outcome) override;
-    // A terminal's row says how long the PLC's loader has kept silent; after `hintAfter` seconds it adds
-    // the likely causes.
-    void showWaiting(int seconds, std::uint32_t unanswered, std::uint32_t refused, int hintAfter);
+    // How long the PLC's loader has kept silent, of `limit` seconds (0: no limit): a terminal's row, or a
+    // line every few seconds on a stream that is no terminal; after `hintAfter` seconds the likely causes.
+    void showWaiting(int seconds, int limit, std::uint32_t unanswered, std::uint32_t refused, int hintAfter);
+    // The download runs, but nothing has answered for `seconds` of `limit`.
+    void showSilence(int seconds, int limit, std::uint32_t unanswered);
+    // With --yes nobody was asked to switch the PLC off and on: a PLC still running its program is told
+    // about once, and the wait goes on.
+    bool keepWaitingForLoader() override;
+    bool waitForPowerCycle = false;
 
     std::function<void()> onEnded;
     void linkDecision(std::string_view what) override;
@@ -71,7 +77,10 @@ public:
     std::uint32_t sentBytes() const { return m_sent; }
     std::uint32_t totalBytes() const { return m_total; }
     std::uint32_t resends() const { return m_resends; }
-    double secondsSinceFirstBlock() const;
+    // When the first block's progress came: the burning proper starts there.
+    std::optional<std::chrono::steady_clock::time_point> firstBlockAt() const {
+        return m_startedSet ? std::optional(m_started) : std::nullopt;
+    }
 
     void show(const common::Message& message) override { printLine(message.text); }
 
@@ -83,6 +92,9 @@ private:
     void printLine(std::string_view text);
     void clearBar();
     void drawBar(std::chrono::steady_clock::time_point now);
+    // A waiting line: the row on a terminal, else printed when `seconds` reaches the next multiple of the
+    // interval.
+    void showWaitLine(int seconds, std::string line);
 
     ProgressBoard& m_board;
     int m_row;
@@ -100,6 +112,8 @@ private:
     std::uint32_t m_sent = 0;
     std::uint32_t m_total = 0;
     std::uint32_t m_resends = 0;
+    int m_lastWaitPrinted = 0;  // the seconds of the last waiting line printed on a stream without rows
+    bool m_toldToPowerCycle = false;
 };
 
 }  // namespace cli

@@ -37,6 +37,10 @@ public:
     void showMessage(std::string_view text) { show({{}, text, common::MessageOwner::Application}); }
     // The power-cycle prompt; false when the user would rather not go on (the CLI's Ctrl-C or end of input).
     virtual bool confirmPowerCycle(std::string_view text) = 0;
+    // The PLC answers while the loader is awaited, but runs its program instead. True keeps waiting for
+    // the loader (a front end without a prompt tells the user to switch the PLC off and on now); false
+    // ends the download with the power-cycle instruction, as after the prompt.
+    virtual bool keepWaitingForLoader() { return false; }
 
     // The write command puts the program's listing into the window's log box.
     virtual void showListing(std::string_view /*listing*/) {}

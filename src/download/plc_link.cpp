@@ -459,7 +459,12 @@ void PlcLink::stepWait1kLoader() {
         startPage1k(loader1k::kFirstBlockReads);
         return;
     }
-    // Something answers, but not the loader: the PLC was not power-cycled into it.
+    // Something answers, but not the loader: the PLC was not power-cycled into it. A front end that
+    // asked no one to switch it may wait on until someone does; the marker tells the next answer apart.
+    if (m_view.keepWaitingForLoader()) {
+        setLocal(loader1k::kRegCommand, loader1k::kMarkLoaderSearch);
+        return;
+    }
     endWithNotice(text::kNotInLoader, LinkOutcome::NotInLoader);
 }
 

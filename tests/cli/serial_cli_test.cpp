@@ -5,10 +5,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <signal.h>
+#include <unistd.h>
+
+#include <regex>
 
 #include <chrono>
 #include <map>
 #include <memory>
+#include <fstream>
 #include <sstream>
 
 #include "cli/simulator_process.h"
@@ -107,13 +111,30 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"droppedAndGarbled1k", 1, {"--drop", "0.05", "--garble", "0.05"}, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(SerialCli, LoaderNotFoundAsksForAPowerCycle) {
-    const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
+// With --yes nobody was asked to switch the PLC off and on: a PLC still running its program is told about
+// once and polled until its loader answers, or until --timeout ends the wait.
+TEST_F(SerialCli, YesWaitsForThePowerCycleOfAPlcRunningItsProgram) {
+    constexpr std::string_view kSwitchNow = "switch the PLC off and on now";
+    const std::string source = "LD X0\nOUT Y0\nEND";
+    const std::string path = dir.write("p.wpg", wpgtest::compileSource(source).bytes);
     startPlc("1k", {"--run-mode"});
-    const auto run = plcburn({"write", path, "--model", "1"});
-    EXPECT_EQ(run.exitCode, 4);
-    EXPECT_NE(run.err.find("请将PLC断电后,点[写入程序],再将PLC加上电源!"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("PLC程序烧写成功!"), std::string::npos);
+    const auto timedOut = plcburn({"write", path, "--model", "1", "--timeout", "2"});
+    EXPECT_EQ(timedOut.exitCode, 4) << timedOut.err;
+    const auto told = timedOut.err.find(kSwitchNow);
+    ASSERT_NE(told, std::string::npos) << timedOut.err;
+    EXPECT_EQ(timedOut.err.find(kSwitchNow, told + 1), std::string::npos) << "said once: " << timedOut.err;
+    EXPECT_NE(timedOut.err.find("no answer from the PLC's loader on " + port + " within 2 s"), std::string::npos)
+        << timedOut.err;
+    EXPECT_EQ(timedOut.err.find("PLC程序烧写成功!"), std::string::npos);
+
+    const std::string errPath = (dir.path() / "err").string();
+    wpgtest::ChildProcess burn(PLCBURN_EXE, {"write", path, "--model", "1", "--port", port, "--yes"},
+                               {.errPath = errPath});
+    ASSERT_TRUE(burn.started());
+    ASSERT_TRUE(wpgtest::waitForText(errPath, kSwitchNow)) << wpgtest::readText(errPath);
+    simulator.powerCycle();
+    EXPECT_EQ(burn.wait(), 0) << wpgtest::readText(errPath);
+    EXPECT_EQ(flash(), expectedFlash(wpgtest::compileSource(source).bytes, 1));
 }
 
 TEST_F(SerialCli, PageThatFailsToProgramEndsTheDownload) {
@@ -383,6 +404,227 @@ TEST_F(SerialCli, SignalsStopADownloadAndCloseTheLink) {
         const auto run = plcburn({"run", "--model", "1"});
         EXPECT_EQ(run.exitCode, 0) << run.err;
     }
+}
+
+// Without a terminal a wait for the loader is no silence: a line every 5 s says how long, of how long
+// (--timeout, 60 s unless given; 0 waits for ever).
+TEST_F(SerialCli, WaitForTheLoaderIsReportedAndEndsByDefault) {
+    const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
+    startPlc("1k", {"--silent"});
+    cli::SimulatorProcess other;
+    std::string error;
+    const std::string otherPort = other.start({"--protocol", "1k", "--silent"}, error);
+    ASSERT_FALSE(otherPort.empty()) << error;
+    const struct {
+        std::string port;
+        std::vector<std::string> timeout;
+        std::string line;
+    } cases[] = {
+        {port, {}, "waiting for the PLC's loader on " + port + ": 5 s of 60, "},
+        {otherPort, {"--timeout", "0"}, "waiting for the PLC's loader on " + otherPort + ": 5 s, "},
+    };
+    std::vector<std::unique_ptr<wpgtest::ChildProcess>> burns;
+    const auto errPath = [&](std::size_t i) { return dir.path() / ("err" + std::to_string(i)); };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"write", path, "--model", "1", "--port", c.port, "--yes"};
+        args.insert(args.end(), c.timeout.begin(), c.timeout.end());
+        burns.push_back(std::make_unique<wpgtest::ChildProcess>(
+            PLCBURN_EXE, args, wpgtest::ChildOptions{.errPath = errPath(burns.size()).string()}));
+        ASSERT_TRUE(burns.back()->started());
+    }
+    for (std::size_t i = 0; i < burns.size(); ++i) {
+        EXPECT_TRUE(wpgtest::waitForText(errPath(i), cases[i].line, std::chrono::seconds(15)))
+            << wpgtest::readText(errPath(i));
+        burns[i]->signal(SIGINT);
+        EXPECT_EQ(burns[i]->wait(), 130);
+    }
+}
+
+// The burn log's lines, each parsed; every line must be one JSON object.
+std::vector<QJsonObject> logLines(const std::string& path) {
+    std::vector<QJsonObject> objects;
+    std::istringstream lines(wpgtest::readText(path));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line));
+        EXPECT_TRUE(document.isObject()) << "a torn or damaged line: " << line;
+        objects.push_back(document.object());
+    }
+    return objects;
+}
+
+// A PLC that falls silent in the middle of the download (frozen here, as a pulled cable or a PLC switched
+// off leaves it) ends the download after the silence limit with exit 4 and where it stopped.
+TEST_F(SerialCli, PlcThatFallsSilentEndsTheDownload) {
+    const std::string path = dir.write("large.wpg", wpgtest::compileSource(largeProgramSource()).bytes);
+    startPlc("1k", {"--pace"});
+    const std::string errPath = (dir.path() / "err").string();
+    const std::string logPath = (dir.path() / "burn.log").string();
+    wpgtest::ChildProcess burn(PLCBURN_EXE,
+                               {"write", path, "--model", "1", "--port", port, "--yes", "--log", logPath},
+                               {.errPath = errPath, .environment = {"PLCBURN_SILENCE_SECONDS=2"}});
+    ASSERT_TRUE(burn.started());
+    ASSERT_TRUE(wpgtest::waitForText(errPath, "烧写中...5%")) << "the download never got going";
+    ASSERT_EQ(kill(simulator.pid(), SIGSTOP), 0);
+    const auto stopped = std::chrono::steady_clock::now();
+    EXPECT_EQ(burn.wait(), 4);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(10));
+    kill(simulator.pid(), SIGCONT);
+    const std::string err = wpgtest::readText(errPath);
+    EXPECT_NE(err.find("no answer at all from the PLC on " + port + " for 2 s"), std::string::npos) << err;
+    EXPECT_NE(err.find("the PLC now holds a partial program"), std::string::npos) << err;
+    const auto lines = logLines(logPath);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].value("outcome").toString(), "timeout");
+    EXPECT_EQ(lines[0].value("exit_status").toInt(), 4);
+    EXPECT_GT(lines[0].value("stopped_at").toInt(), 0);
+    EXPECT_LT(lines[0].value("stopped_at").toInt(), lines[0].value("padded_bytes").toInt());
+}
+
+// write --run keeps the write's summary and adds the run's outcome; --json has both in one object.
+TEST_F(SerialCli, WriteThenRunReportsBoth) {
+    const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
+    startPlc("1k");
+    const auto text = plcburn({"write", path, "--model", "1", "--run"});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_TRUE(text.out.starts_with("wrote 1024 bytes to " + port + " in ")) << text.out;
+    EXPECT_NE(text.out.find("\nstarted the PLC on " + port + " in "), std::string::npos) << text.out;
+    EXPECT_LT(text.err.find("PLC程序烧写成功!"), text.err.find("运行命令发送成功!")) << text.err;
+
+    simulator.stop();
+    startPlc("1k");
+    cli::SimulatorProcess failing;
+    std::string error;
+    const std::string failingPort = failing.start({"--protocol", "1k", "--page-fail", "1"}, error);
+    ASSERT_FALSE(failingPort.empty()) << error;
+    const auto json = wpgtest::runProgram(PLCBURN_EXE, {"write", path, "--model", "1", "--yes", "--run", "--json",
+                                                         "--port", port, "--port", failingPort});
+    EXPECT_EQ(json.exitCode, 4) << json.err;
+    const auto objects = jsonByPort(json.out);
+    ASSERT_EQ(objects.size(), 2u) << json.out;
+    EXPECT_EQ(objects.at(port).value("outcome").toString(), "downloaded");
+    EXPECT_EQ(objects.at(port).value("run_outcome").toString(), "run-sent");
+    EXPECT_EQ(objects.at(port).value("exit_status").toInt(-1), 0);
+    EXPECT_EQ(objects.at(port).value("padded_bytes").toInt(), 1024);
+    EXPECT_EQ(objects.at(failingPort).value("outcome").toString(), "download-failed");
+    EXPECT_EQ(objects.at(failingPort).value("run_outcome").toString(), "not-started");
+    EXPECT_EQ(objects.at(failingPort).value("exit_status").toInt(), 4);
+}
+
+// Each port's seconds count from its own first request to its own outcome: a quick PLC beside a silent
+// one is not charged the other's wait, and the silent one is charged its own.
+TEST_F(SerialCli, EachPortHasItsOwnFigures) {
+    const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
+    startPlc("1k");
+    cli::SimulatorProcess silent;
+    std::string error;
+    const std::string silentPort = silent.start({"--protocol", "1k", "--silent"}, error);
+    ASSERT_FALSE(silentPort.empty()) << error;
+    const auto run = wpgtest::runProgram(PLCBURN_EXE, {"write", path, "--model", "1", "--yes", "--json", "--timeout",
+                                                        "3", "--port", port, "--port", silentPort});
+    EXPECT_EQ(run.exitCode, 4) << run.err;
+    const auto objects = jsonByPort(run.out);
+    ASSERT_EQ(objects.size(), 2u) << run.out;
+    EXPECT_EQ(objects.at(port).value("outcome").toString(), "downloaded");
+    EXPECT_LT(objects.at(port).value("seconds").toDouble(), 2.0) << run.out;
+    EXPECT_GT(objects.at(port).value("seconds").toDouble(), 0.0) << run.out;
+    EXPECT_EQ(objects.at(silentPort).value("outcome").toString(), "timeout");
+    EXPECT_GE(objects.at(silentPort).value("seconds").toDouble(), 2.5) << run.out;
+}
+
+// One device named twice, by the same name or through a link, is refused before any port opens.
+TEST_F(SerialCli, SamePortTwiceIsAUsageError) {
+    const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
+    startPlc("1k");
+    const std::string link = (dir.path() / "plc").string();
+    ASSERT_EQ(symlink(port.c_str(), link.c_str()), 0);
+    const struct {
+        std::string second;
+        std::string said;
+    } cases[] = {{port, "the port " + port + " is given twice"}, {link, port + " and " + link + " are the same port"}};
+    for (const auto& c : cases) {
+        const auto run = wpgtest::runProgram(PLCBURN_EXE,
+                                             {"write", path, "--model", "1", "--yes", "--port", port, "--port", c.second});
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("请给PLC加电"), std::string::npos) << "nothing opened: " << run.err;
+    }
+}
+
+// The burn log: one line per PLC and command, appended by several plcburn processes at once (also through
+// $PLCBURN_LOG) without tearing a line or touching the lines before.
+TEST_F(SerialCli, BurnLogTakesLinesFromSeveralProcessesAtOnce) {
+    const std::string path = dir.write("large.wpg", wpgtest::compileSource(largeProgramSource()).bytes);
+    const std::string logPath = (dir.path() / "burn.log").string();
+    const std::string earlier = "{\"earlier\":\"line\"}";
+    std::ofstream(logPath) << earlier << "\n";
+    std::vector<std::unique_ptr<cli::SimulatorProcess>> plcs;
+    std::vector<std::unique_ptr<wpgtest::ChildProcess>> burns;
+    std::vector<std::string> ports;
+    for (int process = 0; process < 2; ++process) {
+        std::vector<std::string> args = {"write", path, "--model", "1", "--yes", "--run"};
+        for (int i = 0; i < 2; ++i) {
+            plcs.push_back(std::make_unique<cli::SimulatorProcess>());
+            std::string error;
+            ports.push_back(plcs.back()->start({"--protocol", "1k", "--pace"}, error));
+            ASSERT_FALSE(ports.back().empty()) << error;
+            args.insert(args.end(), {"--port", ports.back()});
+        }
+        wpgtest::ChildOptions options{.errPath = (dir.path() / ("err" + std::to_string(process))).string()};
+        if (process == 0)
+            args.insert(args.end(), {"--log", logPath});
+        else
+            options.environment = {"PLCBURN_LOG=" + logPath};
+        burns.push_back(std::make_unique<wpgtest::ChildProcess>(PLCBURN_EXE, args, options));
+        ASSERT_TRUE(burns.back()->started());
+    }
+    for (auto& burn : burns) EXPECT_EQ(burn->wait(), 0);
+
+    const auto lines = logLines(logPath);
+    ASSERT_EQ(lines.size(), 1u + ports.size() * 2) << wpgtest::readText(logPath);
+    EXPECT_TRUE(wpgtest::readText(logPath).starts_with(earlier + "\n"));
+    const auto translated = wpgtest::runProgram(PLCBURN_EXE, {"translate", path, "--model", "1", "--json"});
+    const QString sha = jsonByPort(translated.out)[""].value("sha256").toString();
+    const std::regex isoTime(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)");
+    std::map<std::string, std::vector<std::string>> commandsByPort;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const QJsonObject& line = lines[i];
+        const std::string command = line.value("command").toString().toStdString();
+        commandsByPort[line.value("port").toString().toStdString()].push_back(command);
+        EXPECT_TRUE(std::regex_match(line.value("time").toString().toStdString(), isoTime))
+            << line.value("time").toString().toStdString();
+        EXPECT_FALSE(line.value("host").toString().isEmpty());
+        EXPECT_FALSE(line.value("user").toString().isEmpty());
+        EXPECT_EQ(line.value("model").toInt(-1), 1);
+        EXPECT_EQ(line.value("exit_status").toInt(-1), 0);
+        EXPECT_TRUE(line.contains("seconds") && line.contains("resends"));
+        if (command == "write") {
+            EXPECT_EQ(line.value("outcome").toString(), "downloaded");
+            EXPECT_EQ(line.value("program").toString().toStdString(), path);
+            EXPECT_EQ(line.value("sha256").toString(), sha);
+            EXPECT_GT(line.value("image_bytes").toInt(), 0);
+            EXPECT_FALSE(line.contains("stopped_at"));
+        } else {
+            EXPECT_EQ(line.value("outcome").toString(), "run-sent");
+        }
+    }
+    for (const auto& p : ports)
+        EXPECT_EQ(commandsByPort[p], (std::vector<std::string>{"write", "run"})) << "in the order they ended: " << p;
+}
+
+// A log that cannot take the line is reported and fails the command, but the PLC's outcome still shows.
+TEST_F(SerialCli, BurnLogOnAFullDiskIsReported) {
+    const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
+    startPlc("1k");
+    const auto run = plcburn({"write", path, "--model", "1", "--log", "/dev/full"});
+    EXPECT_EQ(run.exitCode, 5) << run.err;
+    EXPECT_NE(run.err.find("PLC程序烧写成功!"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("cannot append to the burn log /dev/full: "), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.starts_with("wrote 1024 bytes to " + port)) << run.out;
+
+    const auto refused = plcburn({"write", path, "--model", "1", "--log", path});
+    EXPECT_EQ(refused.exitCode, 5) << refused.err;
+    EXPECT_NE(refused.err.find("which this command reads"), std::string::npos) << refused.err;
 }
 
 }  // namespace
