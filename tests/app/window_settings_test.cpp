@@ -31,11 +31,11 @@ TEST_F(WindowTest, ASettingsFileOverOneMebibyteIsKeptAndMovedAsideAtTheFirstChoi
     EXPECT_TRUE(info->text().startsWith("plc_sys.ini not read (larger than 1 MiB")) << info->text().toStdString();
     EXPECT_TRUE(info->toolTip().contains(QString::fromStdString(backup.string()))) << "the whole text at hand";
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_EQ(wpgtest::readFile(settingsPath()), before) << "start-up writes nothing";
+    EXPECT_TRUE(wpgtest::readFile(settingsPath()) == before) << "start-up writes nothing";
     EXPECT_FALSE(fs::exists(backup));
 
     find<QComboBox>(ctl::kPort1Baud)->setCurrentIndex(4);
-    EXPECT_EQ(wpgtest::readFile(backup), before);
+    EXPECT_TRUE(fs::exists(backup) && wpgtest::readFile(backup) == before) << "moved aside, as it was";
     const auto saved = settings::readSettings(dir.path().string() + "/");
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->positions.port1.baud, 4);
