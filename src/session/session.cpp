@@ -58,8 +58,9 @@ void Session::showRefusal(const SettingsRefusal& refusal) {
     const std::filesystem::path file(refusal.path);
     const std::string name = file.filename().string();
     const std::string reason = settings::describeReadFailure(refusal.failure);
-    m_view.setInfoLine(common::formatText(refusal.backupTaken ? text::kSettingsRefusedBackupTaken : text::kSettingsRefused,
-                                          name.c_str(), reason.c_str(), refusal.backup.c_str()));
+    m_view.setInfoLine(
+        common::formatText(refusal.backupTaken ? text::kSettingsRefusedBackupTaken : text::kSettingsRefused,
+                           name.c_str(), reason.c_str(), refusal.backup.c_str()));
 }
 
 // The file is listed but not translated, and nothing is said beyond the check's own refusals.

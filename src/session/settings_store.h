@@ -10,8 +10,8 @@
 
 namespace session {
 
-// A settings file that is there but that the last load() refused to read: too large, unreadable, no
-// file at all. It holds someone's set-up, so it is kept until the user changes a choice, and then moved
+// A settings file that is there but that the last load() refused to read: too large, unreadable, a
+// folder. It holds someone's set-up, so it is kept until the user changes a choice, and then moved
 // aside rather than written over.
 struct SettingsRefusal {
     std::string path;    // the file
@@ -73,7 +73,8 @@ public:
         if (!m_refused) return std::nullopt;
         std::string backup = settings::backupPath(m_folder, m_name);
         std::error_code error;
-        const bool taken = std::filesystem::symlink_status(backup, error).type() != std::filesystem::file_type::not_found;
+        const bool taken =
+            std::filesystem::symlink_status(backup, error).type() != std::filesystem::file_type::not_found;
         return SettingsRefusal{path(), std::move(backup), m_readFailure, taken};
     }
 

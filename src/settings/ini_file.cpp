@@ -49,7 +49,7 @@ std::optional<std::string> readSmallFile(const std::string& path, ReadFailure& f
     // Reading one byte past the limit tells a file at the limit from a larger one, however it grows.
     while (bytes.size() <= kMaxIniFileSize && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
         bytes.append(chunk, got);
-    const int readError = std::ferror(in) != 0 ? errno : 0;
+    const int readError = std::ferror(in) == 0 ? 0 : errno != 0 ? errno : EIO;
     std::fclose(in);
     if (readError != 0) {
         failure = {ReadProblem::Unreadable, readError};
