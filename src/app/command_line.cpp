@@ -18,7 +18,7 @@ void describe(QCommandLineParser& parser) {
         "The main window: open a *.wpg program, choose the PLC set-up, write it into the PLC, run, stop."));
     parser.addOptions({
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this text.")},
-        {kSettings, QStringLiteral("Read and write this settings file instead of plc_sys.ini beside the program."),
+        {kSettings, QStringLiteral("Read and write this settings file instead of the window's plc_sys.ini."),
          QStringLiteral("FILE.ini")},
         {kSimulate, QStringLiteral("Start the simulated PLC on a private pseudo-terminal, first in the port list.")},
         {kSimArgs, QStringLiteral("More options for the simulated PLC (faults; see plcsim --help)."),

@@ -9,7 +9,7 @@
 namespace app {
 
 struct GuiOptions {
-    QString settingsPath;  // empty: plc_sys.ini beside the program
+    QString settingsPath;  // empty: the window's plc_sys.ini (settings_location.h)
     QString programFile;   // opened after start-up, as the open command would
     bool simulate = false;
     QString simulatorArguments;  // as typed: one text, split like a shell would

@@ -6,14 +6,18 @@
 
 namespace app {
 
-// Beside the executable, or in the user's configuration folder where that cannot be written.
+// Beside a build or an unpacked copy the user owns, else in the user's configuration folder.
 std::string settingsFolder() { return settings::settingsFolder(); }
 
 std::unique_ptr<session::SettingsFile> settingsFile(const std::string& path) {
     constexpr auto access = session::SettingsFile::Access::ReadWrite;
-    if (path.empty())
-        return std::make_unique<session::SettingsFile>(settingsFolder(), std::string(settings::kSettingsFileName),
-                                                       access);
+    if (path.empty()) {
+        const std::string folder = settingsFolder();
+        // The configuration folder may not be there before the first start; a named file's folder is the
+        // user's business.
+        settings::makeSettingsFolder(folder);
+        return std::make_unique<session::SettingsFile>(folder, std::string(settings::kSettingsFileName), access);
+    }
     return std::make_unique<session::SettingsFile>(session::SettingsFile::atPath(path, access));
 }
 

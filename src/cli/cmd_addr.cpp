@@ -61,8 +61,9 @@ int runAddr(std::span<const std::string_view> args, const CommandIo& io) {
         return usageError(kAddr, io, error);
     }
 
-    const auto store = settingsStore(options.settingsPath, kAddr.name, io.err);
-    if (!store) return kExitUsage;
+    int settingsStatus = kExitOk;
+    const auto store = settingsStore(options.settingsPath, kAddr.name, io.err, settingsStatus);
+    if (!store) return settingsStatus;
     const int storedModel = store->load().value_or(settings::defaultSettings()).positions.model;
     // A settings file without a usable model leaves the converter's map empty, as in the window.
     const addrtools::AddressMapProfile* profile = addrtools::profileForModel(options.model.value_or(storedModel));

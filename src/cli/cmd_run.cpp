@@ -29,8 +29,9 @@ int runRun(std::span<const std::string_view> args, const CommandIo& io) {
     if (!parseOptions(args, kOptions, options, rest, error) || !expectOperands(rest, 0, {}, error) ||
         !finishSerialOptions(options, error))
         return usageError(kRun, io, error);
-    const auto store = settingsStore(options.settingsPath, kRun.name, io.err);
-    if (!store) return kExitUsage;
+    int settingsStatus = kExitOk;
+    const auto store = settingsStore(options.settingsPath, kRun.name, io.err, settingsStatus);
+    if (!store) return settingsStatus;
     options.inputs = {options.settingsPath.value_or("")};
 
     return runExchange(options, *store, io.err, [](session::Session& session) {

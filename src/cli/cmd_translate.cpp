@@ -97,8 +97,9 @@ int runTranslate(std::span<const std::string_view> args, const CommandIo& io) {
     if (options.items && options.json) return usageError(kTranslate, io, "give --items or --json, not both");
     const std::string file(files[0]);
 
-    const auto store = settingsStore(options.settingsPath, kTranslate.name, io.err);
-    if (!store) return kExitUsage;
+    int settingsStatus = kExitOk;
+    const auto store = settingsStore(options.settingsPath, kTranslate.name, io.err, settingsStatus);
+    if (!store) return settingsStatus;
     OfflineSession session(*store, io.err);
     if (options.model) session->overrideModel(*options.model);
     session->setPathText(file);

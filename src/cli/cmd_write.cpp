@@ -73,8 +73,9 @@ int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
     if (!parseOptions(args, kOptions, options, rest, error) || !expectOperands(rest, 1, "program FILE", error) ||
         !finishSerialOptions(options, error))
         return usageError(kWrite, io, error);
-    const auto store = settingsStore(options.settingsPath, kWrite.name, io.err);
-    if (!store) return kExitUsage;
+    int settingsStatus = kExitOk;
+    const auto store = settingsStore(options.settingsPath, kWrite.name, io.err, settingsStatus);
+    if (!store) return settingsStatus;
     options.programFile = rest[0];
     options.inputs = {options.programFile, options.settingsPath.value_or("")};
 

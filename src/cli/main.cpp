@@ -29,7 +29,9 @@ void printHelp(std::FILE* out) {
     std::fputs(
         "\nsettings: the PLC set-up comes from the window's settings file (a first\n"
         "start's defaults while there is none), or from the file --settings INI names.\n"
-        "The window's file:\n",
+        "Installed (in /usr, /opt), plcburn and the window keep it in\n"
+        "~/.config/plcburn/plc_sys.ini ($XDG_CONFIG_HOME/plcburn/ when set); a build or\n"
+        "an unpacked copy you own keeps it beside the program. Here that is:\n",
         out);
     // A path is one word: it may pass the 80 columns, but it is never broken.
     std::fprintf(out, "  %s\n", cli::windowSettingsPath().c_str());

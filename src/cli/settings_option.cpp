@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cli/command.h"
 #include "settings/settings_folder.h"
 #include "settings/system_settings.h"
 
@@ -18,26 +19,33 @@ std::string settingsSource(const std::optional<std::string>& path, session::Sett
 }
 
 std::unique_ptr<session::SettingsStore> settingsStore(std::optional<std::string_view> path, std::string_view command,
-                                                      std::FILE* err) {
-    if (!path) {
-        return std::make_unique<session::SettingsFile>(settings::settingsFolder(),
-                                                       std::string(settings::kSettingsFileName),
-                                                       session::SettingsFile::Access::ReadOnly);
-    }
-    const std::filesystem::path file{std::string(*path)};
+                                                      std::FILE* err, int& failureStatus) {
     const int width = static_cast<int>(command.size());
-    if (file.extension() != ".ini") {
-        std::fprintf(err, "plcburn %.*s: the settings file must be named *.ini: %s\n", width, command.data(),
-                     file.c_str());
-        return nullptr;
+    constexpr auto access = session::SettingsFile::Access::ReadOnly;
+    std::unique_ptr<session::SettingsFile> store;
+    if (path) {
+        const std::filesystem::path file{std::string(*path)};
+        if (file.extension() != ".ini") {
+            std::fprintf(err, "plcburn %.*s: the settings file must be named *.ini: %s\n", width, command.data(),
+                         file.c_str());
+            failureStatus = kExitUsage;
+            return nullptr;
+        }
+        store = std::make_unique<session::SettingsFile>(session::SettingsFile::atPath(file.string(), access));
+    } else {
+        store = std::make_unique<session::SettingsFile>(settings::settingsFolder(),
+                                                        std::string(settings::kSettingsFileName), access);
     }
-    auto store = std::make_unique<session::SettingsFile>(
-        session::SettingsFile::atPath(file.string(), session::SettingsFile::Access::ReadOnly));
-    if (!store->load()) {
-        std::fprintf(err, "plcburn %.*s: cannot read the settings file %s\n", width, command.data(), file.c_str());
-        return nullptr;
-    }
-    return store;
+    // Only the window's own file may be missing: that is a first start. A file that is there but not read
+    // would put a first start's set-up into the PLC in place of the one it holds.
+    if (store->load()) return store;
+    const settings::ReadFailure& failure = store->readFailure();
+    if (!path && !failure.refused()) return store;
+    std::fprintf(err, "plcburn %.*s: cannot read the %ssettings file %s: %s\n", width, command.data(),
+                 path ? "" : "window's ", store->path().c_str(), settings::describeReadFailure(failure).c_str());
+    if (!path) std::fprintf(err, "(--settings INI names another)\n");
+    failureStatus = kExitRefused;
+    return nullptr;
 }
 
 }  // namespace cli

@@ -11,9 +11,6 @@
 
 namespace cli {
 
-// A read-only store on the plc_sys.ini-style file `path` names, or, without a path, on the window's own
-// settings file (a first start's defaults while there is none). Null after printing the reason (prefixed
-// with `command`) when a named file is unusable.
 // The window's settings file, which the commands read when no --settings is given.
 std::string windowSettingsPath();
 
@@ -21,7 +18,11 @@ std::string windowSettingsPath();
 // (no PATH)" when the file named (or the window's) cannot be read.
 std::string settingsSource(const std::optional<std::string>& path, session::SettingsStore& store);
 
+// A read-only store on the plc_sys.ini-style file `path` names, or, without a path, on the window's own
+// settings file (a first start's defaults while there is none). Null after printing the reason (prefixed
+// with `command`), with the exit status in `failureStatus`: a usage error for a name without ".ini",
+// refused for a file that is not there (when named), too large, or unreadable (in the system's words).
 std::unique_ptr<session::SettingsStore> settingsStore(std::optional<std::string_view> path, std::string_view command,
-                                                      std::FILE* err);
+                                                      std::FILE* err, int& failureStatus);
 
 }  // namespace cli

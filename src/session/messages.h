@@ -15,4 +15,14 @@ inline constexpr std::string_view kFileNotFound = "未找到文件!";
 inline constexpr std::string_view kNoFile = "请先打开文件!";
 inline constexpr std::string_view kFileSize = "PLC文件大小为:%d";
 
+// The information line at start-up when the settings file is there but was not read (ours, English):
+// the file's name, why, then the backup's full path.
+inline constexpr std::string_view kSettingsRefused =
+    "%s not read (%s): the defaults are shown, and the file stays untouched until you change a choice; "
+    "it is then kept as %s.";
+// The same when the backup's name is taken, so the file cannot be moved aside.
+inline constexpr std::string_view kSettingsRefusedBackupTaken =
+    "%s not read (%s): the defaults are shown, and no choice is saved while %s exists, so that the file is "
+    "not lost.";
+
 }  // namespace session::text

@@ -40,6 +40,7 @@ void Session::startUp() {
     restoreLastFile();
     applyModelHandling();
     m_startedUp = true;
+    if (const auto refusal = m_store.refusal()) showRefusal(*refusal);
 }
 
 void Session::loadSettings() {
@@ -49,6 +50,17 @@ void Session::loadSettings() {
 
 void Session::readSelections() {
     if (auto stored = m_store.load()) m_selections = std::move(*stored);
+    m_savesHeld = m_store.refusal().has_value();
+}
+
+// Once, on the information line: a box would stop the start for a file the window can do without.
+void Session::showRefusal(const SettingsRefusal& refusal) {
+    const std::filesystem::path file(refusal.path);
+    const std::string name = file.filename().string();
+    const std::string reason = settings::describeReadFailure(refusal.failure);
+    m_view.setInfoLine(
+        common::formatText(refusal.backupTaken ? text::kSettingsRefusedBackupTaken : text::kSettingsRefused,
+                           name.c_str(), reason.c_str(), refusal.backup.c_str()));
 }
 
 // The file is listed but not translated, and nothing is said beyond the check's own refusals.
@@ -137,6 +149,7 @@ bool Session::enabled(ListRef list) const {
 }
 
 void Session::select(ListRef list, int position) {
+    m_savesHeld = false;
     positionIn(m_selections, list) = position;
     switch (list.list) {
         case ListId::Model: applyModelHandling(); return;
@@ -184,7 +197,7 @@ bool Session::OnOpenFile(std::string_view path) {
     m_selections.fileInfo = common::formatText(text::kFileInfo, name.c_str(), m_programBuffer.fileSize, count);
     m_view.setFileInfo(m_selections.fileInfo);
     m_view.setInfoLine(common::formatText(text::kCodeAmount, count));
-    save();
+    saveChoice();
     return true;
 }
 

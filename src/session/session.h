@@ -62,7 +62,9 @@ public:
 
     // The window's start-up: the selections from the store, the last program file restored (listed, not
     // translated), the model handling (one save, then the model rule). Without it the session holds a
-    // first start's defaults and saves nothing until a command does.
+    // first start's defaults and saves nothing until a command does. A settings file that is there but
+    // was refused is not saved over: the information line says why, and the first choice the user makes
+    // saves.
     void startUp();
     // Start-up for a front end that names its own file: the selections and the model handling, without
     // restoring the last file.
@@ -116,7 +118,15 @@ public:
 private:
     void readSelections();
     void restoreLastFile();
-    void save() { m_store.save(m_selections); }
+    void save() {
+        if (!m_savesHeld) m_store.save(m_selections);
+    }
+    // The user changed something the settings keep: saving may begin.
+    void saveChoice() {
+        m_savesHeld = false;
+        save();
+    }
+    void showRefusal(const SettingsRefusal& refusal);
     void applyModelHandling();
     void show(std::string_view text);
 
@@ -126,6 +136,7 @@ private:
 
     settings::SystemSettings m_selections = settings::defaultSettings();
     bool m_startedUp = false;
+    bool m_savesHeld = false;  // the store refused its file: nothing is saved before the user's first choice
     progfile::ProgramBuffer m_programBuffer;
     plc::PlcParameterBlock m_parameterBlock;
     std::unique_ptr<codegen::CodeImage> m_codeImage = std::make_unique<codegen::CodeImage>();  // half a MiB

@@ -10,6 +10,16 @@
 
 namespace session {
 
+// A settings file that is there but that the last load() refused to read: too large, unreadable, a
+// folder. It holds someone's set-up, so it is kept until the user changes a choice, and then moved
+// aside rather than written over.
+struct SettingsRefusal {
+    std::string path;    // the file
+    std::string backup;  // where it goes at the first save
+    settings::ReadFailure failure;
+    bool backupTaken = false;  // its backup's name is taken, so it cannot be moved aside
+};
+
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
@@ -17,6 +27,9 @@ public:
     virtual std::optional<settings::SystemSettings> load() = 0;
     // Failures are silent, as the window's own saving is.
     virtual void save(const settings::SystemSettings& values) = 0;
+    // Why the last load() read nothing from a file that is there; empty when it read one, or when there
+    // was none (a first start).
+    virtual std::optional<SettingsRefusal> refusal() const { return std::nullopt; }
 };
 
 // A plc_sys.ini-style file: folder (with its separator) + name + ".ini".
@@ -36,15 +49,41 @@ public:
         return {folder, file.stem().string(), access};
     }
 
-    std::optional<settings::SystemSettings> load() override { return settings::readSettings(m_folder, m_name); }
+    std::string path() const { return m_folder + m_name + ".ini"; }
+
+    std::optional<settings::SystemSettings> load() override {
+        settings::SettingsRead read = settings::readSettingsFile(m_folder, m_name);
+        m_readFailure = read.failure;
+        m_refused = read.failure.refused();
+        return std::move(read.values);
+    }
+    // Why the last load() read nothing; no problem when it read the file.
+    const settings::ReadFailure& readFailure() const { return m_readFailure; }
+    // A file that load() refused is moved aside to NAME.ini.bak first; while that cannot be done (the
+    // backup's name is taken, the folder is read-only) nothing is written, so nothing is lost.
     void save(const settings::SystemSettings& values) override {
-        if (m_access == Access::ReadWrite) settings::saveSettings(m_folder, values, m_name);
+        if (m_access != Access::ReadWrite) return;
+        if (m_refused) {
+            if (!settings::keepAsBackup(m_folder, m_name)) return;
+            m_refused = false;
+        }
+        settings::saveSettings(m_folder, values, m_name);
+    }
+    std::optional<SettingsRefusal> refusal() const override {
+        if (!m_refused) return std::nullopt;
+        std::string backup = settings::backupPath(m_folder, m_name);
+        std::error_code error;
+        const bool taken =
+            std::filesystem::symlink_status(backup, error).type() != std::filesystem::file_type::not_found;
+        return SettingsRefusal{path(), std::move(backup), m_readFailure, taken};
     }
 
 private:
     std::string m_folder;
     std::string m_name;
     Access m_access;
+    settings::ReadFailure m_readFailure;
+    bool m_refused = false;  // the last load() refused a file that is there, and it has not been moved aside
 };
 
 // No file at all: a first start's defaults, nothing kept.

@@ -1,5 +1,6 @@
 #include "settings/ini_file.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -34,20 +35,46 @@ std::vector<std::string_view> splitLines(std::string_view bytes) {
     return lines;
 }
 
-// The whole file, or nothing when it cannot be read or holds more than kMaxIniFileSize bytes.
-std::optional<std::string> readSmallFile(const std::string& path) {
+// The whole file, or why not: the system's error, or more than kMaxIniFileSize bytes.
+std::optional<std::string> readSmallFile(const std::string& path, ReadFailure& failure) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) return std::nullopt;
+    if (in == nullptr) {
+        const int error = errno;
+        failure = {error == ENOENT ? ReadProblem::Missing : ReadProblem::Unreadable, error};
+        return std::nullopt;
+    }
     std::string bytes;
     char chunk[4096];
     std::size_t got = 0;
     // Reading one byte past the limit tells a file at the limit from a larger one, however it grows.
     while (bytes.size() <= kMaxIniFileSize && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
         bytes.append(chunk, got);
-    const bool failed = std::ferror(in) != 0;
+    const int readError = std::ferror(in) == 0 ? 0 : errno != 0 ? errno : EIO;
     std::fclose(in);
-    if (failed || bytes.size() > kMaxIniFileSize) return std::nullopt;
+    if (readError != 0) {
+        failure = {ReadProblem::Unreadable, readError};
+        return std::nullopt;
+    }
+    if (bytes.size() > kMaxIniFileSize) {
+        failure = {ReadProblem::TooLarge, 0};
+        return std::nullopt;
+    }
     return bytes;
+}
+
+// What is at `path`, when it is anything but a regular file: nothing, a folder, a pipe, or a path the
+// system will not look into.
+std::optional<ReadFailure> notARegularFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    switch (status.type()) {
+        case fs::file_type::regular: return std::nullopt;
+        case fs::file_type::not_found: return ReadFailure{ReadProblem::Missing, ENOENT};
+        case fs::file_type::directory: return ReadFailure{ReadProblem::NotAFile, EISDIR};
+        case fs::file_type::none: return ReadFailure{ReadProblem::Unreadable, error.value()};
+        default: return ReadFailure{ReadProblem::NotAFile, 0};
+    }
 }
 
 }  // namespace
@@ -71,10 +98,13 @@ CIniFile::~CIniFile() { Close(); }
 
 bool CIniFile::OpenForRead() {
     Close();
-    std::error_code error;
+    m_readFailure = {};
     // Anything but a regular file (a folder, a pipe that would block) is no settings file.
-    if (!std::filesystem::is_regular_file(path(), error)) return false;
-    auto bytes = readSmallFile(path());
+    if (const auto failure = notARegularFile(path())) {
+        m_readFailure = *failure;
+        return false;
+    }
+    auto bytes = readSmallFile(path(), m_readFailure);
     if (!bytes) return false;
     m_bytes = std::move(*bytes);
     m_lines = splitLines(m_bytes);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -17,6 +18,24 @@ namespace settings {
 
 // A settings file is a few hundred bytes; a larger file than this is not one and is not read.
 inline constexpr std::size_t kMaxIniFileSize = std::size_t{1} << 20;
+
+// Why OpenForRead opened nothing. A missing file is a first start; every other reason is a file that is
+// there and that we refuse to read, which must therefore never be written over unseen.
+enum class ReadProblem : std::uint8_t {
+    None,
+    Missing,     // no such file (or a folder on its path is a file)
+    NotAFile,    // a folder, a pipe, a device: nothing a settings file can be
+    TooLarge,    // more than kMaxIniFileSize bytes
+    Unreadable,  // the system refused to open or read it (osError says why)
+};
+
+struct ReadFailure {
+    ReadProblem problem = ReadProblem::None;
+    int osError = 0;  // errno for Missing and Unreadable; EISDIR for a folder
+
+    // There is something at the path, and we did not read it.
+    bool refused() const { return problem != ReadProblem::None && problem != ReadProblem::Missing; }
+};
 
 class CIniFile {
 public:
@@ -30,8 +49,11 @@ public:
     void SetFolder(std::string_view folder) { m_folder = folder; }
     std::string path() const { return m_folder + m_fileName; }
 
-    // False when the file does not exist, cannot be read or is larger than kMaxIniFileSize.
+    // False when the file does not exist, cannot be read or is larger than kMaxIniFileSize;
+    // readFailure() then says which.
     bool OpenForRead();
+    // Why the last OpenForRead failed; no problem after one that succeeded.
+    const ReadFailure& readFailure() const { return m_readFailure; }
     // Creates the file or empties an existing one; false when that fails.
     bool OpenForWrite();
     // False when a write since OpenForWrite, or the closing itself, failed.
@@ -69,6 +91,7 @@ private:
     std::size_t m_nextLine = 0;             // the read position: the line after the last one read
     std::FILE* m_out = nullptr;
     bool m_writeFailed = false;
+    ReadFailure m_readFailure;
 };
 
 // The value part of a matching line (its bytes) as GetInt converts it.

@@ -3,10 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <system_error>
 
 #include "plc/option_lists.h"
 #include "settings/ini_file.h"
 #include "settings/messages.h"
+#include "settings/platform_paths.h"
 
 namespace settings {
 
@@ -134,10 +136,14 @@ SystemSettings defaultSettings() {
 }
 
 std::optional<SystemSettings> readSettings(std::string_view folder, std::string_view name) {
+    return readSettingsFile(folder, name).values;
+}
+
+SettingsRead readSettingsFile(std::string_view folder, std::string_view name) {
     CIniFile ini;
     ini.SetFolder(folder);
     ini.SetFileName(name);
-    if (!ini.OpenForRead()) return std::nullopt;
+    if (!ini.OpenForRead()) return {std::nullopt, ini.readFailure()};
 
     SystemSettings values = defaultSettings();
     std::array<int, 3> protocolLength{};
@@ -162,11 +168,36 @@ std::optional<SystemSettings> readSettings(std::string_view folder, std::string_
             default: key.position(values) = positionIn(stored, listLength(key.list)); break;
         }
     }
-    return values;
+    return {values, {}};
 }
 
 SystemSettings loadSettings(std::string_view folder, std::string_view name) {
     return readSettings(folder, name).value_or(defaultSettings());
+}
+
+std::string describeReadFailure(const ReadFailure& failure) {
+    switch (failure.problem) {
+        case ReadProblem::None: return {};
+        case ReadProblem::TooLarge: return std::string(kReasonTooLarge);
+        case ReadProblem::NotAFile:
+            if (failure.osError == 0) return std::string(kReasonNotAFile);
+            break;
+        case ReadProblem::Missing:
+        case ReadProblem::Unreadable: break;
+    }
+    return std::generic_category().message(failure.osError);
+}
+
+std::string backupPath(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    path.append(name).append(".ini.bak");
+    return path;
+}
+
+bool keepAsBackup(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    path.append(name).append(".ini");
+    return renameWithoutReplacing(path, backupPath(folder, name));
 }
 
 bool saveSettings(std::string_view folder, const SystemSettings& values, std::string_view name) {

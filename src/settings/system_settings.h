@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "plc/parameter_block.h"
+#include "settings/ini_file.h"
 
 namespace settings {
 
@@ -29,6 +30,15 @@ struct SystemSettings {
 // What the window shows without a settings file.
 SystemSettings defaultSettings();
 
+// What reading a settings file gave: its values, or why there are none.
+struct SettingsRead {
+    std::optional<SystemSettings> values;
+    ReadFailure failure;  // no problem when values were read
+};
+
+// Reads folder + name + ".ini", as readSettings does, and says why nothing was read.
+SettingsRead readSettingsFile(std::string_view folder, std::string_view name = kSettingsFileName);
+
 // Reads folder + name + ".ini". Empty when the file cannot be opened. A missing key keeps its default,
 // except that a port's protocol falls to position 0 once its mode key was read (the protocol list is
 // refilled for that mode); a stored position that its list does not have reads as plc::kNoSelection.
@@ -36,6 +46,18 @@ std::optional<SystemSettings> readSettings(std::string_view folder, std::string_
 
 // As the window does at start-up: the defaults when the file cannot be read.
 SystemSettings loadSettings(std::string_view folder, std::string_view name = kSettingsFileName);
+
+// Why a file was not read, in English, for the user: "larger than 1 MiB, more than any settings file",
+// or the system's own words ("Permission denied", "Is a directory").
+std::string describeReadFailure(const ReadFailure& failure);
+
+// The name a settings file that we refused to read is kept under when its place is needed: the file's
+// name + ".bak" (plc_sys.ini.bak).
+std::string backupPath(std::string_view folder, std::string_view name = kSettingsFileName);
+
+// Moves folder + name + ".ini" aside to its backupPath(), never replacing a file already there. False
+// when nothing was moved: the backup exists, or the folder cannot be changed.
+bool keepAsBackup(std::string_view folder, std::string_view name = kSettingsFileName);
 
 // Writes the whole file anew: the section line, then every key in table order. False when the file
 // cannot be written; the window ignores that.

@@ -84,7 +84,6 @@ TEST(PlcburnAddr, UsageErrorsExitTwo) {
         {"addr", "--from", "siemens", "D0"},
         {"addr", "--bogus", "D0"},
         {"addr", "D0", "--model"},
-        {"addr", "--settings", (dir.path() / "missing.ini").string(), "D0"},
         {"addr", "--settings", (dir.path() / "settings.txt").string(), "D0"},
     };
     for (const auto& args : cases) {

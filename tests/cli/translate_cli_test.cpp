@@ -3,8 +3,13 @@
 // rebase-goldens target, never by a test run.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -186,16 +191,114 @@ TEST(PlcburnTranslate, JsonCarriesTheOutcomeAndTheImagesFingerprint) {
     EXPECT_EQ(jsonMember(refused.out, "sha256"), "");
 }
 
-TEST(PlcburnTranslate, SettingsFileMustBeAReadableIniFile) {
+// A settings file that is there but cannot be read, or a named one that is not there, is refused with its
+// reason by every command that reads the PLC set-up (exit 1): a first start's set-up is never burnt in
+// place of the one the file holds. A name without ".ini" is a usage error.
+TEST(PlcburnSettings, EveryCommandRefusesASettingsFileItCannotRead) {
     TempDir dir;
     const std::string wpg = program(dir, "END");
+    struct File {
+        const char* name;
+        void (*make)(const fs::path& file);
+        const char* reason;
+    };
+    const File files[] = {
+        {"none.ini", [](const fs::path&) {}, "No such file or directory"},
+        {"big.ini",
+         [](const fs::path& file) {
+             std::string text = "[sysset]\r\nplc_model=0\r\npad=";
+             text.resize((std::size_t{1} << 20) + 1, 'x');
+             std::ofstream(file, std::ios::binary) << text;
+         },
+         "larger than 1 MiB, more than any settings file"},
+        {"folder.ini", [](const fs::path& file) { fs::create_directory(file); }, "Is a directory"},
+        // The kernel answers a read of a process's memory at address 0 with an I/O error.
+        {"mem.ini", [](const fs::path& file) { fs::create_symlink("/proc/self/mem", file); }, "Input/output error"},
+        {"locked.ini",
+         [](const fs::path& file) {
+             std::ofstream(file, std::ios::binary) << "[sysset]\r\n";
+             fs::permissions(file, fs::perms::none);
+         },
+         "Permission denied"},
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"translate", wpg},
+        {"write", wpg, "--port", "/dev/plcburn-test-none", "--yes"},
+        {"run", "--port", "/dev/plcburn-test-none"},
+        {"addr", "D0"},
+    };
+    for (const File& file : files) {
+        if (std::string_view(file.reason) == "Permission denied" && geteuid() == 0) continue;  // root reads all
+        const fs::path path = dir.path() / file.name;
+        file.make(path);
+        for (std::vector<std::string> args : commands) {
+            const std::string command = args[0];
+            args.insert(args.end(), {"--settings", path.string()});
+            const CliResult run = plcburn(args);
+            EXPECT_EQ(run.exitCode, 1) << command << " " << file.name << ": " << run.err;
+            EXPECT_EQ(run.out, "") << command << " " << file.name;
+            EXPECT_TRUE(run.err.starts_with("plcburn " + command + ": cannot read the settings file " + path.string() +
+                                            ": " + file.reason + "\n"))
+                << command << " " << file.name << ": " << run.err;
+        }
+    }
+
     const CliResult wrongName = plcburn({"translate", wpg, "--settings", settingsFile(dir, "[sysset]\r\n", "plc_sys.txt")});
     EXPECT_EQ(wrongName.exitCode, 2);
     EXPECT_NE(wrongName.err.find("*.ini"), std::string::npos);
-    const CliResult missing = plcburn({"translate", wpg, "--settings", (dir.path() / "none.ini").string()});
-    EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
-    EXPECT_EQ(missing.out, "");
+}
+
+// Sets an environment variable for one test (plcburn inherits it) and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (m_old) setenv(m_name, m_old->c_str(), 1);
+        else unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// Without --settings the commands read the window's own file: beside a copy of plcburn that the user
+// owns, else in the user's configuration folder, as the window does. --help names it; a first start
+// (no file) takes the defaults, and a file there that cannot be read is refused as a named one is.
+TEST(PlcburnSettings, TheWindowsFileIsBesideACopyTheUserOwnsElseInTheConfigFolder) {
+    TempDir dir;
+    const std::string wpg = program(dir, "END");
+    const fs::path bin = dir.path() / "bin";
+    fs::create_directory(bin);
+    fs::copy_file(PLCBURN_EXE, bin / "plcburn");
+    const std::string copy = (bin / "plcburn").string();
+    const fs::path config = dir.path() / "config";
+    const ScopedEnv xdg("XDG_CONFIG_HOME", config.string());
+    const fs::path beside = bin / "plc_sys.ini";
+
+    EXPECT_NE(wpgtest::runProgram(copy, {"--help"}).out.find("\n  " + beside.string() + "\n"), std::string::npos);
+    EXPECT_EQ(wpgtest::runProgram(copy, {"translate", wpg}).exitCode, 0) << "a first start";
+    std::string big = "[sysset]\r\npad=";
+    big.resize((std::size_t{1} << 20) + 1, 'x');
+    std::ofstream(beside, std::ios::binary) << big;
+    const CliResult refused = wpgtest::runProgram(copy, {"translate", wpg});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "plcburn translate: cannot read the window's settings file " + beside.string() +
+                               ": larger than 1 MiB, more than any settings file\n(--settings INI names another)\n");
+    EXPECT_EQ(fs::file_size(beside), big.size());
+
+    if (geteuid() != 0) GTEST_SKIP() << "handing the folder to another user takes root";
+    fs::permissions(bin, fs::perms::all);
+    ASSERT_EQ(chown(bin.c_str(), 65534, 65534), 0);  // nobody's, though anyone may write there
+    const fs::path inConfig = config / "plcburn" / "plc_sys.ini";
+    EXPECT_NE(wpgtest::runProgram(copy, {"--help"}).out.find("\n  " + inConfig.string() + "\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(config)) << "naming the file makes no folder";
+    EXPECT_EQ(wpgtest::runProgram(copy, {"translate", wpg}).exitCode, 0) << "the file beside it is not read";
 }
 
 TEST(PlcburnTranslate, RefusalsExitOneWithTheReason) {

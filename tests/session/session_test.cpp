@@ -3,6 +3,10 @@
 #include "session/session.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 
 #include "download/loader_1k.h"
 #include "download/scripted_modbus.h"
@@ -235,6 +239,123 @@ TEST_F(SessionTest, ModelWithoutSelectionIsRefusedBeforeThePortOpens) {
     EXPECT_EQ(view.take().back(), "message 请选择PLC型号!");
     EXPECT_FALSE(session->link().linkOpen());
     EXPECT_TRUE(modbus.take().empty());
+}
+
+// What is at `path`, in enough detail to see that nothing wrote to it or replaced it.
+std::string snapshot(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    const fs::file_status status = fs::symlink_status(path);
+    switch (status.type()) {
+        case fs::file_type::not_found: return "nothing";
+        case fs::file_type::symlink: return "link to " + fs::read_symlink(path).string();
+        case fs::file_type::directory: return "folder";
+        default: break;
+    }
+    return "file of " + std::to_string(fs::file_size(path)) + " bytes, mode " +
+           std::to_string(static_cast<unsigned>(status.permissions())) + ", written " +
+           std::to_string(fs::last_write_time(path).time_since_epoch().count());
+}
+
+// A settings file that is there but that the window will not read, and the reason it gives.
+struct RefusedFile {
+    const char* what;
+    void (*make)(const std::filesystem::path& file);
+    const char* reason;
+};
+
+const RefusedFile kRefusedFiles[] = {
+    {"a valid file over 1 MiB",
+     [](const std::filesystem::path& file) {
+         std::string text = "[sysset]\r\nplc_model=0\r\nuart_bps=3\r\nfile_path=/w/p.wpg\r\npad=";
+         text.resize((std::size_t{1} << 20) + 1, 'x');
+         std::FILE* out = std::fopen(file.c_str(), "wb");
+         std::fwrite(text.data(), 1, text.size(), out);
+         std::fclose(out);
+     },
+     "larger than 1 MiB, more than any settings file"},
+    // The kernel answers a read of a process's memory at address 0 with an I/O error.
+    {"a file whose read fails",
+     [](const std::filesystem::path& file) { std::filesystem::create_symlink("/proc/self/mem", file); },
+     "Input/output error"},
+    {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
+     "Is a directory"},
+    {"a file without read permission",
+     [](const std::filesystem::path& file) {
+         std::FILE* out = std::fopen(file.c_str(), "wb");
+         std::fputs("[sysset]\r\nuart_bps=3\r\n", out);
+         std::fclose(out);
+         std::filesystem::permissions(file, std::filesystem::perms::none);
+     },
+     "Permission denied"},
+};
+
+// A settings file that we refuse to read holds someone's set-up: the window starts with the defaults,
+// says why once, writes nothing, and at the first choice keeps the file as plc_sys.ini.bak.
+TEST(SessionSettings, AFileThatIsNotReadIsKeptAndMovedAsideAtTheFirstChoice) {
+    for (const RefusedFile& c : kRefusedFiles) {
+        SCOPED_TRACE(c.what);
+        if (std::string_view(c.reason) == "Permission denied" && geteuid() == 0) continue;  // root reads all
+        wpgtest::TempDir dir;
+        const std::filesystem::path file = dir.path() / "plc_sys.ini";
+        const std::filesystem::path backup = dir.path() / "plc_sys.ini.bak";
+        c.make(file);
+        const std::string before = snapshot(file);
+        ScriptedModbus modbus;
+        RecordingSessionView view;
+        SettingsFile store{dir.path().string() + "/", "plc_sys", SettingsFile::Access::ReadWrite};
+        Session session(modbus, view, view, store);
+
+        session.startUp();
+        EXPECT_EQ(session.selections(), settings::defaultSettings());
+        EXPECT_EQ(view.take(), (Lines{"info plc_sys.ini not read (" + std::string(c.reason) +
+                                      "): the defaults are shown, and the file stays untouched until you change a "
+                                      "choice; it is then kept as " + backup.string() + "."}));
+        EXPECT_EQ(snapshot(file), before) << "start-up writes nothing";
+        EXPECT_EQ(snapshot(backup), "nothing");
+
+        session.select({ListId::Baud, 0}, 4);
+        EXPECT_EQ(snapshot(backup), before) << "moved aside, as it was";
+        const auto saved = settings::readSettings(dir.path().string() + "/");
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->positions.port1.baud, 4);
+        session.select({ListId::Baud, 0}, 5);
+        EXPECT_EQ(snapshot(backup), before) << "one move only";
+        EXPECT_EQ(settings::readSettings(dir.path().string() + "/")->positions.port1.baud, 5);
+    }
+}
+
+// Opening a program is a choice as well; with the backup's name taken, nothing is saved at all.
+TEST_F(SessionTest, ARefusedFileIsNeverWrittenOverWhileItsBackupsNameIsTaken) {
+    kRefusedFiles[0].make(dir.path() / "plc_sys.ini");
+    dir.write("plc_sys.ini.bak", {'o', 'l', 'd'});
+    const std::string before = snapshot(dir.path() / "plc_sys.ini");
+    session->startUp();
+    EXPECT_EQ(view.take(), (Lines{"info plc_sys.ini not read (larger than 1 MiB, more than any settings file): the "
+                                  "defaults are shown, and no choice is saved while " +
+                                  (dir.path() / "plc_sys.ini.bak").string() +
+                                  " exists, so that the file is not lost."}));
+    session->select({ListId::Baud, 0}, 4);
+    EXPECT_TRUE(session->OnOpenFile(program("LD X0\nOUT Y0\nEND")));
+    EXPECT_EQ(snapshot(dir.path() / "plc_sys.ini"), before);
+    EXPECT_EQ(wpgtest::readText(dir.path() / "plc_sys.ini.bak"), "old");
+    EXPECT_EQ(session->position({ListId::Baud, 0}), 4) << "the choice holds for this run";
+
+    // Once the backup is out of the way, the next choice keeps the file there and saves.
+    std::filesystem::remove(dir.path() / "plc_sys.ini.bak");
+    session->select({ListId::Baud, 0}, 5);
+    EXPECT_EQ(snapshot(dir.path() / "plc_sys.ini.bak"), before);
+    EXPECT_NE(settingsText().find("uart_bps=5\r\n"), std::string::npos);
+}
+
+// A file that can be read is the window's, whatever it holds: what it lacks takes the defaults, and the
+// start-up writes the set-up over it, as always.
+TEST_F(SessionTest, AReadableFileWithForeignContentIsReadAndWrittenOver) {
+    dir.write("plc_sys.ini", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13});
+    session->startUp();
+    EXPECT_EQ(session->selections(), settings::defaultSettings());
+    EXPECT_TRUE(view.take().empty());
+    EXPECT_TRUE(settingsText().starts_with("[sysset]\r\nplc_model=1\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "plc_sys.ini.bak"));
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
+#include "settings/system_settings.h"
 #include "support/temp_dir.h"
 
 namespace settings {
@@ -165,7 +169,55 @@ TEST(IniFile, AFileOverOneMebibyteIsNotRead) {
 
     dir.write("plc_sys.ini", bytesOf(text + "x"));
     EXPECT_FALSE(ini.OpenForRead());
+    EXPECT_EQ(ini.readFailure().problem, ReadProblem::TooLarge);
     EXPECT_FALSE(ini.GetInt("sysset", "uart_id", value));
+}
+
+// Only a missing file is a first start; everything else at the path is a file we refuse, and the user
+// is told why in the system's words where it has them.
+TEST(IniFile, OpenForReadSaysWhyItReadNothing) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& file);
+        ReadProblem problem;
+        bool refused;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a readable file", [](const fs::path& f) { std::fclose(std::fopen(f.c_str(), "wb")); }, ReadProblem::None,
+         false, ""},
+        {"nothing there", [](const fs::path&) {}, ReadProblem::Missing, false, "No such file or directory"},
+        {"a dangling link", [](const fs::path& f) { fs::create_symlink("gone.ini", f); }, ReadProblem::Missing, false,
+         "No such file or directory"},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }, ReadProblem::NotAFile, true,
+         "Is a directory"},
+        {"a pipe", [](const fs::path& f) { mkfifo(f.c_str(), 0600); }, ReadProblem::NotAFile, true,
+         "not a regular file"},
+        // The kernel answers a read of a process's memory at address 0 with an I/O error.
+        {"a read that fails", [](const fs::path& f) { fs::create_symlink("/proc/self/mem", f); },
+         ReadProblem::Unreadable, true, "Input/output error"},
+        {"no read permission",
+         [](const fs::path& f) {
+             std::fclose(std::fopen(f.c_str(), "wb"));
+             fs::permissions(f, fs::perms::none);
+         },
+         ReadProblem::Unreadable, true, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        if (c.problem == ReadProblem::Unreadable && std::string_view(c.reason) == "Permission denied" && geteuid() == 0)
+            continue;  // root reads everything
+        TempDir dir;
+        c.make(dir.path() / "t.ini");
+        CIniFile ini;
+        ini.SetFolder(folderOf(dir));
+        ini.SetFileName("t");
+        EXPECT_EQ(ini.OpenForRead(), c.problem == ReadProblem::None) << c.what;
+        EXPECT_EQ(ini.readFailure().problem, c.problem) << c.what;
+        EXPECT_EQ(ini.readFailure().refused(), c.refused) << c.what;
+        EXPECT_EQ(describeReadFailure(ini.readFailure()), c.reason) << c.what;
+    }
+    EXPECT_EQ(describeReadFailure({ReadProblem::TooLarge, 0}), "larger than 1 MiB, more than any settings file");
 }
 
 // Stdio buffers the lines, so a full disk shows only when the file is closed.

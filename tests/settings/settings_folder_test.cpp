@@ -46,7 +46,7 @@ TEST(SettingsFolder, ExecutableFolderHoldsTheRunningProgram) {
     EXPECT_TRUE(fs::is_regular_file(folder + "plccore_tests"));
 }
 
-TEST(SettingsFolder, AWritableExecutableFolderIsUsed) {
+TEST(SettingsFolder, AWritableExecutableFolderOfTheUsersOwnIsUsed) {
     TempDir exe;
     TempDir config;
     ScopedEnv xdg("XDG_CONFIG_HOME", config.path().string());
@@ -54,15 +54,48 @@ TEST(SettingsFolder, AWritableExecutableFolderIsUsed) {
     EXPECT_FALSE(fs::exists(config.path() / "plcburn")) << "nothing is created that is not used";
 }
 
-TEST(SettingsFolder, AnUnwritableExecutableFolderFallsBackToTheUserConfigFolder) {
+TEST(SettingsFolder, AnUnusableExecutableFolderFallsBackToTheUserConfigFolder) {
     TempDir exe;
     TempDir config;
     ScopedEnv xdg("XDG_CONFIG_HOME", config.path().string());
     const std::string expected = folderOf(config.path() / "plcburn");
 
     EXPECT_EQ(settingsFolderFor(folderOf(exe.path() / "gone")), expected) << "a folder that is not there";
-    EXPECT_TRUE(fs::is_directory(expected)) << "created";
     EXPECT_EQ(settingsFolderFor(""), expected) << "no executable folder at all";
+    EXPECT_FALSE(fs::exists(expected)) << "finding the folder makes nothing: plcburn --help only names it";
+    makeSettingsFolder(expected);
+    EXPECT_TRUE(fs::is_directory(expected));
+}
+
+// Programs installed into the system are shared by every user: their settings go to each user's own
+// configuration folder, also when the user may write there, as root may.
+TEST(SettingsFolder, AnInstalledProgramKeepsItsSettingsInTheUserConfigFolder) {
+    TempDir config;
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.path().string());
+    const std::string expected = folderOf(config.path() / "plcburn");
+    for (const char* folder : {"/usr/bin/", "/usr/local/bin/", "/opt/plcburn/bin/", "/bin/", "/sbin/"}) {
+        EXPECT_TRUE(isSystemFolder(folder)) << folder;
+        EXPECT_EQ(settingsFolderFor(folder), expected) << folder;
+    }
+    for (const char* folder : {"/usrx/bin/", "/home/ann/plcburn/bin/", "/usr/local/../../home/ann/", "/tmp/", "/"})
+        EXPECT_FALSE(isSystemFolder(folder)) << folder;
+}
+
+// An unpacked copy in a folder someone else owns is not the user's to keep settings in, even when the
+// folder lets everyone write (as /tmp does).
+TEST(SettingsFolder, AFolderOfAnotherUserFallsBack) {
+    TempDir exe;
+    TempDir config;
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.path().string());
+    fs::permissions(exe.path(), fs::perms::all);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(exe.path().c_str(), 65534, 65534), 0);  // nobody
+    } else if (fs::exists("/tmp") && !folderIsOwnedByUser("/tmp/")) {
+        EXPECT_EQ(settingsFolderFor("/tmp/"), folderOf(config.path() / "plcburn"));
+        return;
+    }
+    EXPECT_FALSE(folderIsOwnedByUser(folderOf(exe.path())));
+    EXPECT_EQ(settingsFolderFor(folderOf(exe.path())), folderOf(config.path() / "plcburn"));
 }
 
 TEST(SettingsFolder, AReadOnlyExecutableFolderFallsBack) {
@@ -99,7 +132,6 @@ TEST(SettingsFolder, UserConfigFolderFollowsXdgThenHome) {
         ScopedEnv xdg("XDG_CONFIG_HOME", xdgValue);
         EXPECT_EQ(userConfigFolder(), base + c.expected) << c.what;
         EXPECT_EQ(settingsFolderFor(base + "missing/"), base + c.expected + "plcburn/") << c.what;
-        EXPECT_TRUE(fs::is_directory(base + c.expected + "plcburn")) << c.what;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/temp_dir.h"
 
 namespace settings {
@@ -141,6 +143,23 @@ INSTANTIATE_TEST_SUITE_P(
                  [](SystemSettings& s) { s.comPort = "/dev/ttyUSB0"; }},
         ReadCase{"notANumberReadsAsZero", "[sysset]\r\nplc_model=abc\r\n",
                  [](SystemSettings& s) { s.positions.model = 0; }}));
+
+// A refused file goes aside under its own name + ".bak", and never onto a backup that is there.
+TEST(SystemSettings, KeepAsBackupNeverReplacesABackup) {
+    TempDir dir;
+    const std::string folder = folderOf(dir);
+    EXPECT_EQ(backupPath(folder), folder + "plc_sys.ini.bak");
+    EXPECT_FALSE(keepAsBackup(folder)) << "nothing to keep";
+    dir.write("plc_sys.ini", {'n', 'e', 'w'});
+    dir.write("plc_sys.ini.bak", {'o', 'l', 'd'});
+    EXPECT_FALSE(keepAsBackup(folder));
+    EXPECT_EQ(wpgtest::readText(dir.path() / "plc_sys.ini"), "new");
+    EXPECT_EQ(wpgtest::readText(dir.path() / "plc_sys.ini.bak"), "old");
+    std::filesystem::remove(dir.path() / "plc_sys.ini.bak");
+    EXPECT_TRUE(keepAsBackup(folder));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "plc_sys.ini"));
+    EXPECT_EQ(wpgtest::readText(dir.path() / "plc_sys.ini.bak"), "new");
+}
 
 TEST(SystemSettings, UnwritableFolderSavesNothing) {
     TempDir dir;
