@@ -300,7 +300,8 @@ TEST_F(SerialCli, TraceHasOneLinePerFrameAndQtsLogOnlyWithVerbose) {
         std::vector<std::string> args = {"write", path, "--model", "1", "--trace", "-"};
         if (verbose) args.emplace_back("-v");
         const auto run = plcburn(args);
-        EXPECT_EQ(run.exitCode, 0) << run.err;
+        // A garbled answer to a program command leaves the page's fate unknown: that ends the write.
+        if (run.exitCode != 0) EXPECT_NE(run.err.find("it may have restarted"), std::string::npos) << run.err;
         std::istringstream lines(run.err);
         int requests = 0, answers = 0, damaged = 0, qtLines = 0;
         for (std::string line; std::getline(lines, line);) {
@@ -312,7 +313,7 @@ TEST_F(SerialCli, TraceHasOneLinePerFrameAndQtsLogOnlyWithVerbose) {
                 EXPECT_NE(line.find(" [Qt log] qt.modbus"), std::string::npos) << line;
             }
         }
-        EXPECT_GT(requests, 9) << "nine pages at the least";
+        EXPECT_GT(requests, 9);
         EXPECT_EQ(answers, requests) << "each request ends in exactly one line";
         EXPECT_GT(damaged, 0) << "the simulator garbled a fifth of its answers";
         if (verbose)
