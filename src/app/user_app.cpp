@@ -17,7 +17,6 @@
 #include "app/simulated_plc.h"
 #include "app/user_dlg.h"
 #include "cli/interrupt_notifier.h"
-#include "cli/simulator_process.h"
 
 namespace app {
 
@@ -43,17 +42,15 @@ int CUSERApp::InitInstance() {
     const auto store = settingsFile(utf8(options.settingsPath));
     QtModalDialogs dialogs;
     CUSERDlg dialog(*store, dialogs);
-    cli::SimulatorProcess simulator;
+    SimulatedPlc simulator;
     if (options.simulate) {
         std::string error;
-        const QString port = startSimulatedPlc(simulator, dialog.session().selections().positions.model,
-                                               options.simulatorArguments, error);
+        const QString port = simulator.start(dialog, options.simulatorArguments, error);
         if (port.isEmpty()) {
             std::fprintf(stderr, "plcburn-gui: %s\n", error.c_str());
             return kExitNoSimulator;
         }
         std::fprintf(stderr, "plcburn-gui: simulated PLC on %s\n", utf8(port).c_str());
-        dialog.putPortFirst(port);
     }
     // Ctrl-C or SIGTERM ends the window as its close box does: the link is stopped, the simulator ended.
     cli::stopOnInterrupt([&dialog] { dialog.reject(); });

@@ -49,6 +49,7 @@ void Session::loadSettings() {
 
 void Session::readSelections() {
     if (auto stored = m_store.load()) m_selections = std::move(*stored);
+    m_linkPort = m_selections.comPort;
 }
 
 // The file is listed but not translated, and nothing is said beyond the check's own refusals.
@@ -148,6 +149,7 @@ void Session::select(ListRef list, int position) {
 }
 
 void Session::selectPort(int position, std::string device) {
+    m_linkPort = device;
     m_selections.comPort = std::move(device);
     select({ListId::ComPort}, position);
 }
@@ -227,10 +229,10 @@ WriteResult Session::prepareDownload() {
 WriteResult Session::OnWriteProgram() {
     const WriteResult prepared = prepareDownload();
     if (prepared != WriteResult::Ready) return prepared;
-    m_link.startDownload(codegen::imageBytes(*m_codeImage), m_selections.positions.model, m_selections.comPort);
+    m_link.startDownload(codegen::imageBytes(*m_codeImage), m_selections.positions.model, m_linkPort);
     return m_link.linkOpen() ? WriteResult::Started : WriteResult::NotStarted;
 }
 
-void Session::OnRunPlc() { m_link.OnRunPlc(m_selections.positions.model, m_selections.comPort); }
+void Session::OnRunPlc() { m_link.OnRunPlc(m_selections.positions.model, m_linkPort); }
 
 }  // namespace session

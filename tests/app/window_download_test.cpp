@@ -27,6 +27,8 @@ namespace ctl = app::ctl;
 using namespace std::chrono_literals;
 
 constexpr int kDownloadTimeoutMs = 60'000;
+// A one-page program at the line's pace takes a second or two; a loader that never comes up, for ever.
+constexpr int kSimulatedTimeoutMs = 20'000;
 
 // More than one page under either loader, with constants that show up in the image.
 std::string pagesLongProgram() {
@@ -179,22 +181,42 @@ TEST_F(DownloadTest, StopOrCloseHalfWayReleasesThePort) {
     }
 }
 
-// What --simulate starts: a PLC whose loader matches the window's model, first in the port list.
-TEST_F(DownloadTest, SimulatedPlcComesFirstAndRuns) {
-    writeSettings("[sysset]\r\nplc_model=0\r\n");
-    startWindow();
-    std::string error;
-    const QString simulated = app::startSimulatedPlc(simulator, 0, {}, error);
-    ASSERT_FALSE(simulated.isEmpty()) << error;
-    window->putPortFirst(simulated);
-    EXPECT_EQ(find<QComboBox>(ctl::kPortList)->currentText(), simulated);
+// What --simulate starts: a PLC whose loader matches the window's model, first in the port list, and
+// switched off and on at every power-cycle prompt, so a write works whatever ran before it: the
+// program that 运行PLC started, or a write before.
+class SimulatedPlcTest : public DownloadTest, public ::testing::WithParamInterface<int> {};
 
-    find<QPushButton>(ctl::kRunButton)->click();
-    EXPECT_EQ(infoLine(), QString::fromUtf8("运行PLC中..."));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !linkOpen(); }, kDownloadTimeoutMs));
-    EXPECT_EQ(infoLine(), QString::fromUtf8("运行命令发送成功!"));
-    EXPECT_TRUE(find<QPushButton>(ctl::kRunButton)->isEnabled());
+TEST_P(SimulatedPlcTest, EveryPromptPowerCyclesIt) {
+    const int model = GetParam();
+    writeSettings("[sysset]\r\nplc_model=" + std::to_string(model) + "\r\n");
+    startWindow();
+    app::SimulatedPlc plc;
+    std::string error;
+    const QString simulated = plc.start(*window, {}, error);
+    ASSERT_FALSE(simulated.isEmpty()) << error;
+    EXPECT_EQ(find<QComboBox>(ctl::kPortList)->currentText(), simulated);
+    window->openProgramFile(QString::fromStdString(program("LD X0\nOUT Y0\nEND")));
+    dialogs.takeMessages();
+
+    enum class Step { Run, Write };
+    for (const Step step : {Step::Run, Step::Write, Step::Write, Step::Run, Step::Write}) {
+        const bool run = step == Step::Run;
+        find<QPushButton>(run ? ctl::kRunButton : ctl::kWriteButton)->click();
+        ASSERT_TRUE(linkOpen());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !linkOpen(); }, kSimulatedTimeoutMs))
+            << "the loader never came up: " << infoLine().toStdString();
+        const std::string done = run ? "运行命令发送成功!" : "PLC程序烧写成功!";
+        EXPECT_EQ(infoLine().toStdString(), done);
+        const std::vector<Box> said = run ? std::vector<Box>() : std::vector<Box>{{kCaption, done, true}};
+        EXPECT_EQ(dialogs.takeMessages(), said);
+    }
+    EXPECT_EQ(dialogs.prompts.size(), 3u);
+    const std::string savedPort = settings::loadSettings(dir.path().string() + "/").comPort;
+    EXPECT_NE(savedPort, simulated.toStdString()) << "the simulated PLC is no port of the user's";
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLoaders, SimulatedPlcTest, ::testing::Values(0, 1),
+                         [](const auto& p) { return p.param == 0 ? "loader4k" : "loader1k"; });
 
 }  // namespace
 }  // namespace apptest
