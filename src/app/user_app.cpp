@@ -1,6 +1,7 @@
 #include "app/user_app.h"
 
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -9,6 +10,7 @@
 
 #include "app/app_icon.h"
 #include "app/command_line.h"
+#include "app/control_factory.h"
 #include "app/control_table.h"
 #include "app/messages.h"
 #include "app/modal_dialogs.h"
@@ -25,9 +27,11 @@ CUSERApp::CUSERApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("plcburn-gui"));
     // One style and one font everywhere, so the window looks the same on every desktop.
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QFont font(qt(kDialogFont));
-    font.setPointSize(kFontPoints);
-    setFont(font);
+    // The window speaks Chinese whatever the user's locale, and so must Qt's own buttons and dialogs
+    // (the power-cycle prompt asks for [确定]). Without the translations Qt's English texts remain.
+    if (m_qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&m_qtTexts);
+    setFont(dialogFont(kDialogFont));
     setWindowIcon(appIcon());
 }
 

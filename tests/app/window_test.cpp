@@ -429,6 +429,7 @@ TEST_F(WindowTest, StoredPortThatIsGoneIsShownMissingAndOpensNothing) {
         EXPECT_TRUE(dialogs.prompts.empty()) << c.stored;
         EXPECT_EQ(dialogs.takeMessages(), (std::vector<Box>{{kCaption, "串口无法打开,请确认串口设备及串口号!", true}}))
             << c.stored;
+        QTest::qWait(200);  // polls would have gone out by now
         char byte = 0;
         EXPECT_EQ(::read(master, &byte, 1), -1) << "nothing was sent to " << taken;
         find<QComboBox>(ctl::kPort1Baud)->setCurrentIndex(4);  // saves
