@@ -27,13 +27,14 @@ namespace ctl = app::ctl;
 using namespace std::chrono_literals;
 
 constexpr int kDownloadTimeoutMs = 60'000;
-// A one-page program at the line's pace takes a second or two; a loader that never comes up, for ever.
+// A few pages at the line's pace take seconds; a loader that never comes up, for ever.
 constexpr int kSimulatedTimeoutMs = 20'000;
 
-// More than one page under either loader, with constants that show up in the image.
-std::string pagesLongProgram() {
+// More than one page under either loader (fewer moves: a few 1 KiB pages), with constants that show up
+// in the image.
+std::string pagesLongProgram(int moves = 600) {
     std::string source = "LD M8000\n";
-    for (int i = 0; i < 600; ++i) source += "MOV K" + std::to_string(1000 + i) + " D" + std::to_string(i % 50) + "\n";
+    for (int i = 0; i < moves; ++i) source += "MOV K" + std::to_string(1000 + i) + " D" + std::to_string(i % 50) + "\n";
     return source + "OUT Y0\nEND\n";
 }
 
@@ -183,7 +184,7 @@ TEST_F(DownloadTest, StopOrCloseHalfWayReleasesThePort) {
 
 // What --simulate starts: a PLC whose loader matches the window's model, first in the port list, and
 // switched off and on at every power-cycle prompt, so a write works whatever ran before it: the
-// program that 运行PLC started, or a write before.
+// program that 运行PLC started, a write, or a write stopped half-way.
 class SimulatedPlcTest : public DownloadTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SimulatedPlcTest, EveryPromptPowerCyclesIt) {
@@ -195,14 +196,23 @@ TEST_P(SimulatedPlcTest, EveryPromptPowerCyclesIt) {
     const QString simulated = plc.start(*window, {}, error);
     ASSERT_FALSE(simulated.isEmpty()) << error;
     EXPECT_EQ(find<QComboBox>(ctl::kPortList)->currentText(), simulated);
-    window->openProgramFile(QString::fromStdString(program("LD X0\nOUT Y0\nEND")));
+    window->openProgramFile(QString::fromStdString(program(pagesLongProgram(200))));
     dialogs.takeMessages();
+    auto* bar = find<QProgressBar>(ctl::kProgressBar);
 
-    enum class Step { Run, Write };
-    for (const Step step : {Step::Run, Step::Write, Step::Write, Step::Run, Step::Write}) {
+    enum class Step { Run, Write, StopHalfWay };
+    for (const Step step : {Step::Run, Step::Write, Step::StopHalfWay, Step::Write, Step::Run, Step::Write}) {
         const bool run = step == Step::Run;
         find<QPushButton>(run ? ctl::kRunButton : ctl::kWriteButton)->click();
         ASSERT_TRUE(linkOpen());
+        if (step == Step::StopHalfWay) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; }, kSimulatedTimeoutMs))
+                << "the loader never came up: " << infoLine().toStdString();
+            find<QPushButton>(ctl::kStopButton)->click();
+            EXPECT_FALSE(linkOpen());
+            EXPECT_TRUE(dialogs.takeMessages().empty());
+            continue;
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !linkOpen(); }, kSimulatedTimeoutMs))
             << "the loader never came up: " << infoLine().toStdString();
         const std::string done = run ? "运行命令发送成功!" : "PLC程序烧写成功!";
@@ -210,7 +220,8 @@ TEST_P(SimulatedPlcTest, EveryPromptPowerCyclesIt) {
         const std::vector<Box> said = run ? std::vector<Box>() : std::vector<Box>{{kCaption, done, true}};
         EXPECT_EQ(dialogs.takeMessages(), said);
     }
-    EXPECT_EQ(dialogs.prompts.size(), 3u);
+    EXPECT_EQ(dialogs.prompts.size(), 4u);
+    plc.stop();
     const std::string savedPort = settings::loadSettings(dir.path().string() + "/").comPort;
     EXPECT_NE(savedPort, simulated.toStdString()) << "the simulated PLC is no port of the user's";
 }
