@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev qt6-serialbus-dev
   qt6-svg-dev fonts-wqy-microhei
+  qt6-translations-l10n
   libmodbus-dev
 )
 if [ "${1:-}" = "--fuzz" ]; then

@@ -14,6 +14,7 @@
 #include "app/dialog_units.h"
 #include "app/port_list.h"
 #include "app/qt_text.h"
+#include "app/window_fonts.h"
 
 namespace app {
 
@@ -78,8 +79,8 @@ QWidget* makeControl(const ControlRow& row, QWidget* parent) {
 
 }  // namespace
 
-QFont dialogFont(std::string_view family, int points) {
-    QFont font(qt(family));
+QFont dialogFont(const FontWish& wish, int points) {
+    QFont font(chooseFamily(wish, installedFonts()));
     font.setPointSize(points);
     return font;
 }

@@ -21,7 +21,8 @@ inline constexpr Qt::WindowFlags kFixedDialogWithCloseBox = Qt::Dialog | Qt::Cus
                                                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                                                             Qt::MSWindowsFixedSizeDialogHint;
 
-QFont dialogFont(std::string_view family, int points = kFontPoints);
+// The wished font, or the installed Chinese family that stands in for it, at `points`.
+QFont dialogFont(const FontWish& wish, int points = kFontPoints);
 
 // `ctl1014` for control 1014; a control without an id is named after its place, `static_X_Y`.
 QString objectNameOf(const ControlRow& row);

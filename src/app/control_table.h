@@ -35,10 +35,17 @@ inline constexpr int kPlainText = -1;
 // The client area, in dialog units.
 inline constexpr int kDialogWidth = 324;
 inline constexpr int kDialogHeight = 351;
-// The template's font. The log box's font shares it, except that its Latin letters share one width so
-// that the listing's columns line up.
-inline constexpr std::string_view kDialogFont = "WenQuanYi Micro Hei";
-inline constexpr std::string_view kLogFont = "WenQuanYi Micro Hei Mono";
+// A font as the template names it and the Chinese families that stand in for it where it is not
+// installed, best first.
+struct FontWish {
+    std::array<std::string_view, 4> families;
+    bool fixedPitch;  // its Latin letters share one width
+};
+// The template's font, and what the package brings in its place (one of the two).
+inline constexpr FontWish kDialogFont{{"宋体", "SimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC"}, false};
+// The log box's font shares it, except that its Latin letters share one width so that the listing's
+// columns line up.
+inline constexpr FontWish kLogFont{{"新宋体", "NSimSun", "WenQuanYi Micro Hei Mono", "Noto Sans Mono CJK SC"}, true};
 inline constexpr int kFontPoints = 9;
 // A drop-down list's height while closed, and the height of one entry when dropped down.
 inline constexpr int kClosedListHeight = 13;

@@ -31,6 +31,8 @@ bool QtModalDialogs::confirmPowerCycle(const QString& caption, const QString& te
 
 QString QtModalDialogs::chooseProgramFile(QWidget* owner) {
     QFileDialog dialog(owner);
+    // Qt's own dialog speaks the window's language; a desktop's native one would speak the user's locale.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(qt(text::kProgramFileFilter));

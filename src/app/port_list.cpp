@@ -1,8 +1,14 @@
 #include "app/port_list.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <QSignalBlocker>
+
+#include "app/messages.h"
+#include "app/qt_text.h"
 
 namespace app {
 
@@ -24,23 +30,42 @@ PortComboBox::PortComboBox(QWidget* parent) : QComboBox(parent) {
     setInsertPolicy(QComboBox::NoInsert);
 }
 
+bool storedDeviceStillThere(const QString& device) {
+    static const QRegularExpression numberedTerminal(QStringLiteral("^/dev/pts/[0-9]+$"));
+    return QFileInfo::exists(device) && !numberedTerminal.match(QDir::cleanPath(device)).hasMatch();
+}
+
 void PortComboBox::setEntries(const QList<PortEntry>& entries) {
-    const QString chosen = device();
+    const bool missing = showsMissing();
+    const QString chosen = missing ? m_missing : device();
     const QSignalBlocker block(this);
     clear();
     for (const PortEntry& entry : entries) addItem(entry.label, entry.device);
     const int index = chosen.isEmpty() ? -1 : findData(chosen);
-    if (index >= 0)
-        setCurrentIndex(index);
-    else
-        setEditText(chosen);  // typed, or a port that has gone: shown as its device
+    if (index >= 0) {
+        setCurrentIndex(index);  // also a missing port that is back
+        m_missing.clear();
+    } else {
+        setEditText(missing ? missingLabel() : chosen);  // typed, or a port that has gone: shown as its device
+    }
 }
 
 QString PortComboBox::device() const {
     const QString shown = currentText();
     const int index = findText(shown, Qt::MatchExactly);
-    return index >= 0 ? itemData(index).toString() : shown.trimmed();
+    if (index >= 0) return itemData(index).toString();
+    return showsMissing() ? QString() : shown.trimmed();
 }
+
+void PortComboBox::showMissing(const QString& device) {
+    m_missing = device;
+    setCurrentIndex(-1);
+    setEditText(missingLabel());
+}
+
+bool PortComboBox::showsMissing() const { return !m_missing.isEmpty() && currentText() == missingLabel(); }
+
+QString PortComboBox::missingLabel() const { return m_missing + qt(text::kMissingPortMark); }
 
 int PortComboBox::position() const { return findText(currentText(), Qt::MatchExactly); }
 

@@ -5,16 +5,18 @@
 #include <vector>
 
 #include "app/qt_text.h"
+#include "app/user_dlg.h"
 #include "download/plc_link.h"
 
 namespace app {
 
-QString startSimulatedPlc(cli::SimulatorProcess& simulator, int modelPosition, const QString& extraArguments,
-                          std::string& error) {
-    const bool is4k = modelPosition == download::kModel4k;
+QString SimulatedPlc::start(CUSERDlg& window, const QString& extraArguments, std::string& error) {
+    const bool is4k = window.session().selections().positions.model == download::kModel4k;
     std::vector<std::string> arguments = {"--protocol", is4k ? "4k" : "1k", "--pace"};
     for (const QString& word : QProcess::splitCommand(extraArguments)) arguments.push_back(utf8(word));
-    return qt(simulator.start(arguments, error));
+    const QString port = qt(m_process.start(arguments, error));
+    if (!port.isEmpty()) window.useSimulatedPlc(port, [this] { m_process.powerCycle(); });
+    return port;
 }
 
 }  // namespace app

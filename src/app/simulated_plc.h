@@ -10,10 +10,22 @@
 
 namespace app {
 
-// Starts plcsim with the loader of the model the window shows and a real line's pace, so the progress
-// can be watched; `extraArguments` (shell-style words) follow. The port it serves, or empty with the
-// reason in `error`.
-QString startSimulatedPlc(cli::SimulatorProcess& simulator, int modelPosition, const QString& extraArguments,
-                          std::string& error);
+class CUSERDlg;
+
+class SimulatedPlc {
+public:
+    // Starts plcsim with the loader of the model the window shows and a real line's pace, so the
+    // progress can be watched; `extraArguments` (shell-style words) follow. The window then has it
+    // first in its port list and chosen, never saves it as the user's port, and switches it off and on
+    // whenever the power-cycle prompt is answered while it is the chosen port, as a user would with a
+    // real PLC. The port it serves, or empty with the reason in `error`. It must outlive the window's
+    // exchanges: the window calls back into it.
+    QString start(CUSERDlg& window, const QString& extraArguments, std::string& error);
+    // Ends it and waits, so its flash dump is complete.
+    void stop() { m_process.stop(); }
+
+private:
+    cli::SimulatorProcess m_process;
+};
 
 }  // namespace app

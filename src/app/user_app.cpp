@@ -1,6 +1,7 @@
 #include "app/user_app.h"
 
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -9,6 +10,7 @@
 
 #include "app/app_icon.h"
 #include "app/command_line.h"
+#include "app/control_factory.h"
 #include "app/control_table.h"
 #include "app/messages.h"
 #include "app/modal_dialogs.h"
@@ -17,7 +19,6 @@
 #include "app/simulated_plc.h"
 #include "app/user_dlg.h"
 #include "cli/interrupt_notifier.h"
-#include "cli/simulator_process.h"
 
 namespace app {
 
@@ -26,9 +27,11 @@ CUSERApp::CUSERApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("plcburn-gui"));
     // One style and one font everywhere, so the window looks the same on every desktop.
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QFont font(qt(kDialogFont));
-    font.setPointSize(kFontPoints);
-    setFont(font);
+    // The window speaks Chinese whatever the user's locale, and so must Qt's own buttons and dialogs
+    // (the power-cycle prompt asks for [确定]). Without the translations Qt's English texts remain.
+    if (m_qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&m_qtTexts);
+    setFont(dialogFont(kDialogFont));
     setWindowIcon(appIcon());
 }
 
@@ -43,17 +46,15 @@ int CUSERApp::InitInstance() {
     const auto store = settingsFile(utf8(options.settingsPath));
     QtModalDialogs dialogs;
     CUSERDlg dialog(*store, dialogs);
-    cli::SimulatorProcess simulator;
+    SimulatedPlc simulator;
     if (options.simulate) {
         std::string error;
-        const QString port = startSimulatedPlc(simulator, dialog.session().selections().positions.model,
-                                               options.simulatorArguments, error);
+        const QString port = simulator.start(dialog, options.simulatorArguments, error);
         if (port.isEmpty()) {
             std::fprintf(stderr, "plcburn-gui: %s\n", error.c_str());
             return kExitNoSimulator;
         }
         std::fprintf(stderr, "plcburn-gui: simulated PLC on %s\n", utf8(port).c_str());
-        dialog.putPortFirst(port);
     }
     // Ctrl-C or SIGTERM ends the window as its close box does: the link is stopped, the simulator ended.
     cli::stopOnInterrupt([&dialog] { dialog.reject(); });

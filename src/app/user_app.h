@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 
 namespace app {
 
@@ -13,6 +14,9 @@ public:
 
     // Runs the main window until it closes and returns the exit status.
     int InitInstance();
+
+private:
+    QTranslator m_qtTexts;  // Qt's own texts in Chinese
 };
 
 }  // namespace app

@@ -113,15 +113,24 @@ void CUSERDlg::OnInitDialog() {
         const int byDevice = stored.isEmpty() ? -1 : m_portList->findData(stored);
         if (byDevice >= 0)
             m_portList->setCurrentIndex(byDevice);
-        else if (!stored.isEmpty())
+        else if (!stored.isEmpty() && storedDeviceStillThere(stored))
             m_portList->setEditText(stored);
+        else if (!stored.isEmpty())
+            m_portList->showMissing(stored);
         else
             m_portList->setCurrentIndex(position < m_portList->count() ? position : -1);
     }
     m_pushedPort = m_portList->device();
-    m_pushedPosition = m_session.position({session::ListId::ComPort});
-    m_portList->setToolTip(m_pushedPort);
-    m_session.setPortDevice(utf8(m_pushedPort));
+    if (m_portList->showsMissing()) {
+        // Nothing is opened in its place, but it stays the saved choice until the user makes another.
+        m_pushedPosition = m_portList->position();
+        m_portList->setToolTip(m_portList->currentText());
+        m_session.usePortForThisRun({});
+    } else {
+        m_pushedPosition = m_session.position({session::ListId::ComPort});
+        m_portList->setToolTip(m_pushedPort);
+        m_session.setPortDevice(utf8(m_pushedPort));
+    }
     refreshLists();
     showModel();
     m_progress->hide();
@@ -159,7 +168,9 @@ void CUSERDlg::onListChosen(const ListControl& bound, int position) {
 
 void CUSERDlg::showModel() { m_converter->OnModelChanged(m_session.position({session::ListId::Model})); }
 
-void CUSERDlg::refreshPorts() { m_portList->setEntries(portEntries(m_firstPorts)); }
+void CUSERDlg::refreshPorts() {
+    m_portList->setEntries(portEntries(m_simulatedPort.isEmpty() ? QStringList() : QStringList{m_simulatedPort}));
+}
 
 void CUSERDlg::pushPort() {
     const QString device = m_portList->device();
@@ -168,12 +179,20 @@ void CUSERDlg::pushPort() {
     m_pushedPort = device;
     m_pushedPosition = position;
     m_portList->setToolTip(device);  // the list is narrower than most device paths
-    m_session.selectPort(position, utf8(device));
+    // The simulated PLC's terminal lives as long as this window: saved, it would name whatever
+    // terminal takes its number next time.
+    if (!m_simulatedPort.isEmpty() && device == m_simulatedPort) {
+        m_session.usePortForThisRun(utf8(device));
+        return;
+    }
+    // The saved position counts the system's ports only, as a start without the simulated PLC lists them.
+    const int systemPosition = !m_simulatedPort.isEmpty() && position > 0 ? position - 1 : position;
+    m_session.selectPort(systemPosition, utf8(device));
 }
 
-void CUSERDlg::putPortFirst(const QString& device) {
-    m_firstPorts.removeAll(device);
-    m_firstPorts.prepend(device);
+void CUSERDlg::useSimulatedPlc(const QString& device, std::function<void()> powerCycle) {
+    m_simulatedPort = device;
+    m_simulatedPowerCycle = std::move(powerCycle);
     refreshPorts();
     m_portList->setCurrentIndex(0);
     pushPort();
@@ -262,7 +281,13 @@ void CUSERDlg::setCommandButtonsEnabled(bool enabled) {
 }
 
 bool CUSERDlg::confirmPowerCycle(std::string_view text) {
-    return m_dialogs.confirmPowerCycle(windowTitle(), qt(text), this);
+    const bool confirmed = m_dialogs.confirmPowerCycle(windowTitle(), qt(text), this);
+    // Nobody can pull the simulated PLC's plug: the answer does what the user would do to a real one,
+    // so its loader comes up whatever it ran before (a program after 运行PLC, half a download).
+    if (confirmed && m_simulatedPowerCycle && !m_simulatedPort.isEmpty() &&
+        m_session.linkPort() == utf8(m_simulatedPort))
+        m_simulatedPowerCycle();
+    return confirmed;
 }
 
 void CUSERDlg::show(const common::Message& message) {

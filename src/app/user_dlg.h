@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -47,8 +48,10 @@ public:
     CGetExpAddr* expansionQuery() const { return m_expansionQuery.get(); }
     const session::Session& session() const { return m_session; }
 
-    // Puts a port at the head of the port list and chooses it (the simulated PLC).
-    void putPortFirst(const QString& device);
+    // The simulated PLC: its device heads the port list and is chosen, but is never saved as the
+    // user's port; `powerCycle` switches it off and on, and runs whenever the power-cycle prompt is
+    // answered while the link is on it.
+    void useSimulatedPlc(const QString& device, std::function<void()> powerCycle);
     // Opens a program file as the open command does after its dialog.
     void openProgramFile(const QString& path);
 
@@ -112,7 +115,8 @@ private:
     std::unique_ptr<CGetExpAddr> m_expansionQuery;
     // The option list each drop-down list was last filled with, so a refresh refills only what changed.
     std::array<std::span<const std::string_view>, kListControls.size()> m_filled{};
-    QStringList m_firstPorts;
+    QString m_simulatedPort;
+    std::function<void()> m_simulatedPowerCycle;
     QString m_pushedPort;
     int m_pushedPosition = -2;
 };

@@ -51,6 +51,7 @@ void Session::loadSettings() {
 void Session::readSelections() {
     if (auto stored = m_store.load()) m_selections = std::move(*stored);
     m_savesHeld = m_store.refusal().has_value();
+    m_linkPort = m_selections.comPort;
 }
 
 // Once, on the information line: a box would stop the start for a file the window can do without.
@@ -161,6 +162,7 @@ void Session::select(ListRef list, int position) {
 }
 
 void Session::selectPort(int position, std::string device) {
+    m_linkPort = device;
     m_selections.comPort = std::move(device);
     select({ListId::ComPort}, position);
 }
@@ -240,10 +242,10 @@ WriteResult Session::prepareDownload() {
 WriteResult Session::OnWriteProgram() {
     const WriteResult prepared = prepareDownload();
     if (prepared != WriteResult::Ready) return prepared;
-    m_link.startDownload(codegen::imageBytes(*m_codeImage), m_selections.positions.model, m_selections.comPort);
+    m_link.startDownload(codegen::imageBytes(*m_codeImage), m_selections.positions.model, m_linkPort);
     return m_link.linkOpen() ? WriteResult::Started : WriteResult::NotStarted;
 }
 
-void Session::OnRunPlc() { m_link.OnRunPlc(m_selections.positions.model, m_selections.comPort); }
+void Session::OnRunPlc() { m_link.OnRunPlc(m_selections.positions.model, m_linkPort); }
 
 }  // namespace session

@@ -77,11 +77,18 @@ public:
     bool enabled(ListRef list) const;
     // The user chose an entry: the mode and protocol rules, the model handling, then a save.
     void select(ListRef list, int position);
-    // The port list: its position and the device it names (the link opens the device).
+    // The port list: its position and the device it names (the link opens the device); saved.
     void selectPort(int position, std::string device);
     // The device behind the port list's restored position, told at start-up; nothing is saved.
-    // The device the port list shows, without saving (start-up, before the user chose anything).
-    void setPortDevice(std::string device) { m_selections.comPort = std::move(device); }
+    void setPortDevice(std::string device) {
+        m_linkPort = device;
+        m_selections.comPort = std::move(device);
+    }
+    // A device the link opens for this run only, and never saved: the simulated PLC's terminal, or
+    // none while the saved port is missing. The saved position and device stay the user's last choice.
+    void usePortForThisRun(std::string device) { m_linkPort = std::move(device); }
+    // The device the link opens.
+    const std::string& linkPort() const { return m_linkPort; }
 
     // The path field as the user edits it; the write command reads it, the next save keeps it.
     void setPathText(std::string path) { m_selections.filePath = std::move(path); }
@@ -135,6 +142,7 @@ private:
     SettingsStore& m_store;
 
     settings::SystemSettings m_selections = settings::defaultSettings();
+    std::string m_linkPort;  // the saved device unless this run uses another
     bool m_startedUp = false;
     bool m_savesHeld = false;  // the store refused its file: nothing is saved before the user's first choice
     progfile::ProgramBuffer m_programBuffer;

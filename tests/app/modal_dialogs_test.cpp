@@ -1,6 +1,9 @@
 // The product's boxes: an owned box holds up the main window; one without an owner leaves it usable
 // while the command that raised it waits; the power-cycle prompt answers true for OK.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -57,6 +60,32 @@ TEST(QtModalDialogs, PowerCyclePromptClosedWithOkGoesOn) {
     });
     EXPECT_TRUE(dialogs.confirmPowerCycle(QStringLiteral("caption"), QStringLiteral("power"), &mainWindow));
     EXPECT_TRUE(looked);
+}
+
+// Qt's own texts are Chinese whatever the locale: the prompt that asks for [确定] has a button that
+// says so, and the open-file dialog is Qt's own, in Chinese.
+TEST(QtModalDialogs, StandardButtonsAndFileDialogSpeakChinese) {
+    QWidget mainWindow;
+    mainWindow.show();
+    app::QtModalDialogs dialogs;
+    QString okText;
+    whenTheBoxShows([&](QMessageBox* box) { okText = box->button(QMessageBox::Ok)->text(); });
+    dialogs.confirmPowerCycle(QStringLiteral("caption"), QStringLiteral("power"), &mainWindow);
+    EXPECT_EQ(okText.toStdString(), "确定");
+
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (!button->text().isEmpty()) texts.append(button->text());
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) texts.append(label->text());
+        dialog->reject();
+    });
+    EXPECT_TRUE(dialogs.chooseProgramFile(&mainWindow).isEmpty());
+    for (const char* text : {"打开(&O)", "取消", "查找范围："})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text << " among " << texts.join('|').toStdString();
 }
 
 }  // namespace

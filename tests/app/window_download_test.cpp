@@ -27,11 +27,14 @@ namespace ctl = app::ctl;
 using namespace std::chrono_literals;
 
 constexpr int kDownloadTimeoutMs = 60'000;
+// A few pages at the line's pace take seconds; a loader that never comes up, for ever.
+constexpr int kSimulatedTimeoutMs = 20'000;
 
-// More than one page under either loader, with constants that show up in the image.
-std::string pagesLongProgram() {
+// More than one page under either loader (fewer moves: a few 1 KiB pages), with constants that show up
+// in the image.
+std::string pagesLongProgram(int moves = 600) {
     std::string source = "LD M8000\n";
-    for (int i = 0; i < 600; ++i) source += "MOV K" + std::to_string(1000 + i) + " D" + std::to_string(i % 50) + "\n";
+    for (int i = 0; i < moves; ++i) source += "MOV K" + std::to_string(1000 + i) + " D" + std::to_string(i % 50) + "\n";
     return source + "OUT Y0\nEND\n";
 }
 
@@ -179,22 +182,52 @@ TEST_F(DownloadTest, StopOrCloseHalfWayReleasesThePort) {
     }
 }
 
-// What --simulate starts: a PLC whose loader matches the window's model, first in the port list.
-TEST_F(DownloadTest, SimulatedPlcComesFirstAndRuns) {
-    writeSettings("[sysset]\r\nplc_model=0\r\n");
-    startWindow();
-    std::string error;
-    const QString simulated = app::startSimulatedPlc(simulator, 0, {}, error);
-    ASSERT_FALSE(simulated.isEmpty()) << error;
-    window->putPortFirst(simulated);
-    EXPECT_EQ(find<QComboBox>(ctl::kPortList)->currentText(), simulated);
+// What --simulate starts: a PLC whose loader matches the window's model, first in the port list, and
+// switched off and on at every power-cycle prompt, so a write works whatever ran before it: the
+// program that 运行PLC started, a write, or a write stopped half-way.
+class SimulatedPlcTest : public DownloadTest, public ::testing::WithParamInterface<int> {};
 
-    find<QPushButton>(ctl::kRunButton)->click();
-    EXPECT_EQ(infoLine(), QString::fromUtf8("运行PLC中..."));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !linkOpen(); }, kDownloadTimeoutMs));
-    EXPECT_EQ(infoLine(), QString::fromUtf8("运行命令发送成功!"));
-    EXPECT_TRUE(find<QPushButton>(ctl::kRunButton)->isEnabled());
+TEST_P(SimulatedPlcTest, EveryPromptPowerCyclesIt) {
+    const int model = GetParam();
+    writeSettings("[sysset]\r\nplc_model=" + std::to_string(model) + "\r\n");
+    startWindow();
+    app::SimulatedPlc plc;
+    std::string error;
+    const QString simulated = plc.start(*window, {}, error);
+    ASSERT_FALSE(simulated.isEmpty()) << error;
+    EXPECT_EQ(find<QComboBox>(ctl::kPortList)->currentText(), simulated);
+    window->openProgramFile(QString::fromStdString(program(pagesLongProgram(200))));
+    dialogs.takeMessages();
+    auto* bar = find<QProgressBar>(ctl::kProgressBar);
+
+    enum class Step { Run, Write, StopHalfWay };
+    for (const Step step : {Step::Run, Step::Write, Step::StopHalfWay, Step::Write, Step::Run, Step::Write}) {
+        const bool run = step == Step::Run;
+        find<QPushButton>(run ? ctl::kRunButton : ctl::kWriteButton)->click();
+        ASSERT_TRUE(linkOpen());
+        if (step == Step::StopHalfWay) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; }, kSimulatedTimeoutMs))
+                << "the loader never came up: " << infoLine().toStdString();
+            find<QPushButton>(ctl::kStopButton)->click();
+            EXPECT_FALSE(linkOpen());
+            EXPECT_TRUE(dialogs.takeMessages().empty());
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !linkOpen(); }, kSimulatedTimeoutMs))
+            << "the loader never came up: " << infoLine().toStdString();
+        const std::string done = run ? "运行命令发送成功!" : "PLC程序烧写成功!";
+        EXPECT_EQ(infoLine().toStdString(), done);
+        const std::vector<Box> said = run ? std::vector<Box>() : std::vector<Box>{{kCaption, done, true}};
+        EXPECT_EQ(dialogs.takeMessages(), said);
+    }
+    EXPECT_EQ(dialogs.prompts.size(), 4u);
+    plc.stop();
+    const std::string savedPort = settings::loadSettings(dir.path().string() + "/").comPort;
+    EXPECT_NE(savedPort, simulated.toStdString()) << "the simulated PLC is no port of the user's";
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLoaders, SimulatedPlcTest, ::testing::Values(0, 1),
+                         [](const auto& p) { return p.param == 0 ? "loader4k" : "loader1k"; });
 
 }  // namespace
 }  // namespace apptest

@@ -87,14 +87,12 @@ int main(int argc, char** argv) {
         if (!save(window, outDir + "/window.png")) status = 1;
         if (!saveQueryWindow(window, outDir + "/query-window.png")) status = 1;
 
-        cli::SimulatorProcess simulator;
+        app::SimulatedPlc simulator;
         std::string error;
-        const QString port = app::startSimulatedPlc(simulator, window.session().selections().positions.model, {}, error);
-        if (port.isEmpty()) {
+        if (simulator.start(window, {}, error).isEmpty()) {
             std::fprintf(stderr, "window_screenshots: %s\n", error.c_str());
             return 1;
         }
-        window.putPortFirst(port);
         auto* bar = window.findChild<QProgressBar*>(QStringLiteral("ctl%1").arg(app::ctl::kProgressBar));
         window.findChild<QPushButton*>(QStringLiteral("ctl%1").arg(app::ctl::kWriteButton))->click();
         if (!QTest::qWaitFor([&] { return bar->isVisible() && bar->value() >= 50; }, 30'000)) {

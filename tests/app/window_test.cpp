@@ -12,6 +12,13 @@
 #include <QTest>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 #include "app/dialog_units.h"
 #include "settings/system_settings.h"
 #include "window_fixture.h"
@@ -338,10 +345,9 @@ TEST_F(WindowTest, PortListTakesTypedPathsAndKeepsTheChoice) {
     startWindow();
     auto* ports = find<QComboBox>(ctl::kPortList);
     ASSERT_TRUE(ports->isEditable());
-    window->putPortFirst(QStringLiteral("/dev/plcburn-first"));
+    window->useSimulatedPlc(QStringLiteral("/dev/plcburn-first"), {});
     EXPECT_EQ(ports->itemText(0), QStringLiteral("/dev/plcburn-first"));
     EXPECT_EQ(ports->currentIndex(), 0);
-    EXPECT_EQ(saved(dir.path()).comId, 0);
 
     const QString typed = QString::fromStdString((dir.path() / "no-such-tty").string());
     ports->lineEdit()->selectAll();
@@ -358,9 +364,85 @@ TEST_F(WindowTest, PortListTakesTypedPathsAndKeepsTheChoice) {
     EXPECT_EQ(find<QLabel>(ctl::kInfoLine)->text().toStdString(), portFailed.text);
     EXPECT_TRUE(dialogs.prompts.empty());
     EXPECT_TRUE(find<QPushButton>(ctl::kWriteButton)->isEnabled());
+    EXPECT_EQ(saved(dir.path()).comPort, typed.toStdString()) << "a typed port is the user's choice";
 
     ports->setCurrentIndex(0);
     EXPECT_EQ(ports->currentText(), QStringLiteral("/dev/plcburn-first"));
+}
+
+// The simulated PLC's terminal is chosen for this run but never saved: the user's port, its position
+// among the system's ports, survives every save and is chosen again at the next start.
+TEST_F(WindowTest, SimulatedPlcIsNeverSavedAsThePort) {
+    const std::string own = dir.write("ttyOwn", std::vector<std::uint8_t>{});  // stands for an adapter's device
+    writeSettings("[sysset]\r\ncom_id=1\r\ncom_port=" + own + "\r\n");
+    startWindow();
+    auto* ports = find<QComboBox>(ctl::kPortList);
+    EXPECT_EQ(ports->currentText().toStdString(), own);
+    window->useSimulatedPlc(QStringLiteral("/dev/pts/77"), {});
+    EXPECT_EQ(ports->currentText(), QStringLiteral("/dev/pts/77"));
+    EXPECT_EQ(window->session().linkPort(), "/dev/pts/77");
+    window->openProgramFile(QString::fromStdString(program("LD X0\nOUT Y0\nEND")));  // saves
+    find<QComboBox>(ctl::kPort1Baud)->setCurrentIndex(3);                         // saves
+    find<QPushButton>(ctl::kWriteButton)->click();
+    EXPECT_EQ(saved(dir.path()).comPort, own);
+    EXPECT_EQ(saved(dir.path()).comId, 1);
+    EXPECT_EQ(saved(dir.path()).positions.port1.baud, 3) << "the other choices are saved";
+
+    startWindow();
+    EXPECT_EQ(find<QComboBox>(ctl::kPortList)->currentText().toStdString(), own) << "the next start";
+}
+
+// A port kept from the last start that is gone is shown as missing and opens nothing: the write says
+// the port cannot be opened rather than send polls into whatever terminal now has its number. A lasting
+// path that is there (a link to a terminal the user set up) is chosen as before.
+TEST_F(WindowTest, StoredPortThatIsGoneIsShownMissingAndOpensNothing) {
+    int master = -1;
+    int terminal = -1;
+    ASSERT_EQ(::openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);  // another program's terminal
+    const std::string taken = ::ptsname(master);
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    const std::string link = (dir.path() / "plc-link").string();
+    std::filesystem::create_symlink(taken, link);
+    const std::string gone = (dir.path() / "ttyUSB-unplugged").string();
+    struct Case {
+        std::string stored;
+        bool missing;
+    };
+    const Case cases[] = {{gone, true}, {taken, true}, {link, false}};
+    const std::string program = this->program("LD X0\nOUT Y0\nEND");
+    for (const Case& c : cases) {
+        writeSettings("[sysset]\r\ncom_id=0\r\ncom_port=" + c.stored + "\r\nfile_path=" + program + "\r\n");
+        startWindow();
+        auto* ports = find<QComboBox>(ctl::kPortList);
+        const std::string shown = ports->currentText().toStdString();
+        if (!c.missing) {
+            EXPECT_EQ(shown, c.stored);
+            EXPECT_EQ(window->session().linkPort(), c.stored);
+            continue;
+        }
+        EXPECT_EQ(shown, c.stored + " (未找到)");
+        EXPECT_EQ(ports->currentIndex(), -1) << c.stored;
+        ports->showPopup();  // a refill keeps the mark
+        ports->hidePopup();
+        EXPECT_EQ(ports->currentText().toStdString(), shown);
+        find<QPushButton>(ctl::kWriteButton)->click();
+        EXPECT_TRUE(dialogs.prompts.empty()) << c.stored;
+        EXPECT_EQ(dialogs.takeMessages(), (std::vector<Box>{{kCaption, "串口无法打开,请确认串口设备及串口号!", true}}))
+            << c.stored;
+        QTest::qWait(200);  // polls would have gone out by now
+        char byte = 0;
+        EXPECT_EQ(::read(master, &byte, 1), -1) << "nothing was sent to " << taken;
+        find<QComboBox>(ctl::kPort1Baud)->setCurrentIndex(4);  // saves
+        EXPECT_EQ(saved(dir.path()).comPort, c.stored) << "still the user's choice";
+        // Typing a port replaces the mark.
+        ports->lineEdit()->selectAll();
+        QTest::keyClicks(ports->lineEdit(), QString::fromStdString(gone + "2"));
+        find<QPushButton>(ctl::kWriteButton)->click();
+        dialogs.takeMessages();
+        EXPECT_EQ(window->session().linkPort(), gone + "2");
+    }
+    ::close(terminal);
+    ::close(master);
 }
 
 }  // namespace

@@ -137,6 +137,18 @@ TEST_F(SerialCli, YesWaitsForThePowerCycleOfAPlcRunningItsProgram) {
     EXPECT_EQ(flash(), expectedFlash(wpgtest::compileSource(source).bytes, 1));
 }
 
+// --simulate switches the simulated PLC off and on when the power-cycle prompt is answered (--yes), so
+// a PLC found running its program, as after a run, takes the write with either loader.
+TEST_F(SerialCli, SimulatedPlcRunningItsProgramIsPowerCycledForTheWrite) {
+    const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
+    for (const char* model : {"0", "1"}) {
+        const auto run = wpgtest::runProgram(
+            PLCBURN_EXE, {"write", path, "--simulate", "--yes", "--model", model, "--sim-args", "--run-mode"});
+        EXPECT_EQ(run.exitCode, 0) << model << "\n" << run.err;
+        EXPECT_NE(run.err.find("PLC程序烧写成功!"), std::string::npos) << model << "\n" << run.err;
+    }
+}
+
 TEST_F(SerialCli, PageThatFailsToProgramEndsTheDownload) {
     const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
     startPlc("1k", {"--page-fail", "1"});

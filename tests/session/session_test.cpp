@@ -230,6 +230,35 @@ TEST_F(SessionTest, WriteTranslatesAndHandsTheImageToTheLink) {
     EXPECT_TRUE(modbus.take().empty());
 }
 
+// A port for this run only (the simulated PLC's terminal, or none while the saved one is missing) is
+// what the link opens, for writing and running alike; the user's saved port outlives every save.
+TEST_F(SessionTest, PortForThisRunIsOpenedButNeverSaved) {
+    writeSettings("[sysset]\r\ncom_id=2\r\ncom_port=/dev/ttyUSB0\r\n");
+    session->startUp();
+    session->setPathText(program("LD X0\nOUT Y0\nEND"));
+    for (const std::string device : {"/dev/pts/7", ""}) {
+        session->usePortForThisRun(device);
+        session->select({ListId::Baud, 0}, 3);  // a choice saves
+        EXPECT_EQ(session->linkPort(), device);
+        modbus.calls.clear();
+        session->OnWriteProgram();
+        ASSERT_FALSE(modbus.calls.empty());
+        EXPECT_EQ(modbus.calls.front().find("init " + device + " "), 0u) << modbus.calls.front();
+        session->OnStopOperation();
+        modbus.calls.clear();
+        session->OnRunPlc();
+        ASSERT_FALSE(modbus.calls.empty());
+        EXPECT_EQ(modbus.calls.front().find("init " + device + " "), 0u) << modbus.calls.front();
+        session->OnStopOperation();
+        EXPECT_NE(settingsText().find("com_id=2\r\n"), std::string::npos) << device;
+        EXPECT_TRUE(settingsText().ends_with("com_port=/dev/ttyUSB0\r\n")) << device;
+    }
+    // Choosing a port again makes it the saved one, and the link's.
+    session->selectPort(1, "/dev/ttyS1");
+    EXPECT_EQ(session->linkPort(), "/dev/ttyS1");
+    EXPECT_TRUE(settingsText().ends_with("com_port=/dev/ttyS1\r\n"));
+}
+
 TEST_F(SessionTest, ModelWithoutSelectionIsRefusedBeforeThePortOpens) {
     writeSettings("[sysset]\r\nplc_model=5\r\n");
     session->startUp();
