@@ -216,17 +216,30 @@ void CUSERDlg::OnExpansionQuery() {
     m_expansionQuery->OnWindowShown();
 }
 
-// However the window ends, the port is let go first.
 void CUSERDlg::done(int result) {
     if (m_session.link().linkOpen()) m_session.OnStopOperation();
     QDialog::done(result);
 }
 
+// QDialog's own close event rejects, and keeps the window when it is still shown afterwards.
+void CUSERDlg::reject() {
+    if (m_session.mayClose()) QDialog::reject();
+}
+
+void CUSERDlg::endNow() {
+    m_session.OnStopOperation();
+    QDialog::reject();
+}
+
+// Enter is the dialog's key only where no control takes it: no button is a default button, so nothing
+// in the path edit, a converter edit or a list starts a download or ends the window. A focused button
+// does not take Enter itself unless it is an auto-default one, which none is; the window presses it.
 void CUSERDlg::keyPressEvent(QKeyEvent* event) {
     const bool plain = event->modifiers() == Qt::NoModifier ||
                        (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        accept();
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button != nullptr && button->isEnabled())
+            button->click();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -73,9 +73,16 @@ public Q_SLOTS:
     // discarded first, so there is at most one.
     void OnExpansionQuery();
 
+    // Esc, the close box and the window manager's close all come here. While the link is open the
+    // window stays and says so; the exchange goes on.
+    void reject() override;
+    // Ends the window whatever runs: the link is stopped first (Ctrl-C, SIGTERM).
+    void endNow();
+
 protected:
-    // Enter ends the window as Esc and the close box do; an open link is stopped first.
+    // However the window ends, the port is let go first.
     void done(int result) override;
+    // Enter never ends the window: it presses the focused button, and does nothing elsewhere.
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -231,6 +231,12 @@ WriteResult Session::OnWriteProgram() {
     return m_link.linkOpen() ? WriteResult::Started : WriteResult::NotStarted;
 }
 
+bool Session::mayClose() {
+    if (!m_link.linkOpen()) return true;
+    show(download::text::kBusy);
+    return false;
+}
+
 void Session::OnRunPlc() { m_link.OnRunPlc(m_selections.positions.model, m_selections.comPort); }
 
 }  // namespace session

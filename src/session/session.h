@@ -102,6 +102,10 @@ public:
     bool listProgram(std::string_view path);
     void OnRunPlc();
     void OnStopOperation() { m_link.OnStopOperation(); }
+    // The window is asked to close (a key, its close box, the window manager). While an exchange holds
+    // the link it says "正在烧写中,请稍等!" and answers false: a burn cut off half-way leaves the PLC with
+    // part of a program, so the user stops it first.
+    bool mayClose();
     void onModbusNotify(int code) { m_link.OnModbusNotify(code); }
 
     const progfile::ProgramBuffer& programBuffer() const { return m_programBuffer; }

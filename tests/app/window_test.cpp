@@ -287,38 +287,81 @@ TEST_F(WindowTest, DroppingAProgramFileOpensIt) {
     EXPECT_EQ(find<QLabel>(ctl::kFileInfo)->text(), QString::fromUtf8("文件名:dropped.WPG 文件大小:85 代码量:20"));
 }
 
-// Enter ends the window as Esc does, wherever the focus is but in the log box, and never starts a
-// download: no button is a default button.
-TEST_F(WindowTest, EnterEndsTheWindowAndNeverStartsADownload) {
+// Enter never ends the window: in an edit, a list or the listing it does what the control does with it
+// (nothing here), on a focused button it presses the button. Esc and the close box end the window while
+// no exchange runs. Nothing starts a download.
+TEST_F(WindowTest, EnterNeverEndsTheWindowEscAndTheCloseBoxDo) {
     const std::string file = program("LD X0\nOUT Y0\nEND");
+    const std::string other = program("LD X1\nOUT Y1\nEND", "other.wpg");
+    enum class Ends { No, Rejected };
     struct Case {
+        const char* name;
         int focus;
-        Qt::Key key;
-        bool ends;
-        QDialog::DialogCode result;
+        Qt::Key key;  // Qt::Key_unknown: the close box
+        Ends ends;
+        std::string opened;  // the file the path edit shows afterwards
     };
     const Case cases[] = {
-        {ctl::kPathEdit, Qt::Key_Return, true, QDialog::Accepted},
-        {ctl::kPathEdit, Qt::Key_Enter, true, QDialog::Accepted},
-        {ctl::kWriteButton, Qt::Key_Return, true, QDialog::Accepted},
-        {ctl::kPathEdit, Qt::Key_Escape, true, QDialog::Rejected},
-        {ctl::kLogBox, Qt::Key_Return, false, QDialog::Rejected},
+        {"Return in the path edit", ctl::kPathEdit, Qt::Key_Return, Ends::No, file},
+        {"keypad Enter in the path edit", ctl::kPathEdit, Qt::Key_Enter, Ends::No, file},
+        {"Return in a converter edit", ctl::kMitsubishiInput, Qt::Key_Return, Ends::No, file},
+        {"Return on a list", ctl::kPort1Baud, Qt::Key_Return, Ends::No, file},
+        {"Return in the listing", ctl::kLogBox, Qt::Key_Return, Ends::No, file},
+        {"Return on the focused 打开", ctl::kOpenButton, Qt::Key_Return, Ends::No, other},
+        {"Esc", ctl::kPathEdit, Qt::Key_Escape, Ends::Rejected, file},
+        {"the close box", ctl::kPathEdit, Qt::Key_unknown, Ends::Rejected, file},
     };
     for (const Case& c : cases) {
         startWindow();
         window->openProgramFile(QString::fromStdString(file));
+        dialogs.files = {QString::fromStdString(other)};  // for 打开
         QPlainTextEdit* log = find<QPlainTextEdit>(ctl::kLogBox);
-        const int lines = log->document()->blockCount();
+        const QString listing = log->toPlainText();
         QWidget* focus = find<QWidget>(c.focus);
-        QTest::keyClick(focus, c.key);
-        EXPECT_EQ(log->document()->blockCount(), c.focus == ctl::kLogBox ? lines + 1 : lines) << "only the log box takes Return";
-        EXPECT_EQ(window->isHidden(), c.ends) << c.focus;
-        if (c.ends) {
-            EXPECT_EQ(window->result(), c.result) << c.focus;
-        }
-        EXPECT_TRUE(dialogs.prompts.empty()) << c.focus;
+        focus->setFocus();
+        ASSERT_EQ(window->focusWidget(), focus) << c.name;
+        if (c.key == Qt::Key_unknown)
+            window->close();
+        else
+            QTest::keyClick(focus, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(window->isHidden(), c.ends != Ends::No) << c.name;
+        if (c.ends == Ends::Rejected) EXPECT_EQ(window->result(), QDialog::Rejected) << c.name;
+        EXPECT_EQ(find<QLineEdit>(ctl::kPathEdit)->text().toStdString(), c.opened) << c.name;
+        if (c.opened == file) EXPECT_EQ(log->toPlainText(), listing) << c.name << ": the listing is for reading";
+        EXPECT_TRUE(dialogs.prompts.empty()) << c.name;
+        EXPECT_TRUE(dialogs.takeMessages().empty()) << c.name;
         EXPECT_FALSE(window->session().link().linkOpen());
     }
+}
+
+// Tab visits every enabled control once, in the table's order (top to bottom, left to right), the
+// listing among them, and comes round to the first again; the listing keeps its text.
+TEST_F(WindowTest, TabWalksEveryControlInReadingOrder) {
+    startWindow();
+    window->openProgramFile(QString::fromStdString(program("LD X0\nOUT Y0\nEND")));
+    const QString listing = find<QPlainTextEdit>(ctl::kLogBox)->toPlainText();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    std::vector<int> expected;
+    for (const app::ControlRow& row : app::kControls)
+        if (app::takesFocus(row.kind) && window->control(row.id)->isEnabled()) expected.push_back(row.id);
+    ASSERT_GT(expected.size(), 20u);
+    const auto focusedId = [this] {
+        for (QWidget* widget = QApplication::focusWidget(); widget != nullptr; widget = widget->parentWidget())
+            for (const app::ControlRow& row : app::kControls)
+                if (row.id != app::kPlainText && window->control(row.id) == widget) return row.id;
+        return 0;
+    };
+    window->control(expected.front())->setFocus(Qt::TabFocusReason);
+    std::vector<int> visited = {focusedId()};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(focusedId());
+    }
+    std::vector<int> round = expected;
+    round.push_back(expected.front());
+    EXPECT_EQ(visited, round);
+    EXPECT_EQ(find<QPlainTextEdit>(ctl::kLogBox)->toPlainText(), listing) << "Tab inserts nothing";
 }
 
 TEST_F(WindowTest, PathEditIsWhatTheWriteCommandReads) {
