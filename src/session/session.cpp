@@ -40,6 +40,7 @@ void Session::startUp() {
     restoreLastFile();
     applyModelHandling();
     m_startedUp = true;
+    m_modelChoosable = m_selections.positions.model < 0;
 }
 
 void Session::loadSettings() {
@@ -122,8 +123,9 @@ std::span<const std::string_view> Session::entries(ListRef list) const {
 bool Session::enabled(ListRef list) const {
     const plc::ListPositions& positions = m_selections.positions;
     switch (list.list) {
-        // The model is chosen only through the settings file.
-        case ListId::Model: return !m_startedUp;
+        // The model is chosen through the settings file; only when it named none the list has, the user
+        // chooses in the window, or no write could ever start.
+        case ListId::Model: return !m_startedUp || m_modelChoosable;
         // A station number means something only to a Modbus slave.
         case ListId::Station: {
             const plc::PortPositions& port = portOf(positions, list.port);

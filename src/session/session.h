@@ -130,6 +130,8 @@ private:
 
     settings::SystemSettings m_selections = settings::defaultSettings();
     bool m_startedUp = false;
+    // The settings named a model the list lacks: the user chooses it in the window, once or again.
+    bool m_modelChoosable = false;
     progfile::ProgramBuffer m_programBuffer;
     plc::PlcParameterBlock m_parameterBlock;
     std::unique_ptr<codegen::CodeImage> m_codeImage = std::make_unique<codegen::CodeImage>();  // half a MiB

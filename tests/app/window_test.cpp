@@ -194,6 +194,26 @@ TEST_F(WindowTest, ModelRulesFromTheSettingsFile) {
     }
 }
 
+// A model the list lacks leaves the list without a selection and open to the user: choosing one runs
+// the model handling (rule, converter) and saves it, as the settings file's model would have.
+TEST_F(WindowTest, ModelTheListLacksIsChosenInTheWindow) {
+    writeSettings("[sysset]\r\nplc_model=5\r\nm_hs_out=3\r\n");
+    startWindow();
+    QComboBox* model = find<QComboBox>(ctl::kModelList);
+    EXPECT_EQ(model->currentIndex(), -1);
+    ASSERT_TRUE(model->isEnabled()) << "the user must be able to choose";
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    model->setFocus();
+    QTest::keyClick(model, Qt::Key_Home);  // as the user would, through the keyboard
+    EXPECT_EQ(model->currentIndex(), 0);
+    EXPECT_EQ(saved(dir.path()).positions.model, 0);
+    EXPECT_EQ(find<QComboBox>(ctl::kHighSpeedOutput1)->currentIndex(), 0) << "the first model's rule";
+    EXPECT_FALSE(find<QComboBox>(ctl::kHighSpeedOutput1)->isEnabled());
+    EXPECT_EQ(find<QLabel>(ctl::kConverterTitle)->text(), QString::fromUtf8("<-- 通讯协议地址互换(D-8192模式 -->"));
+    EXPECT_TRUE(model->isEnabled());
+}
+
 TEST_F(WindowTest, StartUpRestoresTheLastFileOrSaysItIsGone) {
     const std::string path = program("LD X0\nOUT Y0\nEND", "last.wpg");
     struct Case {
