@@ -1,6 +1,8 @@
 #include "app/port_list.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSerialPortInfo>
 #include <QSignalBlocker>
 
@@ -44,8 +46,13 @@ QString PortComboBox::device() const {
 
 int PortComboBox::position() const { return findText(currentText(), Qt::MatchExactly); }
 
+// The list is a few letters wide; its drop-down is as wide as the longest name with its adapter needs.
 void PortComboBox::showPopup() {
     Q_EMIT aboutToShowPopup();
+    QAbstractItemView* entries = view();
+    const int needed = entries->sizeHintForColumn(0) + 2 * entries->frameWidth() +
+                       (count() > maxVisibleItems() ? entries->verticalScrollBar()->sizeHint().width() : 0);
+    entries->setMinimumWidth(needed);
     QComboBox::showPopup();
 }
 

@@ -71,6 +71,11 @@ void CUSERDlg::buildControls() {
     m_logBox = static_cast<QPlainTextEdit*>(control(ctl::kLogBox));
     m_logBox->viewport()->setAcceptDrops(false);
     m_progress = static_cast<QProgressBar*>(control(ctl::kProgressBar));
+    // The information line has its table's width beside the bar; while the bar is hidden it reaches to
+    // the bar's right edge, so that the longer texts (a failure, the power-cycle advice) show whole.
+    m_infoLineBesideBar = m_infoLine->geometry();
+    m_infoLineAlone = m_infoLineBesideBar;
+    m_infoLineAlone.setRight(m_progress->geometry().right());
     m_writeButton = static_cast<QPushButton*>(control(ctl::kWriteButton));
     m_runButton = static_cast<QPushButton*>(control(ctl::kRunButton));
 }
@@ -124,7 +129,7 @@ void CUSERDlg::OnInitDialog() {
     m_session.setPortDevice(utf8(m_pushedPort));
     refreshLists();
     showModel();
-    m_progress->hide();
+    hideProgress();
 }
 
 QWidget* CUSERDlg::control(int id) const { return m_controls.value(id, nullptr); }
@@ -257,17 +262,21 @@ void CUSERDlg::dropEvent(QDropEvent* event) {
 }
 
 void CUSERDlg::setInfoLine(std::string_view text) {
-    // The line is narrow; the whole text stays at hand under the pointer.
+    // Beside the progress bar the line is narrow; the whole text stays at hand under the pointer.
     m_infoLine->setText(qt(text));
     m_infoLine->setToolTip(m_infoLine->text());
 }
 
 void CUSERDlg::showProgress(int percent) {
     m_progress->setValue(percent);
+    m_infoLine->setGeometry(m_infoLineBesideBar);
     m_progress->show();
 }
 
-void CUSERDlg::hideProgress() { m_progress->hide(); }
+void CUSERDlg::hideProgress() {
+    m_progress->hide();
+    m_infoLine->setGeometry(m_infoLineAlone);
+}
 
 void CUSERDlg::setCommandButtonsEnabled(bool enabled) {
     m_writeButton->setEnabled(enabled);

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QRect>
 #include <QStringList>
 
 #include <array>
@@ -113,6 +114,8 @@ private:
     QLabel* m_infoLine = nullptr;
     QPlainTextEdit* m_logBox = nullptr;
     QProgressBar* m_progress = nullptr;
+    QRect m_infoLineBesideBar;  // as the table places it
+    QRect m_infoLineAlone;      // while the progress bar is hidden
     QPushButton* m_writeButton = nullptr;
     QPushButton* m_runButton = nullptr;
     ConverterControls* m_converter = nullptr;  // a child of the window

@@ -1,6 +1,8 @@
 // The main window's wiring to the session: the controls built from the table, start-up, the list
 // rules through the widgets, opening files, the keys that end the window and the port list.
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -49,9 +51,11 @@ settings::SystemSettings saved(const std::filesystem::path& folder) {
 using LayoutTest = WindowTest;
 
 // Every row becomes one control, named by its id (plain labels by their place), where the template
-// puts it; fixed texts fit their labels in the dialog font.
+// puts it; fixed texts fit their labels in the dialog font. The information line has its row's width
+// beside the progress bar (and more while the bar is hidden).
 TEST_F(LayoutTest, EveryControlStandsWhereTheTableSays) {
     startWindow();
+    window->showProgress(0);
     const app::DialogUnits units = app::DialogUnits::of(window->font());
     EXPECT_EQ(window->size(), QSize(units.x(app::kDialogWidth), units.y(app::kDialogHeight)));
     EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "a fixed frame";
@@ -393,6 +397,36 @@ TEST_F(WindowTest, PathEditIsWhatTheWriteCommandReads) {
     path->clear();
     find<QPushButton>(ctl::kWriteButton)->click();
     EXPECT_EQ(dialogs.takeMessages(), (std::vector<Box>{{kCaption, "请先打开文件!", true}}));
+}
+
+// While the progress bar is hidden the information line reaches to the bar's right edge and shows the
+// longer texts whole; beside the bar it has its row's width. Its tooltip holds the whole text. The
+// port list's drop-down shows a whole /dev/serial/by-id/ name, as does its tooltip.
+TEST_F(WindowTest, LongTextsShowWhole) {
+    startWindow();
+    QLabel* line = find<QLabel>(ctl::kInfoLine);
+    const app::DialogUnits units = app::DialogUnits::of(window->font());
+    const QRect besideBar = units.rect(50, 339, 113, 8);  // the row in the table
+    window->showProgress(40);
+    EXPECT_EQ(line->geometry(), besideBar) << "the row's place beside the bar";
+    window->hideProgress();
+    EXPECT_EQ(line->geometry().right(), find<QProgressBar>(ctl::kProgressBar)->geometry().right());
+    for (const char* text : {"请将PLC断电后,点[写入程序],再将PLC加上电源!", "串口无法打开,请确认串口设备及串口号!"}) {
+        window->setInfoLine(text);
+        EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(line->text()), line->contentsRect().width()) << text;
+        EXPECT_EQ(line->toolTip(), QString::fromUtf8(text));
+    }
+    EXPECT_GT(line->width(), besideBar.width());
+
+    const QString byId = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    window->putPortFirst(byId);
+    auto* ports = find<QComboBox>(ctl::kPortList);
+    EXPECT_EQ(ports->toolTip(), byId);
+    ports->showPopup();
+    const QAbstractItemView* popup = ports->view();
+    EXPECT_GE(popup->visualRect(popup->model()->index(0, 0)).width(), QFontMetrics(popup->font()).horizontalAdvance(byId))
+        << "the whole name in the drop-down";
+    ports->hidePopup();
 }
 
 // The port list takes a typed path, keeps the shown port when it refills, and a port that cannot be
