@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing, benchmarking and packaging need; with --fuzz
+# Installs every Debian package that building, testing (the real window's tests need an X server, a
+# window manager and xdotool), benchmarking and packaging need; with --fuzz
 # also clang for the libFuzzer targets. Quick when everything is already there: apt is only asked when
 # a package is missing.
 set -euo pipefail
@@ -11,6 +12,7 @@ packages=(
   qt6-svg-dev fonts-wqy-microhei
   qt6-translations-l10n
   libmodbus-dev
+  xvfb xauth xdotool openbox x11-utils
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

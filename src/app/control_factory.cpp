@@ -39,7 +39,7 @@ QWidget* makeControl(const ControlRow& row, QWidget* parent) {
         }
         case ControlKind::Button: {
             auto* button = new QPushButton(text, parent);
-            // Enter never presses a button: in the path edit it must not start a download.
+            // No button is a default one, so Enter in the path edit never starts a download.
             button->setAutoDefault(false);
             button->setDefault(false);
             return button;
@@ -65,6 +65,10 @@ QWidget* makeControl(const ControlRow& row, QWidget* parent) {
             log->setFont(dialogFont(kLogFont));
             log->setLineWrapMode(QPlainTextEdit::NoWrap);
             log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            // The listing is for reading: the keys move and select in it, Tab moves on to the next control.
+            log->setReadOnly(true);
+            log->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            log->setTabChangesFocus(true);
             return log;
         }
         case ControlKind::ProgressBar: {

@@ -16,7 +16,7 @@ enum class ControlKind : std::uint8_t {
     Button,
     DropList,      // drop-down list; its height is the height when dropped down
     PortList,      // the serial port list: a drop-down list that also takes a typed device path
-    LogBox,        // multi-line edit: border, vertical scroll bar, takes Return, scrolls sideways
+    LogBox,        // multi-line text for reading: border, vertical scroll bar, scrolls sideways; Tab leaves it
     ProgressBar,   // range 0..100
     GroupBox,      // a frame with its caption on the top edge
     CheckBox,      // auto check box, initially checked
@@ -154,8 +154,27 @@ constexpr bool isList(ControlKind kind) { return kind == K::DropList || kind == 
 // The height a control takes on the window: a list's row holds its dropped-down height.
 constexpr int shownHeight(const ControlRow& row) { return isList(row.kind) ? kClosedListHeight : row.h; }
 
+// The controls Tab stops at; labels, frames and the progress bar it passes by.
+constexpr bool takesFocus(ControlKind kind) { return kind != K::Label && kind != K::GroupBox && kind != K::ProgressBar; }
+
 // Checks every control table meets; each table states them once in static_asserts beside itself.
 namespace detail {
+// Tab follows the table, so the table lists what takes focus in reading order: top to bottom, and left
+// to right along a row. Tops a few units apart (a button beside an edit) stand in one row.
+template <std::size_t N>
+consteval bool focusFollowsReadingOrder(const std::array<ControlRow, N>& rows) {
+    constexpr int kSameRow = 2;
+    const ControlRow* previous = nullptr;
+    for (const ControlRow& row : rows) {
+        if (!takesFocus(row.kind)) continue;
+        if (previous != nullptr) {
+            const bool sameRow = row.y - previous->y <= kSameRow && previous->y - row.y <= kSameRow;
+            if (sameRow ? row.x <= previous->x : row.y < previous->y) return false;
+        }
+        previous = &row;
+    }
+    return true;
+}
 template <std::size_t N>
 consteval bool idsAreUnique(const std::array<ControlRow, N>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -194,5 +213,6 @@ static_assert(detail::idsAreUnique(kControls), "one row per control id");
 static_assert(detail::plainPlacesAreUnique(kControls));
 static_assert(detail::everyControlFits(kControls, kDialogWidth, kDialogHeight));
 static_assert(detail::onlyCaptionsGoWithoutId(kControls));
+static_assert(detail::focusFollowsReadingOrder(kControls), "Tab goes top to bottom, left to right");
 
 }  // namespace app

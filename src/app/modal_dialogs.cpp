@@ -1,32 +1,48 @@
 #include "app/modal_dialogs.h"
 
-#include <QEventLoop>
 #include <QFileDialog>
+#include <QLoggingCategory>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "app/messages.h"
 #include "app/qt_text.h"
 
 namespace app {
 
+namespace {
+
+// QT_LOGGING_RULES="plcburn.boxes=true" writes every box to stderr as it opens and closes: what the user
+// was told, for a bug report and for the tests that drive the real window from outside.
+Q_LOGGING_CATEGORY(lcBoxes, "plcburn.boxes", QtWarningMsg)
+
+// Every box is application-modal, owned or not. The main window runs modally itself, and a box that is
+// not modal too would be blocked by it: left behind the window, deaf to its keys and its close box. Modal,
+// it also keeps the user from starting another command underneath it while the one that raised it waits.
+// It takes the front and the keyboard as it opens, because the user did not ask for it.
+int runBox(QMessageBox& box) {
+    box.setWindowModality(Qt::ApplicationModal);
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
+    qCInfo(lcBoxes).noquote() << "box shown:" << box.windowTitle() << "|" << box.text();
+    const int answer = box.exec();
+    qCInfo(lcBoxes).noquote() << "box closed:" << box.text();
+    return answer;
+}
+
+}  // namespace
+
+// A box without an owner stands on its own, centred on the screen; an owned one over its owner.
 void QtModalDialogs::showMessage(const QString& caption, const QString& text, QWidget* owner) {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
-    if (owner != nullptr) {
-        box.exec();
-        return;
-    }
-    // exec() would make the box application-modal; shown modeless and waited for, it blocks only the
-    // command that raised it.
-    box.setWindowModality(Qt::NonModal);
-    QEventLoop loop;
-    QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
-    box.show();
-    loop.exec();
+    runBox(box);
 }
 
 bool QtModalDialogs::confirmPowerCycle(const QString& caption, const QString& text, QWidget* owner) {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
-    return box.exec() == QMessageBox::Ok;
+    return runBox(box) == QMessageBox::Ok;
 }
 
 QString QtModalDialogs::chooseProgramFile(QWidget* owner) {

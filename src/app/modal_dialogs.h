@@ -11,8 +11,9 @@ namespace app {
 class ModalDialogs {
 public:
     virtual ~ModalDialogs() = default;
-    // An OK-only message box. Without an owner the box still holds up the command that raised it,
-    // but the main window stays usable meanwhile.
+    // An OK-only message box; the call returns once it is closed. Owned or not, the box comes to the
+    // front, takes the keyboard and holds up the whole window (a box without an owner is centred on
+    // the screen rather than on the window).
     virtual void showMessage(const QString& caption, const QString& text, QWidget* owner) = 0;
     // The power-cycle prompt, an OK-only box: true when it was closed with OK.
     virtual bool confirmPowerCycle(const QString& caption, const QString& text, QWidget* owner) = 0;

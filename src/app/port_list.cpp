@@ -1,9 +1,11 @@
 #include "app/port_list.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSerialPortInfo>
 #include <QSignalBlocker>
 
@@ -69,8 +71,13 @@ QString PortComboBox::missingLabel() const { return m_missing + qt(text::kMissin
 
 int PortComboBox::position() const { return findText(currentText(), Qt::MatchExactly); }
 
+// The list is a few letters wide; its drop-down is as wide as the longest name with its adapter needs.
 void PortComboBox::showPopup() {
     Q_EMIT aboutToShowPopup();
+    QAbstractItemView* entries = view();
+    const int needed = entries->sizeHintForColumn(0) + 2 * entries->frameWidth() +
+                       (count() > maxVisibleItems() ? entries->verticalScrollBar()->sizeHint().width() : 0);
+    entries->setMinimumWidth(needed);
     QComboBox::showPopup();
 }
 

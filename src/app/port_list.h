@@ -41,7 +41,8 @@ public:
     int position() const;
 
 Q_SIGNALS:
-    // Just before the list drops down, so it can show the ports present now.
+    // Just before the list drops down, so it can show the ports present now. The drop-down shows each
+    // whole name, wider than the list itself.
     void aboutToShowPopup();
 
 protected:

@@ -56,8 +56,8 @@ int CUSERApp::InitInstance() {
         }
         std::fprintf(stderr, "plcburn-gui: simulated PLC on %s\n", utf8(port).c_str());
     }
-    // Ctrl-C or SIGTERM ends the window as its close box does: the link is stopped, the simulator ended.
-    cli::stopOnInterrupt([&dialog] { dialog.reject(); });
+    // Ctrl-C or SIGTERM ends the window even during a burn: the link is stopped, the simulator ended.
+    cli::stopOnInterrupt([&dialog] { dialog.endNow(); });
     // Opened once the window shows, so any message box stands over it.
     if (!options.programFile.isEmpty())
         QTimer::singleShot(0, &dialog, [&dialog, path = QFileInfo(options.programFile).absoluteFilePath()] {

@@ -71,6 +71,11 @@ void CUSERDlg::buildControls() {
     m_logBox = static_cast<QPlainTextEdit*>(control(ctl::kLogBox));
     m_logBox->viewport()->setAcceptDrops(false);
     m_progress = static_cast<QProgressBar*>(control(ctl::kProgressBar));
+    // The information line has its table's width beside the bar; while the bar is hidden it reaches to
+    // the bar's right edge, so that the longer texts (a failure, the power-cycle advice) show whole.
+    m_infoLineBesideBar = m_infoLine->geometry();
+    m_infoLineAlone = m_infoLineBesideBar;
+    m_infoLineAlone.setRight(m_progress->geometry().right());
     m_writeButton = static_cast<QPushButton*>(control(ctl::kWriteButton));
     m_runButton = static_cast<QPushButton*>(control(ctl::kRunButton));
 }
@@ -133,7 +138,7 @@ void CUSERDlg::OnInitDialog() {
     }
     refreshLists();
     showModel();
-    m_progress->hide();
+    hideProgress();
 }
 
 QWidget* CUSERDlg::control(int id) const { return m_controls.value(id, nullptr); }
@@ -235,17 +240,30 @@ void CUSERDlg::OnExpansionQuery() {
     m_expansionQuery->OnWindowShown();
 }
 
-// However the window ends, the port is let go first.
 void CUSERDlg::done(int result) {
     if (m_session.link().linkOpen()) m_session.OnStopOperation();
     QDialog::done(result);
 }
 
+// QDialog's own close event rejects, and keeps the window when it is still shown afterwards.
+void CUSERDlg::reject() {
+    if (m_session.mayClose()) QDialog::reject();
+}
+
+void CUSERDlg::endNow() {
+    m_session.OnStopOperation();
+    QDialog::reject();
+}
+
+// Enter is the dialog's key only where no control takes it: no button is a default button, so nothing
+// in the path edit, a converter edit or a list starts a download or ends the window. A focused button
+// does not take Enter itself unless it is an auto-default one, which none is; the window presses it.
 void CUSERDlg::keyPressEvent(QKeyEvent* event) {
     const bool plain = event->modifiers() == Qt::NoModifier ||
                        (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        accept();
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button != nullptr && button->isEnabled())
+            button->click();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -263,17 +281,21 @@ void CUSERDlg::dropEvent(QDropEvent* event) {
 }
 
 void CUSERDlg::setInfoLine(std::string_view text) {
-    // The line is narrow; the whole text stays at hand under the pointer.
+    // Beside the progress bar the line is narrow; the whole text stays at hand under the pointer.
     m_infoLine->setText(qt(text));
     m_infoLine->setToolTip(m_infoLine->text());
 }
 
 void CUSERDlg::showProgress(int percent) {
     m_progress->setValue(percent);
+    m_infoLine->setGeometry(m_infoLineBesideBar);
     m_progress->show();
 }
 
-void CUSERDlg::hideProgress() { m_progress->hide(); }
+void CUSERDlg::hideProgress() {
+    m_progress->hide();
+    m_infoLine->setGeometry(m_infoLineAlone);
+}
 
 void CUSERDlg::setCommandButtonsEnabled(bool enabled) {
     m_writeButton->setEnabled(enabled);

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QRect>
 #include <QStringList>
 
 #include <array>
@@ -76,9 +77,16 @@ public Q_SLOTS:
     // discarded first, so there is at most one.
     void OnExpansionQuery();
 
+    // Esc, the close box and the window manager's close all come here. While the link is open the
+    // window stays and says so; the exchange goes on.
+    void reject() override;
+    // Ends the window whatever runs: the link is stopped first (Ctrl-C, SIGTERM).
+    void endNow();
+
 protected:
-    // Enter ends the window as Esc and the close box do; an open link is stopped first.
+    // However the window ends, the port is let go first.
     void done(int result) override;
+    // Enter never ends the window: it presses the focused button, and does nothing elsewhere.
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -109,6 +117,8 @@ private:
     QLabel* m_infoLine = nullptr;
     QPlainTextEdit* m_logBox = nullptr;
     QProgressBar* m_progress = nullptr;
+    QRect m_infoLineBesideBar;  // as the table places it
+    QRect m_infoLineAlone;      // while the progress bar is hidden
     QPushButton* m_writeButton = nullptr;
     QPushButton* m_runButton = nullptr;
     ConverterControls* m_converter = nullptr;  // a child of the window

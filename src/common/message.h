@@ -6,7 +6,7 @@
 
 namespace common {
 
-// Who owns the box: the application's main window, or nobody (the window stays usable while it shows).
+// Who owns the box: the application's main window, or nobody (the box stands on its own).
 enum class MessageOwner { Application, None };
 
 struct Message {

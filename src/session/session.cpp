@@ -41,6 +41,7 @@ void Session::startUp() {
     applyModelHandling();
     m_startedUp = true;
     if (const auto refusal = m_store.refusal()) showRefusal(*refusal);
+    m_modelChoosable = m_selections.positions.model < 0;
 }
 
 void Session::loadSettings() {
@@ -135,8 +136,9 @@ std::span<const std::string_view> Session::entries(ListRef list) const {
 bool Session::enabled(ListRef list) const {
     const plc::ListPositions& positions = m_selections.positions;
     switch (list.list) {
-        // The model is chosen only through the settings file.
-        case ListId::Model: return !m_startedUp;
+        // The model is chosen through the settings file; only when it named none the list has, the user
+        // chooses in the window, or no write could ever start.
+        case ListId::Model: return !m_startedUp || m_modelChoosable;
         // A station number means something only to a Modbus slave.
         case ListId::Station: {
             const plc::PortPositions& port = portOf(positions, list.port);
@@ -244,6 +246,12 @@ WriteResult Session::OnWriteProgram() {
     if (prepared != WriteResult::Ready) return prepared;
     m_link.startDownload(codegen::imageBytes(*m_codeImage), m_selections.positions.model, m_linkPort);
     return m_link.linkOpen() ? WriteResult::Started : WriteResult::NotStarted;
+}
+
+bool Session::mayClose() {
+    if (!m_link.linkOpen()) return true;
+    show(download::text::kBusy);
+    return false;
 }
 
 void Session::OnRunPlc() { m_link.OnRunPlc(m_selections.positions.model, m_linkPort); }

@@ -111,6 +111,10 @@ public:
     bool listProgram(std::string_view path);
     void OnRunPlc();
     void OnStopOperation() { m_link.OnStopOperation(); }
+    // The window is asked to close (a key, its close box, the window manager). While an exchange holds
+    // the link it says "正在烧写中,请稍等!" and answers false: a burn cut off half-way leaves the PLC with
+    // part of a program, so the user stops it first.
+    bool mayClose();
     void onModbusNotify(int code) { m_link.OnModbusNotify(code); }
 
     const progfile::ProgramBuffer& programBuffer() const { return m_programBuffer; }
@@ -145,6 +149,8 @@ private:
     std::string m_linkPort;  // the saved device unless this run uses another
     bool m_startedUp = false;
     bool m_savesHeld = false;  // the store refused its file: nothing is saved before the user's first choice
+    // The settings named a model the list lacks: the user chooses it in the window, once or again.
+    bool m_modelChoosable = false;
     progfile::ProgramBuffer m_programBuffer;
     plc::PlcParameterBlock m_parameterBlock;
     std::unique_ptr<codegen::CodeImage> m_codeImage = std::make_unique<codegen::CodeImage>();  // half a MiB

@@ -1,13 +1,19 @@
-// The product's boxes: an owned box holds up the main window; one without an owner leaves it usable
-// while the command that raised it waits; the power-cycle prompt answers true for OK.
+// The product's boxes, raised from inside the main window while it runs modally, as every command
+// raises them: each box, owned or not, holds up the window, takes the keyboard and closes with its
+// button, Enter or Esc; the power-cycle prompt answers true for OK. Keys and clicks go through the
+// box's window, the way the window system delivers them, so a box blocked by the main window would not
+// see them.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -18,48 +24,102 @@
 namespace apptest {
 namespace {
 
-// Once the box shows, runs `look` on it and then presses its OK button.
-void whenTheBoxShows(const std::function<void(QMessageBox*)>& look) {
-    QTimer::singleShot(0, [look] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            if (box == nullptr || !box->isVisible()) continue;
-            look(box);
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-    });
+// What the user does to the box in front.
+enum class Action { Return, Enter, Escape, ClickOk };
+
+const char* nameOf(Action action) {
+    switch (action) {
+        case Action::Return: return "Return";
+        case Action::Enter: return "keypad Enter";
+        case Action::Escape: return "Esc";
+        case Action::ClickOk: return "click on OK";
+    }
+    return "?";
 }
 
-TEST(QtModalDialogs, OnlyOwnedBoxesHoldUpTheMainWindow) {
-    QWidget mainWindow;
-    mainWindow.show();
+void act(QMessageBox* box, Action action) {
+    QWindow* window = box->windowHandle();
+    switch (action) {
+        case Action::Return: QTest::keyClick(window, Qt::Key_Return); break;
+        case Action::Enter: QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier); break;
+        case Action::Escape: QTest::keyClick(window, Qt::Key_Escape); break;
+        case Action::ClickOk: {
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            const QPoint centre = ok->mapTo(box, ok->rect().center());
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
+            break;
+        }
+    }
+}
+
+struct Seen {
+    bool shown = false;
+    bool active = false;        // the box has the keyboard
+    bool holdsUpWindow = false;  // the box is the modal widget in front
+    bool forced = false;        // the action did not close it, the watchdog did
+};
+
+// Raises a box as `raise` does from inside a running modal main window, then, once the box shows, does
+// `action` to it. A box the action leaves open is closed after a second, so the test ends either way.
+Seen raiseInsideModalWindow(const std::function<void(QWidget& mainWindow)>& raise, Action action) {
+    QDialog mainWindow;
+    Seen seen;
+    QTimer::singleShot(0, &mainWindow, [&] {
+        QTimer::singleShot(0, &mainWindow, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box == nullptr || !box->isVisible()) continue;
+                seen.shown = true;
+                seen.active = QTest::qWaitForWindowActive(box, 1000);
+                seen.holdsUpWindow = QApplication::activeModalWidget() == box;
+                act(box, action);
+                QTimer::singleShot(1000, box, [&seen, box] {
+                    seen.forced = true;
+                    box->done(QMessageBox::Ok);
+                });
+                return;
+            }
+        });
+        raise(mainWindow);
+        mainWindow.done(QDialog::Accepted);
+    });
+    mainWindow.exec();
+    return seen;
+}
+
+TEST(QtModalDialogs, EveryBoxComesToTheFrontAndClosesWhileTheWindowRunsModally) {
     app::QtModalDialogs dialogs;
     for (const bool owned : {true, false}) {
-        bool looked = false;
-        whenTheBoxShows([&](QMessageBox* box) {
-            looked = true;
-            EXPECT_EQ(box->windowTitle(), QStringLiteral("caption"));
-            EXPECT_EQ(box->text(), QString::fromUtf8("文件已经被破坏!"));
-            EXPECT_EQ(QApplication::activeModalWidget() != nullptr, owned) << owned;
-        });
-        dialogs.showMessage(QStringLiteral("caption"), QString::fromUtf8("文件已经被破坏!"),
-                            owned ? &mainWindow : nullptr);
-        EXPECT_TRUE(looked) << "the call returns only once the box is closed";
+        for (const Action action : {Action::Return, Action::Enter, Action::Escape, Action::ClickOk}) {
+            const Seen seen = raiseInsideModalWindow(
+                [&](QWidget& mainWindow) {
+                    dialogs.showMessage(QStringLiteral("文件格式错误"),
+                                        QString::fromUtf8("请将<SFC>格式的文件转换成梯形图模式再打开!"),
+                                        owned ? &mainWindow : nullptr);
+                },
+                action);
+            const std::string what = std::string(owned ? "owned box, " : "box without owner, ") + nameOf(action);
+            EXPECT_TRUE(seen.shown) << what;
+            EXPECT_TRUE(seen.active) << what << ": the box has the keyboard";
+            EXPECT_TRUE(seen.holdsUpWindow) << what << ": nothing starts underneath it";
+            EXPECT_FALSE(seen.forced) << what << ": the box did not close";
+        }
     }
 }
 
 TEST(QtModalDialogs, PowerCyclePromptClosedWithOkGoesOn) {
-    QWidget mainWindow;
-    mainWindow.show();
     app::QtModalDialogs dialogs;
-    bool looked = false;
-    whenTheBoxShows([&](QMessageBox* box) {
-        looked = true;
-        EXPECT_EQ(box->buttons().size(), 1) << "OK only";
-    });
-    EXPECT_TRUE(dialogs.confirmPowerCycle(QStringLiteral("caption"), QStringLiteral("power"), &mainWindow));
-    EXPECT_TRUE(looked);
+    for (const Action action : {Action::Return, Action::ClickOk}) {
+        bool confirmed = false;
+        const Seen seen = raiseInsideModalWindow(
+            [&](QWidget& mainWindow) {
+                confirmed = dialogs.confirmPowerCycle(QStringLiteral("caption"), QStringLiteral("power"), &mainWindow);
+            },
+            action);
+        EXPECT_TRUE(seen.active) << nameOf(action);
+        EXPECT_FALSE(seen.forced) << nameOf(action);
+        EXPECT_TRUE(confirmed) << nameOf(action);
+    }
 }
 
 // Qt's own texts are Chinese whatever the locale: the prompt that asks for [确定] has a button that

@@ -1,5 +1,5 @@
 // Whole downloads by clicking 写入程序 against the simulated PLC on a pseudo-terminal, stopping one
-// half-way, closing the window half-way, and the simulated PLC that --simulate starts.
+// half-way, trying to close the window half-way, and the simulated PLC that --simulate starts.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/simulated_plc.h"
 #include "cli/simulator_process.h"
@@ -153,33 +154,64 @@ TEST_P(WholeDownload, ClickingWriteBurnsTheImage) {
 INSTANTIATE_TEST_SUITE_P(BothLoaders, WholeDownload, ::testing::Values(0, 1),
                          [](const auto& p) { return p.param == 0 ? "pages4k" : "pages1k"; });
 
-// Half-way through a download at the real line's pace: stopping, or closing the window, ends it and
-// lets the port go.
-TEST_F(DownloadTest, StopOrCloseHalfWayReleasesThePort) {
+// Half-way through a download at the real line's pace, stopping ends it and lets the port go.
+TEST_F(DownloadTest, StopHalfWayReleasesThePort) {
     const auto file = wpgtest::compileSource(pagesLongProgram()).bytes;
-    for (const bool close : {false, true}) {
-        simulator.stop();  // a fresh PLC, its loader waiting after power-up
-        startPlc(1, {"--pace"});
-        startWindowOn(1, file);
-        auto* bar = find<QProgressBar>(ctl::kProgressBar);
-        clickWrite();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && bar->value() > 0; }, kDownloadTimeoutMs));
-        EXPECT_EQ(openHandlesOn(port), 1);
-        const QString progress = infoLine();
+    startPlc(1, {"--pace"});
+    startWindowOn(1, file);
+    auto* bar = find<QProgressBar>(ctl::kProgressBar);
+    clickWrite();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && bar->value() > 0; }, kDownloadTimeoutMs));
+    EXPECT_EQ(openHandlesOn(port), 1);
+    const QString progress = infoLine();
 
-        if (close)
-            window->close();
-        else
-            find<QPushButton>(ctl::kStopButton)->click();
-        EXPECT_FALSE(linkOpen()) << close;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return openHandlesOn(port) == 0; }, 2000)) << "the port is let go";
-        EXPECT_EQ(window->isHidden(), close);
-        EXPECT_TRUE(bar->isHidden());
-        EXPECT_TRUE(find<QPushButton>(ctl::kWriteButton)->isEnabled());
-        EXPECT_TRUE(progress.startsWith(QString::fromUtf8("烧写中..."))) << progress.toStdString();
-        EXPECT_EQ(infoLine(), progress) << "the information line keeps its last text";
-        EXPECT_TRUE(dialogs.takeMessages().empty()) << "stopping says nothing";
+    find<QPushButton>(ctl::kStopButton)->click();
+    EXPECT_FALSE(linkOpen());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openHandlesOn(port) == 0; }, 2000)) << "the port is let go";
+    EXPECT_FALSE(window->isHidden());
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_TRUE(find<QPushButton>(ctl::kWriteButton)->isEnabled());
+    EXPECT_TRUE(progress.startsWith(QString::fromUtf8("烧写中..."))) << progress.toStdString();
+    EXPECT_EQ(infoLine(), progress) << "the information line keeps its last text";
+    EXPECT_TRUE(dialogs.takeMessages().empty()) << "stopping says nothing";
+}
+
+// Closing the window half-way, by Esc, its close box or Enter, keeps the window and the exchange: the
+// burn runs to its end; afterwards the window closes as always.
+TEST_F(DownloadTest, ClosingDuringABurnKeepsTheWindowAndTheExchange) {
+    const auto file = wpgtest::compileSource(pagesLongProgram()).bytes;
+    startPlc(1, {"--pace"});
+    startWindowOn(1, file);
+    auto* bar = find<QProgressBar>(ctl::kProgressBar);
+    clickWrite();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && bar->value() > 0; }, kDownloadTimeoutMs));
+
+    const Box busy{kCaption, "正在烧写中,请稍等!", true};
+    struct Attempt {
+        const char* name;
+        std::function<void()> close;
+        std::vector<Box> boxes;
+    };
+    const Attempt attempts[] = {
+        {"Esc", [&] { QTest::keyClick(find<QLineEdit>(ctl::kPathEdit), Qt::Key_Escape); }, {busy}},
+        {"the close box", [&] { window->close(); }, {busy}},
+        {"Enter", [&] { QTest::keyClick(find<QLineEdit>(ctl::kPathEdit), Qt::Key_Return); }, {}},
+    };
+    for (const Attempt& attempt : attempts) {
+        attempt.close();
+        EXPECT_FALSE(window->isHidden()) << attempt.name;
+        EXPECT_TRUE(linkOpen()) << attempt.name;
+        EXPECT_EQ(dialogs.takeMessages(), attempt.boxes) << attempt.name;
     }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !linkOpen(); }, kDownloadTimeoutMs));
+    EXPECT_EQ(infoLine(), QString::fromUtf8("PLC程序烧写成功!"));
+    EXPECT_EQ(dialogs.takeMessages(), (std::vector<Box>{{kCaption, "PLC程序烧写成功!", true}}));
+    simulator.stop();
+    EXPECT_EQ(wpgtest::readFile(dumpPath()), imageFromSavedSelections(dir.path(), file)) << "the whole image";
+
+    window->close();
+    EXPECT_TRUE(window->isHidden());
+    EXPECT_TRUE(dialogs.takeMessages().empty());
 }
 
 // What --simulate starts: a PLC whose loader matches the window's model, first in the port list, and

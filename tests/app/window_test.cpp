@@ -1,6 +1,8 @@
 // The main window's wiring to the session: the controls built from the table, start-up, the list
 // rules through the widgets, opening files, the keys that end the window and the port list.
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -56,9 +58,11 @@ settings::SystemSettings saved(const std::filesystem::path& folder) {
 using LayoutTest = WindowTest;
 
 // Every row becomes one control, named by its id (plain labels by their place), where the template
-// puts it; fixed texts fit their labels in the dialog font.
+// puts it; fixed texts fit their labels in the dialog font. The information line has its row's width
+// beside the progress bar (and more while the bar is hidden).
 TEST_F(LayoutTest, EveryControlStandsWhereTheTableSays) {
     startWindow();
+    window->showProgress(0);
     const app::DialogUnits units = app::DialogUnits::of(window->font());
     EXPECT_EQ(window->size(), QSize(units.x(app::kDialogWidth), units.y(app::kDialogHeight)));
     EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "a fixed frame";
@@ -201,6 +205,26 @@ TEST_F(WindowTest, ModelRulesFromTheSettingsFile) {
     }
 }
 
+// A model the list lacks leaves the list without a selection and open to the user: choosing one runs
+// the model handling (rule, converter) and saves it, as the settings file's model would have.
+TEST_F(WindowTest, ModelTheListLacksIsChosenInTheWindow) {
+    writeSettings("[sysset]\r\nplc_model=5\r\nm_hs_out=3\r\n");
+    startWindow();
+    QComboBox* model = find<QComboBox>(ctl::kModelList);
+    EXPECT_EQ(model->currentIndex(), -1);
+    ASSERT_TRUE(model->isEnabled()) << "the user must be able to choose";
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    model->setFocus();
+    QTest::keyClick(model, Qt::Key_Home);  // as the user would, through the keyboard
+    EXPECT_EQ(model->currentIndex(), 0);
+    EXPECT_EQ(saved(dir.path()).positions.model, 0);
+    EXPECT_EQ(find<QComboBox>(ctl::kHighSpeedOutput1)->currentIndex(), 0) << "the first model's rule";
+    EXPECT_FALSE(find<QComboBox>(ctl::kHighSpeedOutput1)->isEnabled());
+    EXPECT_EQ(find<QLabel>(ctl::kConverterTitle)->text(), QString::fromUtf8("<-- 通讯协议地址互换(D-8192模式 -->"));
+    EXPECT_TRUE(model->isEnabled());
+}
+
 TEST_F(WindowTest, StartUpRestoresTheLastFileOrSaysItIsGone) {
     const std::string path = program("LD X0\nOUT Y0\nEND", "last.wpg");
     struct Case {
@@ -294,38 +318,81 @@ TEST_F(WindowTest, DroppingAProgramFileOpensIt) {
     EXPECT_EQ(find<QLabel>(ctl::kFileInfo)->text(), QString::fromUtf8("文件名:dropped.WPG 文件大小:85 代码量:20"));
 }
 
-// Enter ends the window as Esc does, wherever the focus is but in the log box, and never starts a
-// download: no button is a default button.
-TEST_F(WindowTest, EnterEndsTheWindowAndNeverStartsADownload) {
+// Enter never ends the window: in an edit, a list or the listing it does what the control does with it
+// (nothing here), on a focused button it presses the button. Esc and the close box end the window while
+// no exchange runs. Nothing starts a download.
+TEST_F(WindowTest, EnterNeverEndsTheWindowEscAndTheCloseBoxDo) {
     const std::string file = program("LD X0\nOUT Y0\nEND");
+    const std::string other = program("LD X1\nOUT Y1\nEND", "other.wpg");
+    enum class Ends { No, Rejected };
     struct Case {
+        const char* name;
         int focus;
-        Qt::Key key;
-        bool ends;
-        QDialog::DialogCode result;
+        Qt::Key key;  // Qt::Key_unknown: the close box
+        Ends ends;
+        std::string opened;  // the file the path edit shows afterwards
     };
     const Case cases[] = {
-        {ctl::kPathEdit, Qt::Key_Return, true, QDialog::Accepted},
-        {ctl::kPathEdit, Qt::Key_Enter, true, QDialog::Accepted},
-        {ctl::kWriteButton, Qt::Key_Return, true, QDialog::Accepted},
-        {ctl::kPathEdit, Qt::Key_Escape, true, QDialog::Rejected},
-        {ctl::kLogBox, Qt::Key_Return, false, QDialog::Rejected},
+        {"Return in the path edit", ctl::kPathEdit, Qt::Key_Return, Ends::No, file},
+        {"keypad Enter in the path edit", ctl::kPathEdit, Qt::Key_Enter, Ends::No, file},
+        {"Return in a converter edit", ctl::kMitsubishiInput, Qt::Key_Return, Ends::No, file},
+        {"Return on a list", ctl::kPort1Baud, Qt::Key_Return, Ends::No, file},
+        {"Return in the listing", ctl::kLogBox, Qt::Key_Return, Ends::No, file},
+        {"Return on the focused 打开", ctl::kOpenButton, Qt::Key_Return, Ends::No, other},
+        {"Esc", ctl::kPathEdit, Qt::Key_Escape, Ends::Rejected, file},
+        {"the close box", ctl::kPathEdit, Qt::Key_unknown, Ends::Rejected, file},
     };
     for (const Case& c : cases) {
         startWindow();
         window->openProgramFile(QString::fromStdString(file));
+        dialogs.files = {QString::fromStdString(other)};  // for 打开
         QPlainTextEdit* log = find<QPlainTextEdit>(ctl::kLogBox);
-        const int lines = log->document()->blockCount();
+        const QString listing = log->toPlainText();
         QWidget* focus = find<QWidget>(c.focus);
-        QTest::keyClick(focus, c.key);
-        EXPECT_EQ(log->document()->blockCount(), c.focus == ctl::kLogBox ? lines + 1 : lines) << "only the log box takes Return";
-        EXPECT_EQ(window->isHidden(), c.ends) << c.focus;
-        if (c.ends) {
-            EXPECT_EQ(window->result(), c.result) << c.focus;
-        }
-        EXPECT_TRUE(dialogs.prompts.empty()) << c.focus;
+        focus->setFocus();
+        ASSERT_EQ(window->focusWidget(), focus) << c.name;
+        if (c.key == Qt::Key_unknown)
+            window->close();
+        else
+            QTest::keyClick(focus, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(window->isHidden(), c.ends != Ends::No) << c.name;
+        if (c.ends == Ends::Rejected) EXPECT_EQ(window->result(), QDialog::Rejected) << c.name;
+        EXPECT_EQ(find<QLineEdit>(ctl::kPathEdit)->text().toStdString(), c.opened) << c.name;
+        if (c.opened == file) EXPECT_EQ(log->toPlainText(), listing) << c.name << ": the listing is for reading";
+        EXPECT_TRUE(dialogs.prompts.empty()) << c.name;
+        EXPECT_TRUE(dialogs.takeMessages().empty()) << c.name;
         EXPECT_FALSE(window->session().link().linkOpen());
     }
+}
+
+// Tab visits every enabled control once, in the table's order (top to bottom, left to right), the
+// listing among them, and comes round to the first again; the listing keeps its text.
+TEST_F(WindowTest, TabWalksEveryControlInReadingOrder) {
+    startWindow();
+    window->openProgramFile(QString::fromStdString(program("LD X0\nOUT Y0\nEND")));
+    const QString listing = find<QPlainTextEdit>(ctl::kLogBox)->toPlainText();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    std::vector<int> expected;
+    for (const app::ControlRow& row : app::kControls)
+        if (app::takesFocus(row.kind) && window->control(row.id)->isEnabled()) expected.push_back(row.id);
+    ASSERT_GT(expected.size(), 20u);
+    const auto focusedId = [this] {
+        for (QWidget* widget = QApplication::focusWidget(); widget != nullptr; widget = widget->parentWidget())
+            for (const app::ControlRow& row : app::kControls)
+                if (row.id != app::kPlainText && window->control(row.id) == widget) return row.id;
+        return 0;
+    };
+    window->control(expected.front())->setFocus(Qt::TabFocusReason);
+    std::vector<int> visited = {focusedId()};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(focusedId());
+    }
+    std::vector<int> round = expected;
+    round.push_back(expected.front());
+    EXPECT_EQ(visited, round);
+    EXPECT_EQ(find<QPlainTextEdit>(ctl::kLogBox)->toPlainText(), listing) << "Tab inserts nothing";
 }
 
 TEST_F(WindowTest, PathEditIsWhatTheWriteCommandReads) {
@@ -337,6 +404,36 @@ TEST_F(WindowTest, PathEditIsWhatTheWriteCommandReads) {
     path->clear();
     find<QPushButton>(ctl::kWriteButton)->click();
     EXPECT_EQ(dialogs.takeMessages(), (std::vector<Box>{{kCaption, "请先打开文件!", true}}));
+}
+
+// While the progress bar is hidden the information line reaches to the bar's right edge and shows the
+// longer texts whole; beside the bar it has its row's width. Its tooltip holds the whole text. The
+// port list's drop-down shows a whole /dev/serial/by-id/ name, as does its tooltip.
+TEST_F(WindowTest, LongTextsShowWhole) {
+    startWindow();
+    QLabel* line = find<QLabel>(ctl::kInfoLine);
+    const app::DialogUnits units = app::DialogUnits::of(window->font());
+    const QRect besideBar = units.rect(50, 339, 113, 8);  // the row in the table
+    window->showProgress(40);
+    EXPECT_EQ(line->geometry(), besideBar) << "the row's place beside the bar";
+    window->hideProgress();
+    EXPECT_EQ(line->geometry().right(), find<QProgressBar>(ctl::kProgressBar)->geometry().right());
+    for (const char* text : {"请将PLC断电后,点[写入程序],再将PLC加上电源!", "串口无法打开,请确认串口设备及串口号!"}) {
+        window->setInfoLine(text);
+        EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(line->text()), line->contentsRect().width()) << text;
+        EXPECT_EQ(line->toolTip(), QString::fromUtf8(text));
+    }
+    EXPECT_GT(line->width(), besideBar.width());
+
+    const QString byId = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    window->putPortFirst(byId);
+    auto* ports = find<QComboBox>(ctl::kPortList);
+    EXPECT_EQ(ports->toolTip(), byId);
+    ports->showPopup();
+    const QAbstractItemView* popup = ports->view();
+    EXPECT_GE(popup->visualRect(popup->model()->index(0, 0)).width(), QFontMetrics(popup->font()).horizontalAdvance(byId))
+        << "the whole name in the drop-down";
+    ports->hidePopup();
 }
 
 // The port list takes a typed path, keeps the shown port when it refills, and a port that cannot be

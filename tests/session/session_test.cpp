@@ -259,7 +259,7 @@ TEST_F(SessionTest, PortForThisRunIsOpenedButNeverSaved) {
     EXPECT_TRUE(settingsText().ends_with("com_port=/dev/ttyS1\r\n"));
 }
 
-TEST_F(SessionTest, ModelWithoutSelectionIsRefusedBeforeThePortOpens) {
+TEST_F(SessionTest, ModelWithoutSelectionIsRefusedUntilTheUserChoosesOne) {
     writeSettings("[sysset]\r\nplc_model=5\r\n");
     session->startUp();
     EXPECT_TRUE(session->enabled({ListId::HighSpeedOutput1})) << "no model, no rule";
@@ -268,6 +268,14 @@ TEST_F(SessionTest, ModelWithoutSelectionIsRefusedBeforeThePortOpens) {
     EXPECT_EQ(view.take().back(), "message 请选择PLC型号!");
     EXPECT_FALSE(session->link().linkOpen());
     EXPECT_TRUE(modbus.take().empty());
+
+    // The list stays open to the user, who chooses; the model handling runs and saves.
+    EXPECT_TRUE(session->enabled({ListId::Model}));
+    session->select({ListId::Model}, 0);
+    EXPECT_EQ(session->selections().positions.model, 0);
+    EXPECT_FALSE(session->enabled({ListId::HighSpeedOutput1})) << "the first model's rule";
+    EXPECT_NE(settingsText().find("plc_model=0\r\n"), std::string::npos);
+    EXPECT_TRUE(session->enabled({ListId::Model})) << "a slip can be put right";
 }
 
 // What is at `path`, in enough detail to see that nothing wrote to it or replaced it.

@@ -40,6 +40,8 @@ public:
     void signal(int number, bool wholeGroup = false) const;
     // Waits for its end: its exit status, or 128 + the signal that ended it, as a shell reports it.
     int wait();
+    // As wait(), for at most `limit`: nothing when it still runs then.
+    std::optional<int> waitFor(std::chrono::milliseconds limit);
 
 private:
     pid_t m_pid = -1;
