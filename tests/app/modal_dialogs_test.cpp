@@ -122,6 +122,19 @@ TEST(QtModalDialogs, PowerCyclePromptClosedWithOkGoesOn) {
     }
 }
 
+// Looks at the first message box that shows, then closes it with OK.
+void whenTheBoxShows(const std::function<void(QMessageBox*)>& look) {
+    QTimer::singleShot(0, [look] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box == nullptr || !box->isVisible()) continue;
+            look(box);
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+    });
+}
+
 // Qt's own texts are Chinese whatever the locale: the prompt that asks for [确定] has a button that
 // says so, and the open-file dialog is Qt's own, in Chinese.
 TEST(QtModalDialogs, StandardButtonsAndFileDialogSpeakChinese) {

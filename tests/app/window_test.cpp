@@ -426,7 +426,7 @@ TEST_F(WindowTest, LongTextsShowWhole) {
     EXPECT_GT(line->width(), besideBar.width());
 
     const QString byId = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
-    window->putPortFirst(byId);
+    window->useSimulatedPlc(byId, {});
     auto* ports = find<QComboBox>(ctl::kPortList);
     EXPECT_EQ(ports->toolTip(), byId);
     ports->showPopup();
