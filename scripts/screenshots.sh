@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the main window into docs/ as a user sees it, in a real X server (Xvfb) under a window manager
-# (openbox): with the bundled example opened (docs/window.png) and half-way through burning it into the
+# (openbox): with the bundled example opened (docs/window.png), its power-cycle prompt
+# (docs/power-cycle-prompt.png), half-way through burning it into the
 # simulated PLC (docs/window-download.png), and the expansion module query window with a few slots
 # filled (docs/query-window.png).
 set -euo pipefail

@@ -1,13 +1,18 @@
 // window_screenshots EXAMPLE.wpg OUTDIR: renders the main window into OUTDIR/window.png with the
 // example opened, into OUTDIR/window-download.png half-way through burning it into the simulated
-// PLC, and the expansion module query window with a few slots filled into OUTDIR/query-window.png. Runs offscreen unless told otherwise; scripts/screenshots.sh builds and runs it.
+// PLC, the power-cycle prompt into OUTDIR/power-cycle-prompt.png, and the expansion module query
+// window with a few slots filled into OUTDIR/query-window.png. Runs offscreen unless told otherwise;
+// scripts/screenshots.sh builds and runs it.
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <string>
@@ -15,10 +20,12 @@
 #include "addrtools/expansion_query.h"
 #include "app/control_table.h"
 #include "app/get_exp_addr.h"
+#include "app/modal_dialogs.h"
 #include "app/settings_location.h"
 #include "app/simulated_plc.h"
 #include "app/user_app.h"
 #include "app/user_dlg.h"
+#include "download/messages.h"
 #include "recording_dialogs.h"
 
 namespace {
@@ -54,6 +61,25 @@ bool saveQueryWindow(app::CUSERDlg& window, const QString& path) {
     return save(query, path);
 }
 
+// The power-cycle prompt as the window raises it: a real box, its button in Qt's own Chinese.
+bool savePowerCyclePrompt(app::CUSERDlg& window, const QString& path) {
+    bool saved = false;
+    QTimer::singleShot(200, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box == nullptr || !box->isVisible()) continue;
+            saved = save(*box, path);
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+    });
+    app::QtModalDialogs dialogs;
+    const std::string_view text = download::text::kPowerCycle;
+    dialogs.confirmPowerCycle(window.windowTitle(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                              &window);
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +112,7 @@ int main(int argc, char** argv) {
         QTest::qWait(50);
         if (!save(window, outDir + "/window.png")) status = 1;
         if (!saveQueryWindow(window, outDir + "/query-window.png")) status = 1;
+        if (!savePowerCyclePrompt(window, outDir + "/power-cycle-prompt.png")) status = 1;
 
         app::SimulatedPlc simulator;
         std::string error;
