@@ -164,14 +164,20 @@ namespace detail {
 template <std::size_t N>
 consteval bool focusFollowsReadingOrder(const std::array<ControlRow, N>& rows) {
     constexpr int kSameRow = 2;
-    const ControlRow* previous = nullptr;
+    // Positions rather than a pointer to the previous row: a sanitizer's build cannot compare pointers
+    // at compile time.
+    bool first = true;
+    int previousX = 0;
+    int previousY = 0;
     for (const ControlRow& row : rows) {
         if (!takesFocus(row.kind)) continue;
-        if (previous != nullptr) {
-            const bool sameRow = row.y - previous->y <= kSameRow && previous->y - row.y <= kSameRow;
-            if (sameRow ? row.x <= previous->x : row.y < previous->y) return false;
+        if (!first) {
+            const bool sameRow = row.y - previousY <= kSameRow && previousY - row.y <= kSameRow;
+            if (sameRow ? row.x <= previousX : row.y < previousY) return false;
         }
-        previous = &row;
+        first = false;
+        previousX = row.x;
+        previousY = row.y;
     }
     return true;
 }
