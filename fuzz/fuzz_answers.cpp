@@ -19,27 +19,14 @@
 #include "download/modbus_lib.h"
 #include "download/plc_link.h"
 #include "download/queued_modbus_lib.h"
+#include "fuzz_support.h"
 
 namespace {
 
 using namespace download;
 
-void require(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-// Reads the fuzzer's bytes front to back; zeros once they run out.
-class Input {
-public:
-    explicit Input(std::span<const std::uint8_t> data) : m_data(data) {}
-    bool empty() const { return m_at >= m_data.size(); }
-    std::uint8_t byte() { return empty() ? 0 : m_data[m_at++]; }
-    std::uint16_t word() { return static_cast<std::uint16_t>(byte() | byte() << 8); }
-
-private:
-    std::span<const std::uint8_t> m_data;
-    std::size_t m_at = 0;
-};
+using fuzz::Input;
+using fuzz::require;
 
 // Our ModbusLib without a line: the queue the serial adapter uses, with the fuzzer as the PLC.
 class LoopbackModbus : public QueuedModbusLib {
