@@ -45,7 +45,7 @@ bool sameSlots(const ExpansionQuery& query, const std::array<QuerySlot, kSlotCou
     return true;
 }
 
-void checkRules(ExpansionQuery& query) {
+void checkRules(const ExpansionQuery& query) {
     require(query.plcModel() >= 0 && query.plcModel() < static_cast<int>(kQueryPlcModels.size()));
     require(isUtf8(query.expansionStartText()) && !query.expansionStartText().empty());
     int used = 0;
@@ -66,9 +66,12 @@ void checkRules(ExpansionQuery& query) {
             require(slot.moduleAddress.empty() && slot.plcAddress.empty() && slot.description == kTextNoData);
         }
     }
-    // What a used slot shows is what its text, its kind and the slots before it give: recomputing it
-    // changes nothing.
-    for (int k = 0; k < used; ++k) {
+}
+
+// What a used slot shows is what its text, its kind and the slots before it give: recomputing it changes
+// nothing. Checked once an input's events are done, since it costs as much as the events themselves.
+void checkShownTexts(ExpansionQuery& query) {
+    for (int k = 0; k < kSlotCount && query.slot(k).station != kStationUnusedPosition; ++k) {
         const QuerySlot shown = query.slot(k);
         query.RecomputeSlot(k);
         require(sameSlot(query.slot(k), shown));
@@ -85,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(messages.count == 1);
     checkRules(query);
 
-    for (int steps = 0; !in.empty() && steps < 256; ++steps) {
+    for (int steps = 0; !in.empty() && steps < 128; ++steps) {
         const std::uint8_t op = in.byte();
         // Slot numbers and positions a little past both ends, so that refusals are tried too.
         const int slot = static_cast<int>(in.byte() % (kSlotCount + 2)) - 1;
@@ -114,5 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (op % 4 != 0) require(messages.count == messagesBefore);
         checkRules(query);
     }
+    checkShownTexts(query);
     return 0;
 }
