@@ -193,8 +193,9 @@ std::span<const std::uint8_t> imageOf(std::size_t size) {
 // Every input frees tens of kilobytes (the link's copy of the image and its words, the queue's requests,
 // each frame), and AddressSanitizer keeps freed memory aside to catch a late use: 256 MB by default,
 // spread over its size classes, so the fuzzer's memory climbed from 39 MB to half a gigabyte though
-// nothing of ours outlives an input. 32 MB still holds everything one input frees, so a use after free
-// inside an input is caught as before. ASAN_OPTIONS overrides this.
+// nothing of ours outlives an input (libFuzzer purges it only past half of -rss_limit_mb, 1 GB by
+// default). 32 MB still holds everything one input frees, so a use after free inside an input is caught
+// as before. ASAN_OPTIONS overrides this.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
