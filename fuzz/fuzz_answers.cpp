@@ -19,27 +19,14 @@
 #include "download/modbus_lib.h"
 #include "download/plc_link.h"
 #include "download/queued_modbus_lib.h"
+#include "fuzz_support.h"
 
 namespace {
 
 using namespace download;
 
-void require(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-// Reads the fuzzer's bytes front to back; zeros once they run out.
-class Input {
-public:
-    explicit Input(std::span<const std::uint8_t> data) : m_data(data) {}
-    bool empty() const { return m_at >= m_data.size(); }
-    std::uint8_t byte() { return empty() ? 0 : m_data[m_at++]; }
-    std::uint16_t word() { return static_cast<std::uint16_t>(byte() | byte() << 8); }
-
-private:
-    std::span<const std::uint8_t> m_data;
-    std::size_t m_at = 0;
-};
+using fuzz::Input;
+using fuzz::require;
 
 // Our ModbusLib without a line: the queue the serial adapter uses, with the fuzzer as the PLC.
 class LoopbackModbus : public QueuedModbusLib {
@@ -189,13 +176,27 @@ void checkFrame(const ModbusRequest& request) {
     require(answerFrameLength(request) >= 7);  // the shortest: one register read
 }
 
-std::vector<std::uint8_t> imageOf(std::size_t size) {
-    std::vector<std::uint8_t> image(size);
-    for (std::size_t i = 0; i < size; ++i) image[i] = static_cast<std::uint8_t>(i * 7 + (i >> 9));
-    return image;
+// Three pages of the larger protocol; a write command takes the first part of it. Made once for the
+// process: a fresh image for every command was most of what each input freed.
+constexpr std::size_t kLargestImage = 3 * loader4k::kPageSize;
+std::span<const std::uint8_t> imageOf(std::size_t size) {
+    static const std::vector<std::uint8_t> image = [] {
+        std::vector<std::uint8_t> bytes(kLargestImage);
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + (i >> 9));
+        return bytes;
+    }();
+    return std::span(image).first(size);
 }
 
 }  // namespace
+
+// Every input frees tens of kilobytes (the link's copy of the image and its words, the queue's requests,
+// each frame), and AddressSanitizer keeps freed memory aside to catch a late use: 256 MB by default,
+// spread over its size classes, so the fuzzer's memory climbed from 39 MB to half a gigabyte though
+// nothing of ours outlives an input (libFuzzer purges it only past half of -rss_limit_mb, 1 GB by
+// default). 32 MB still holds everything one input frees, so a use after free inside an input is caught
+// as before. ASAN_OPTIONS overrides this.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input in({data, size});
@@ -212,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // A new write command.
             case 0: {
                 const int model = in.byte() % 3 - 1;  // -1: no model selected
-                const std::size_t imageSize = in.word() % (3 * loader4k::kPageSize + 1);
+                const std::size_t imageSize = in.word() % (kLargestImage + 1);
                 modbus.portOpens = (in.byte() & 7) != 0;
                 view.acceptPrompt = (in.byte() & 7) != 0;
                 const bool wasOpen = link.linkOpen();

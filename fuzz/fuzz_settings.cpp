@@ -1,8 +1,6 @@
 // Every byte sequence is a possible settings file: decode it, look keys up and read it as the window does
 // without crashing or reading out of bounds, and keep the reader's promises: texts come out as UTF-8,
 // positions lie in their lists or are "no selection", and what was read is saved and read back unchanged.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_support.h"
 #include "plc/option_lists.h"
 #include "settings/code_page.h"
 #include "settings/ini_file.h"
@@ -17,62 +16,11 @@
 
 namespace {
 
-void require(bool condition) {
-    if (!condition) __builtin_trap();
-}
+using fuzz::isUtf8;
+using fuzz::require;
 
-bool isUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(text[at]); };
-        const std::uint8_t lead = byte(i);
-        std::size_t length = 1;
-        std::uint32_t c = lead;
-        if (lead >= 0xF0)
-            length = 4, c = lead & 0x07u;
-        else if (lead >= 0xE0)
-            length = 3, c = lead & 0x0Fu;
-        else if (lead >= 0xC0)
-            length = 2, c = lead & 0x1Fu;
-        else if (lead >= 0x80)
-            return false;
-        if (i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((byte(i + k) & 0xC0u) != 0x80u) return false;
-            c = (c << 6) | (byte(i + k) & 0x3Fu);
-        }
-        constexpr std::uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < kShortest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-        i += length;
-    }
-    return true;
-}
-
-// One folder for the process, with the file read and the file saved; removed when the fuzzer ends.
-class WorkFolder {
-public:
-    WorkFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "plcburn-fuzz-XXXXXX").string();
-        require(mkdtemp(pattern.data()) != nullptr);
-        m_path = pattern + "/";
-    }
-    ~WorkFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    require(out != nullptr);
-    require(std::fwrite(data, 1, size, out) == size);
-    require(std::fclose(out) == 0);
-}
+using fuzz::WorkFolder;
+using fuzz::writeFile;
 
 // Decoding yields UTF-8, one trip through the file settles the text, and bytes that read without a
 // substitute are written back as they were (GB18030's euro A2E3 excepted: it returns as GBK's 0x80).

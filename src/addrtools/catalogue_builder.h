@@ -2,6 +2,7 @@
 // group or numbered range), so that the tables read as rows of groups and no entry is written by hand.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -77,24 +78,30 @@ consteval std::array<CatalogueEntry, N + 1> viewEntries(const std::array<StoredE
     return entries;
 }
 
-// Names are lookup keys: a second entry of the same name could never be found.
+// One key per entry; a name too long for its key stops the build. Constexpr rather than consteval, so
+// that the checks below may call it from their own consteval bodies (clang 14 refuses that otherwise).
 template <std::size_t N>
-consteval bool namesAreUnique(const std::array<CatalogueEntry, N>& entries) {
-    for (std::size_t i = 0; i < N; ++i)
-        for (std::size_t j = i + 1; j < N; ++j)
-            if (entries[i].name == entries[j].name) return false;
-    return true;
-}
-
-// One key per entry; a name too long for its key stops the build.
-template <std::size_t N>
-consteval std::array<std::uint64_t, N> nameKeysOf(const std::array<CatalogueEntry, N>& entries) {
+constexpr std::array<std::uint64_t, N> keysOfNames(const std::array<CatalogueEntry, N>& entries) {
     std::array<std::uint64_t, N> keys{};
     for (std::size_t i = 0; i < N; ++i) {
         if (entries[i].name.empty() || entries[i].name.size() > kMaxNameLength) throw "catalogue name too long";
         keys[i] = nameKey(entries[i].name);
     }
     return keys;
+}
+template <std::size_t N>
+consteval std::array<std::uint64_t, N> nameKeysOf(const std::array<CatalogueEntry, N>& entries) {
+    return keysOfNames(entries);
+}
+
+// Names are lookup keys: a second entry of the same name could never be found. A key holds its whole
+// name (length and bytes), so equal keys mean equal names; sorted, any two equal keys stand side by
+// side. Comparing every pair of names instead takes clang 14 past its constexpr step limit.
+template <std::size_t N>
+consteval bool namesAreUnique(const std::array<CatalogueEntry, N>& entries) {
+    std::array<std::uint64_t, N> keys = keysOfNames(entries);
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
 }
 
 template <std::size_t N>

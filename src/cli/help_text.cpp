@@ -11,6 +11,8 @@ std::string wrapText(std::string_view text, std::string_view lead, std::size_t i
         const auto space = text.find(' ');
         const std::string_view word = text.substr(0, space);
         text = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
+        // A run of spaces separates like one: an empty word would leave a space at the end of a line.
+        if (word.empty()) continue;
         if (lineHasWord && line.size() + 1 + word.size() > kWidth) {
             wrapped += line + "\n";
             line.assign(indent, ' ');
