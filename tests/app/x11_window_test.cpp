@@ -270,7 +270,7 @@ protected:
         key("Escape");
         const std::optional<int> status = gui->waitFor(kWindowLimit);
         ASSERT_TRUE(status.has_value()) << "Esc did not end the program\n" << errText();
-        EXPECT_EQ(*status, 0);
+        EXPECT_EQ(*status, 0) << errText();
     }
 };
 
