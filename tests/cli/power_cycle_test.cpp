@@ -163,6 +163,24 @@ RunResult runDownload(const Protocol& protocol, const std::string& program, cons
     return result;
 }
 
+// `count` downloads, kRunsAtOnce at a time, each in a folder of its own under `dir`.
+template <typename Download>
+std::vector<RunResult> runAll(const std::filesystem::path& dir, std::size_t count, Download download) {
+    std::vector<RunResult> results(count);
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kRunsAtOnce; ++w)
+        workers.emplace_back([&] {
+            for (std::size_t i = next++; i < count; i = next++) {
+                const auto runDir = dir / ("run" + std::to_string(i));
+                std::filesystem::create_directory(runDir);
+                results[i] = download(i, runDir);
+            }
+        });
+    for (auto& worker : workers) worker.join();
+    return results;
+}
+
 // The first request the restarted loader heard was the program command itself.
 bool restartUnseeable(const RunResult& run, const Protocol& protocol) {
     std::istringstream lines(run.trace);
@@ -197,18 +215,9 @@ TEST_P(PowerCycle, NoRunHangsOrEndsInSuccessWithAWrongFlash) {
     std::vector<std::chrono::microseconds> moments;
     for (int i = 0; i < kRunsPerProtocol; ++i) moments.emplace_back(moment(random));
 
-    std::vector<RunResult> results(moments.size());
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> workers;
-    for (int w = 0; w < kRunsAtOnce; ++w)
-        workers.emplace_back([&] {
-            for (std::size_t i = next++; i < moments.size(); i = next++) {
-                const auto runDir = dir.path() / ("run" + std::to_string(i));
-                std::filesystem::create_directory(runDir);
-                results[i] = runDownload(protocol, program, runDir, moments[i], allowed);
-            }
-        });
-    for (auto& worker : workers) worker.join();
+    const std::vector<RunResult> results = runAll(dir.path(), moments.size(), [&](std::size_t i, const auto& runDir) {
+        return runDownload(protocol, program, runDir, moments[i], allowed);
+    });
 
     int succeeded = 0;
     int failed = 0;
@@ -276,18 +285,9 @@ TEST_P(PowerCycle, LostCommandsAndRestartsNeverEndInAFalseSuccess) {
     ASSERT_FALSE(clean.flash.empty());
 
     const std::vector<CampaignRun> runs = campaignRuns();
-    std::vector<RunResult> results(runs.size());
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> workers;
-    for (int w = 0; w < kRunsAtOnce; ++w)
-        workers.emplace_back([&] {
-            for (std::size_t i = next++; i < runs.size(); i = next++) {
-                const auto runDir = dir.path() / ("run" + std::to_string(i));
-                std::filesystem::create_directory(runDir);
-                results[i] = runDownload(protocol, program, runDir, std::nullopt, 90s, runs[i].faults);
-            }
-        });
-    for (auto& worker : workers) worker.join();
+    const std::vector<RunResult> results = runAll(dir.path(), runs.size(), [&](std::size_t i, const auto& runDir) {
+        return runDownload(protocol, program, runDir, std::nullopt, 90s, runs[i].faults);
+    });
 
     int succeeded = 0;
     int failed = 0;
