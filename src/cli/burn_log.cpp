@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "cli/output_file.h"
+
 namespace cli {
 
 BurnLog::~BurnLog() {
@@ -23,15 +24,10 @@ BurnLog::~BurnLog() {
 
 bool BurnLog::open(const std::string& path, std::span<const std::string> inputs, std::string& error) {
     m_path = path;
-    struct stat target {};
-    if (stat(path.c_str(), &target) == 0) {
-        for (const std::string& input : inputs) {
-            struct stat other {};
-            if (!input.empty() && stat(input.c_str(), &other) == 0 && other.st_dev == target.st_dev &&
-                other.st_ino == target.st_ino) {
-                error = "the burn log " + path + " is " + input + ", which this command reads";
-                return false;
-            }
+    for (const std::string& input : inputs) {
+        if (!input.empty() && sameFile(path, input)) {
+            error = "the burn log " + path + " is " + input + ", which this command reads";
+            return false;
         }
     }
     m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);

@@ -9,14 +9,14 @@
 
 namespace cli {
 
-namespace {
-
 bool sameFile(const std::string& a, const std::string& b) {
     struct stat first {};
     struct stat second {};
     return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }
+
+namespace {
 
 std::string reason(int error) { return std::strerror(error); }
 

@@ -8,6 +8,9 @@
 
 namespace cli {
 
+// Two names of one file: the same device and inode, once both exist.
+bool sameFile(const std::string& a, const std::string& b);
+
 class OutputFile {
 public:
     OutputFile() = default;

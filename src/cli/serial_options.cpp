@@ -2,12 +2,12 @@
 
 #include <QSerialPort>
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+
+#include "cli/output_file.h"
 
 namespace cli {
 
@@ -104,11 +104,8 @@ namespace {
 
 // Two names of one device: the same inode once both exist, else the same path once links are resolved.
 bool samePort(const std::string& a, const std::string& b) {
-    struct stat first {};
-    struct stat second {};
-    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     std::error_code ignored;
+    if (std::filesystem::exists(a, ignored) && std::filesystem::exists(b, ignored)) return sameFile(a, b);
     return std::filesystem::weakly_canonical(a, ignored) == std::filesystem::weakly_canonical(b, ignored);
 }
 

@@ -264,6 +264,15 @@ protected:
         clickIn(box, g.width - 45, g.height - 21);
     }
 
+    // The download runs to its end; its success box closes with Enter.
+    void successBoxClosesWithEnter() {
+        EXPECT_TRUE(waitUntil([&] { return errText().find("| PLC程序烧写成功!") != std::string::npos; }, kDownloadLimit))
+            << errText();
+        waitForBox("PLC程序烧写成功!");
+        key("Return");
+        ASSERT_TRUE(waitForBoxClosed("PLC程序烧写成功!")) << errText();
+    }
+
     // Esc on the idle window ends the program, with status 0.
     void escEndsTheProgram() {
         ASSERT_TRUE(waitUntil([&] { return activeWindow() == mainWindow; }, kWindowLimit)) << "the window is not in front";
@@ -360,11 +369,7 @@ TEST_F(RealWindowTest, EscDuringAPacedDownloadLeavesItRunning) {
     key("Return");
     ASSERT_TRUE(waitForBoxClosed("正在烧写中,请稍等!")) << errText();
     EXPECT_EQ(occurrences(errText(), "box shown: "), 2u) << "nothing else was said meanwhile\n" << errText();
-    EXPECT_TRUE(waitUntil([&] { return errText().find("| PLC程序烧写成功!") != std::string::npos; }, kDownloadLimit))
-        << errText();
-    waitForBox("PLC程序烧写成功!");
-    key("Return");
-    ASSERT_TRUE(waitForBoxClosed("PLC程序烧写成功!")) << errText();
+    successBoxClosesWithEnter();
     escEndsTheProgram();
 }
 
@@ -385,11 +390,7 @@ TEST_F(RealWindowTest, RunThenWriteWithSimulateSucceeds) {
         << errText();
     waitForBox(prompt);
     key("Return");
-    EXPECT_TRUE(waitUntil([&] { return errText().find("| PLC程序烧写成功!") != std::string::npos; }, kDownloadLimit))
-        << errText();
-    waitForBox("PLC程序烧写成功!");
-    key("Return");
-    ASSERT_TRUE(waitForBoxClosed("PLC程序烧写成功!")) << errText();
+    successBoxClosesWithEnter();
     escEndsTheProgram();
 }
 
