@@ -184,11 +184,20 @@ bool downloading(download::LinkState state) {
         case LinkState::Wait4kReady:
         case LinkState::Send4kBlock:
         case LinkState::Confirm4kPage:
+        case LinkState::Recheck4kPage:
         case LinkState::Send1kBlock:
         case LinkState::Confirm1kPage:
+        case LinkState::Recheck1kPage:
         case LinkState::Wait1kPage: return true;
-        default: return false;
+        // Every state named, so that a new one is placed here, not forgotten.
+        case LinkState::Idle:
+        case LinkState::Wait4kLoader:
+        case LinkState::Wait1kLoader:
+        case LinkState::RunWait4kLoader:
+        case LinkState::RunWait1kLoader:
+        case LinkState::RunCommandSent: return false;
     }
+    return false;
 }
 
 const CommandResult* resultOf(const Station& station, std::string_view command) {
