@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing (the real window's tests need an X server, a
-# window manager and xdotool), benchmarking and packaging need; with --fuzz
-# also clang for the libFuzzer targets. Quick when everything is already there: apt is only asked when
-# a package is missing.
+# window manager and xdotool), benchmarking and packaging need; with --fuzz also clang for the
+# libFuzzer targets, with --format clang-format for the layout check. Quick when everything is already
+# there: apt is only asked when a package is missing.
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config dpkg-dev man-db
+  g++ cmake ninja-build pkg-config dpkg-dev man-db ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev qt6-serialbus-dev
   qt6-svg-dev fonts-wqy-microhei
@@ -14,9 +14,13 @@ packages=(
   libmodbus-dev
   xvfb xauth xdotool openbox x11-utils
 )
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+for option in "$@"; do
+  case "$option" in
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --format) packages+=(clang-format) ;;
+    *) echo "install-deps.sh: unknown option $option (known: --fuzz, --format)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

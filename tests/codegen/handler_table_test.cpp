@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <set>
 
@@ -38,9 +39,8 @@ TEST(HandlerTable, HasHandlersInExactly527SlotsAndKeepsTheRestEmpty) {
     for (const auto& slot : handlerTable) EXPECT_NE(slot.codes, nullptr);
 }
 
-TEST(HandlerTable, CountsExactlyTheClassesWithoutATranslation) {
-    // The classes the decoder yields that the PLC does not execute, then those no token form carries.
-    const std::set<int> expected = {
+// The classes the decoder yields that the PLC does not execute (288), then those no token form carries (13).
+constexpr std::array kWithoutTranslation = {
     112, 113, 114, 115, 116, 117, 118, 119, 173, 174, 175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185,
     186, 187, 188, 189, 190, 193, 194, 195, 196, 197, 198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 208,
     209, 210, 211, 212, 213, 214, 215, 216, 217, 218, 219, 220, 223, 224, 225, 226, 227, 228, 229, 230, 231,
@@ -57,7 +57,18 @@ TEST(HandlerTable, CountsExactlyTheClassesWithoutATranslation) {
     554, 555, 556, 557, 558, 559, 560, 566, 567, 568, 569, 570, 571, 572, 573,
         263, 488, 506, 527, 529, 532, 534, 536, 538, 540, 542, 544, 546,
     };
-    EXPECT_EQ(expected.size(), 288u + 13u);
+
+constexpr bool allDistinct(const auto& values) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        for (std::size_t j = i + 1; j < values.size(); ++j)
+            if (values[i] == values[j]) return false;
+    return true;
+}
+static_assert(kWithoutTranslation.size() == 288 + 13 && allDistinct(kWithoutTranslation),
+              "the list above names each of the 301 classes once");
+
+TEST(HandlerTable, CountsExactlyTheClassesWithoutATranslation) {
+    const std::set<int> expected(kWithoutTranslation.begin(), kWithoutTranslation.end());
     EXPECT_EQ(slotsHolding(countUnsupported), expected);
 }
 

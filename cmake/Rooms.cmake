@@ -1,0 +1,27 @@
+# One library per room of src/. A room sees only its own headers and those of the rooms it names
+# below it: each room's headers are reachable through an include root of its own in the build tree,
+# holding one link named after the room, so `#include "session/session.h"` from a room that does not
+# depend on the session finds no such file, and the build stops there instead of at the next review.
+#
+#   plcburn_room(<room> [DEPENDS <room>...] [SOURCES <source>...])
+#
+# makes the target `plcburn_<room>`: a static library of the sources, or an interface library when the
+# room is headers only. DEPENDS names the rooms below it; their include roots come with them.
+function(plcburn_room room)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "DEPENDS;SOURCES")
+    set(target plcburn_${room})
+    set(root ${PROJECT_BINARY_DIR}/rooms/${room})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${room} SYMBOLIC)
+
+    list(TRANSFORM ARG_DEPENDS PREPEND plcburn_ OUTPUT_VARIABLE below)
+    if(ARG_SOURCES)
+        add_library(${target} STATIC ${ARG_SOURCES})
+        target_include_directories(${target} PUBLIC ${root})
+        target_link_libraries(${target} PUBLIC ${below})
+    else()
+        add_library(${target} INTERFACE)
+        target_include_directories(${target} INTERFACE ${root})
+        target_link_libraries(${target} INTERFACE ${below})
+    endif()
+endfunction()
