@@ -9,11 +9,7 @@
 // either way, and are counted.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -24,15 +20,15 @@
 #include <sstream>
 #include <thread>
 
+#include "support/child_process.h"
 #include "support/program_source.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using wpgtest::ChildProcess;
 using wpgtest::TempDir;
 
 constexpr unsigned kSeed = 20240611;
@@ -45,69 +41,6 @@ std::string programSource() {
     for (int i = 0; i < 260; ++i) source += "LD X" + std::to_string(i % 8) + "\nMOV K" + std::to_string(i) + " D10\n";
     return source + "END\n";
 }
-
-// A child process with its stdout on a pipe (when asked) and its stderr in a file.
-class Child {
-public:
-    Child(const std::vector<std::string>& argv, const std::string& errPath, bool pipeStdout) {
-        std::vector<std::string> text = argv;
-        std::vector<char*> args;
-        for (auto& a : text) args.push_back(a.data());
-        args.push_back(nullptr);
-        int out[2] = {-1, -1};
-        if (pipeStdout && pipe2(out, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        if (pipeStdout)
-            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        else
-            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), environ) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        if (pipeStdout) {
-            close(out[1]);
-            m_stdout = out[0];
-        }
-    }
-    ~Child() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_stdout >= 0) close(m_stdout);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool started() const { return m_pid > 0; }
-    void signal(int number) const {
-        if (m_pid > 0) kill(m_pid, number);
-    }
-    std::string readLine() const {
-        std::string line;
-        char c = 0;
-        while (read(m_stdout, &c, 1) == 1 && c != '\n') line += c;
-        return line;
-    }
-    // The exit status, or nothing when it is still running at `deadline`.
-    std::optional<int> waitUntil(Clock::time_point deadline) {
-        for (;;) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            if (Clock::now() >= deadline) return std::nullopt;
-            std::this_thread::sleep_for(5ms);
-        }
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_stdout = -1;
-};
 
 struct Protocol {
     const char* name;  // as plcsim takes it
@@ -135,9 +68,9 @@ RunResult runDownload(const Protocol& protocol, const std::string& program, cons
                       const std::vector<std::string>& faults = {"--pace"}) {
     RunResult result;
     const std::string dump = (dir / "flash.bin").string();
-    std::vector<std::string> simulator = {PLCSIM_EXE, "--protocol", protocol.name, "--trace", "--dump", dump};
+    std::vector<std::string> simulator = {"--protocol", protocol.name, "--trace", "--dump", dump};
     simulator.insert(simulator.end(), faults.begin(), faults.end());
-    Child plc(simulator, (dir / "trace").string(), true);
+    ChildProcess plc(PLCSIM_EXE, simulator, {.errPath = (dir / "trace").string(), .pipeStdout = true});
     const std::string serving = plc.started() ? plc.readLine() : "";
     const std::string prefix = "plcsim: serving on ";
     if (!serving.starts_with(prefix)) {
@@ -146,17 +79,17 @@ RunResult runDownload(const Protocol& protocol, const std::string& program, cons
         return result;
     }
     const auto started = Clock::now();
-    Child burn({PLCBURN_EXE, "write", program, "--model", protocol.model, "--port", serving.substr(prefix.size()),
-                "--yes"},
-               (dir / "err").string(), false);
+    ChildProcess burn(PLCBURN_EXE,
+                      {"write", program, "--model", protocol.model, "--port", serving.substr(prefix.size()), "--yes"},
+                      {.errPath = (dir / "err").string()});
     if (powerCycleAfter) {
         std::this_thread::sleep_until(started + *powerCycleAfter);
         plc.signal(SIGUSR1);
     }
-    result.exitCode = burn.waitUntil(started + allowed);
+    result.exitCode = burn.waitFor(std::chrono::duration_cast<std::chrono::milliseconds>(started + allowed - Clock::now()));
     result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     plc.signal(SIGTERM);  // writes the dump
-    plc.waitUntil(Clock::now() + 10s);
+    plc.waitFor(10s);
     result.err = wpgtest::readText(dir / "err");
     result.trace = wpgtest::readText(dir / "trace");
     result.flash = wpgtest::readFile(dump);

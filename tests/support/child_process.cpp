@@ -49,9 +49,13 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     const std::vector<char*> envp = pointersTo(envText);
     const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
     const int err = open(options.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int out = options.outPath.empty() ? dup(nothing)
-                                            : open(options.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int pipeEnds[2] = {-1, -1};
+    if (options.pipeStdout && pipe2(pipeEnds, O_CLOEXEC) != 0) pipeEnds[1] = -1;
+    const int out = options.pipeStdout      ? pipeEnds[1]
+                    : options.outPath.empty() ? dup(nothing)
+                                              : open(options.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (nothing < 0 || err < 0 || out < 0) {
+        if (pipeEnds[0] >= 0) close(pipeEnds[0]);
         if (nothing >= 0) close(nothing);
         if (err >= 0) close(err);
         if (out >= 0) close(out);
@@ -72,9 +76,11 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     close(nothing);
     close(err);
     close(out);
+    m_stdout = pipeEnds[0];
 }
 
 ChildProcess::~ChildProcess() {
+    if (m_stdout >= 0) close(m_stdout);
     if (m_pid <= 0) return;
     kill(m_pid, SIGKILL);
     wait();
@@ -109,6 +115,13 @@ std::optional<int> ChildProcess::waitFor(std::chrono::milliseconds limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return -1;
+}
+
+std::string ChildProcess::readLine() {
+    std::string line;
+    char c = 0;
+    while (m_stdout >= 0 && read(m_stdout, &c, 1) == 1 && c != '\n') line += c;
+    return line;
 }
 
 bool waitForText(const std::filesystem::path& file, std::string_view text, std::chrono::seconds limit) {

@@ -18,6 +18,7 @@ namespace wpgtest {
 struct ChildOptions {
     std::string errPath;  // its stderr, created; stdin is /dev/null
     std::string outPath = {};  // its stdout, created; empty: /dev/null
+    bool pipeStdout = false;  // its stdout on a pipe that readLine() reads (outPath is then unused)
     bool ownProcessGroup = false;  // so that a signal can reach its whole group, as a terminal sends one
     // Run as this user and group with no supplementary groups (the test must be root).
     std::optional<uid_t> uid = {};
@@ -42,9 +43,12 @@ public:
     int wait();
     // As wait(), for at most `limit`: nothing when it still runs then.
     std::optional<int> waitFor(std::chrono::milliseconds limit);
+    // The next line of its stdout (with pipeStdout), without the line break; empty at its end.
+    std::string readLine();
 
 private:
     pid_t m_pid = -1;
+    int m_stdout = -1;
 };
 
 // Waits until the file holds `text`: the handshake that tells a test a program has reached the moment

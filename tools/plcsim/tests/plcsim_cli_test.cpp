@@ -1,19 +1,18 @@
 // The plcsim executable: its first line, its link, its signals and its exit.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "download/loader_1k.h"
 #include "loader_1k_sim.h"
 #include "rtu_test_client.h"
-
-extern char** environ;
+#include "support/child_process.h"
+#include "support/temp_dir.h"
 
 namespace plcsim {
 namespace {
@@ -27,45 +26,23 @@ struct Exit {
     std::string errors;
 };
 
-// Runs plcsim with its stdout and stderr on pipes; `whileRunning` gets the pid and the first line,
-// and plcsim is stopped with SIGTERM when it returns.
+// Runs plcsim with its stdout on a pipe and its stderr in a file; `whileRunning` gets the pid and the
+// first line, and plcsim is stopped with SIGTERM when it returns.
 template <typename Body>
-Exit runPlcsim(std::vector<std::string> args, Body whileRunning) {
-    int out[2];
-    int err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    args.insert(args.begin(), PLCSIM_EXE);
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, PLCSIM_EXE, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::close(err[1]);
+Exit runPlcsim(const std::vector<std::string>& args, Body whileRunning) {
+    const wpgtest::TempDir dir;
+    const std::string errPath = (dir.path() / "stderr").string();
     Exit result;
-    if (spawned == 0) {
-        FILE* stdoutOfChild = ::fdopen(out[0], "r");
-        char line[256] = {};
-        if (std::fgets(line, sizeof line, stdoutOfChild) != nullptr) result.firstLine = line;
-        whileRunning(pid, result.firstLine);
-        ::kill(pid, SIGTERM);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::fclose(stdoutOfChild);
-    } else {
-        ::close(out[0]);
+    {
+        wpgtest::ChildProcess plcsim(PLCSIM_EXE, args, {.errPath = errPath, .pipeStdout = true});
+        if (!plcsim.started()) return result;
+        result.firstLine = plcsim.readLine();
+        whileRunning(plcsim.pid(), result.firstLine);
+        plcsim.signal(SIGTERM);
+        const int status = plcsim.wait();
+        result.status = status < 128 ? status : -1;
     }
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = ::read(err[0], buffer, sizeof buffer)) > 0)
-        result.errors.append(buffer, static_cast<std::size_t>(n));
-    ::close(err[0]);
+    result.errors = wpgtest::readText(errPath);
     return result;
 }
 
@@ -78,7 +55,7 @@ TEST(PlcsimCommand, ServesALinkedPseudoTerminalUntilSigterm) {
         [&](pid_t pid, const std::string& firstLine) {
             const std::string prefix = "plcsim: serving on ";
             ASSERT_EQ(firstLine.rfind(prefix, 0), 0u) << firstLine;
-            const std::string pts = firstLine.substr(prefix.size(), firstLine.size() - prefix.size() - 1);
+            const std::string pts = firstLine.substr(prefix.size());
             EXPECT_EQ(std::filesystem::read_symlink(link).string(), pts);
 
             const UniqueFd line(::open(link.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
