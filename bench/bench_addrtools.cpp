@@ -28,9 +28,9 @@ void BM_ModbusToMitsubishi(benchmark::State& state) {
 }
 BENCHMARK(BM_ModbusToMitsubishi)->Unit(benchmark::kNanosecond);
 
-class NoMessages : public QueryMessages {
+class NoMessages : public common::MessageSink {
 public:
-    void show(std::string_view) override {}
+    void show(const common::Message&) override {}
 };
 
 // The worst slot: the last of sixteen temperature controllers, asking for the catalogue's last register.

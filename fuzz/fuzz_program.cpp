@@ -50,9 +50,7 @@ plc::ListPositions positionsFrom(const progfile::ProgramBuffer& buffer) {
     };
     plc::ListPositions positions{};
     positions.model = next();
-    positions.port1 = port();
-    positions.ext1 = port();
-    positions.ext2 = port();
+    for (plc::PortPositions& each : positions.ports) each = port();
     positions.highSpeedInput = next();
     positions.highSpeedOutput1 = next();
     positions.highSpeedOutput2 = next();

@@ -23,11 +23,11 @@ using fuzz::Input;
 using fuzz::isUtf8;
 using fuzz::require;
 
-class CountingMessages : public QueryMessages {
+class CountingMessages : public common::MessageSink {
 public:
     int count = 0;
-    void show(std::string_view text) override {
-        require(isUtf8(text));
+    void show(const common::Message& message) override {
+        require(isUtf8(message.text));
         ++count;
     }
 };

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/code_page.h"
 #include "fuzz_support.h"
 #include "plc/option_lists.h"
-#include "settings/code_page.h"
 #include "settings/ini_file.h"
 #include "settings/system_settings.h"
 
@@ -25,14 +25,14 @@ using fuzz::writeFile;
 // Decoding yields UTF-8, one trip through the file settles the text, and bytes that read without a
 // substitute are written back as they were (GB18030's euro A2E3 excepted: it returns as GBK's 0x80).
 void checkCodePage(std::string_view bytes) {
-    const std::string text = settings::fromCodePage(bytes);
+    const std::string text = common::fromCodePage(bytes);
     require(isUtf8(text));
-    const std::string encoded = settings::toCodePage(text);
-    require(settings::fromCodePage(encoded) == text);
+    const std::string encoded = common::toCodePage(text);
+    require(common::fromCodePage(encoded) == text);
     if (text.find("\xEF\xBF\xBD") == std::string::npos && bytes.find("\xA2\xE3") == std::string_view::npos)
         require(encoded == bytes);
     // The same bytes taken as UTF-8 (valid or not) on their way into the file.
-    require(isUtf8(settings::fromCodePage(settings::toCodePage(bytes))));
+    require(isUtf8(common::fromCodePage(common::toCodePage(bytes))));
 }
 
 bool inList(int position, std::size_t length) {
@@ -71,9 +71,7 @@ void checkSettings(const std::string& folder) {
     const plc::ListPositions& p = read->positions;
     require(inList(p.model, plc::kModelList.size()));
     require(inList(read->comId, settings::kComPortCount));
-    checkPort(p.port1);
-    checkPort(p.ext1);
-    checkPort(p.ext2);
+    for (const plc::PortPositions& port : p.ports) checkPort(port);
     require(inList(p.highSpeedInput, plc::kHighSpeedInputList.size()));
     require(inList(p.highSpeedOutput1, plc::kHighSpeedOutput1List.size()));
     require(inList(p.highSpeedOutput2, plc::kHighSpeedOutput2List.size()));
@@ -82,7 +80,7 @@ void checkSettings(const std::string& folder) {
     // A text whose bytes hold "[" is written but never read back; everything else returns as it was read.
     bool bracket = false;
     for (const std::string* text : {&read->filePath, &read->fileInfo, &read->comPort})
-        bracket |= settings::toCodePage(*text).find('[') != std::string::npos;
+        bracket |= common::toCodePage(*text).find('[') != std::string::npos;
     const std::string savedFolder = folder + "saved/";
     std::filesystem::create_directories(savedFolder);
     require(settings::saveSettings(savedFolder, *read));

@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/code_page.h"
 #include "download/queued_modbus_lib.h"
 #include "fuzz_support.h"
 #include "plc/parameter_block.h"
 #include "session/messages.h"
 #include "session/session.h"
 #include "session/settings_store.h"
-#include "settings/code_page.h"
 #include "settings/ini_file.h"
 #include "settings/system_settings.h"
 
@@ -90,7 +90,8 @@ private:
 
 void checkPositions(const session::Session& session) {
     using session::ListId;
-    for (const ListId list : {ListId::Model, ListId::HighSpeedInput, ListId::HighSpeedOutput1, ListId::HighSpeedOutput2}) {
+    for (const ListId list :
+         {ListId::Model, ListId::HighSpeedInput, ListId::HighSpeedOutput1, ListId::HighSpeedOutput2}) {
         const int position = session.position({list});
         require(position == plc::kNoSelection ||
                 (position >= 0 && static_cast<std::size_t>(position) < session.entries({list}).size()));
@@ -144,8 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(store.saves.front() == expected);
     require(view.fileInfo == expected.fileInfo);
-    if (restored) require(!view.listing || *view.listing == session.listing());
-    else require(session.listing().empty() && !view.listing);
+    if (restored)
+        require(!view.listing || *view.listing == session.listing());
+    else
+        require(session.listing().empty() && !view.listing);
 
     // The session holds what was saved, with the model rule applied (applying it again changes nothing).
     plc::ListPositions ruled = expected.positions;
@@ -154,14 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plc::applyModelRule(ruled);
     require(session.selections().positions == ruled);
     checkPositions(session);
-    for (const std::string* text : {&session.selections().filePath, &session.selections().fileInfo,
-                                    &session.selections().comPort})
+    for (const std::string* text :
+         {&session.selections().filePath, &session.selections().fileInfo, &session.selections().comPort})
         require(isUtf8(*text));
 
     // What was saved reads back as saved; a text whose bytes hold "[" is written but never read back.
     bool bracket = false;
     for (const std::string* text : {&expected.filePath, &expected.fileInfo, &expected.comPort})
-        bracket |= settings::toCodePage(*text).find('[') != std::string::npos;
+        bracket |= common::toCodePage(*text).find('[') != std::string::npos;
     const auto again = settings::readSettings(folder);
     require(again.has_value());
     if (!bracket) require(*again == expected);

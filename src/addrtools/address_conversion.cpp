@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "addrtools/code_page.h"
-#include "addrtools/format_text.h"
 #include "addrtools/messages.h"
+#include "common/code_page.h"
+#include "common/format.h"
 
 namespace addrtools {
 
@@ -39,12 +39,12 @@ std::int64_t readNumber(std::string_view text) {
 ConversionTexts overflow() { return {std::string(kTextOverflow), {}}; }
 
 ConversionTexts word(std::int64_t reg, std::string_view explanation) {
-    return {formatText(kWordAddress, {reg}), formatText(explanation, {reg})};
+    return {common::formatText(kWordAddress, reg), common::formatText(explanation, reg)};
 }
 
 ConversionTexts bit(std::int64_t bitNumber, std::string_view explanation) {
-    return {formatText(kBitAddress, {bitNumber}),
-            formatText(explanation, {bitNumber / kBitsPerRegister, bitNumber % kBitsPerRegister})};
+    return {common::formatText(kBitAddress, bitNumber),
+            common::formatText(explanation, bitNumber / kBitsPerRegister, bitNumber % kBitsPerRegister)};
 }
 
 ConversionTexts dRegister(std::int64_t n, const AddressMapProfile& profile) {
@@ -97,9 +97,9 @@ ConversionTexts ioPoint(std::int64_t n, std::int32_t firstBit) {
 
 // Empty for a text shorter than two bytes.
 std::optional<TypedAddress> readTyped(std::string_view input, std::string& bytes) {
-    bytes = toCodePage(input);
+    bytes = common::toCodePage(input);
     if (bytes.size() < 2) return std::nullopt;
-    upperCaseCodePage(bytes);
+    common::upperCaseCodePage(bytes);
     return TypedAddress{bytes.front(), std::string_view(bytes).substr(1)};
 }
 
@@ -107,13 +107,13 @@ std::optional<TypedAddress> readTyped(std::string_view input, std::string& bytes
 std::string wordRegisterName(std::int64_t d, const AddressMapProfile& profile) {
     if (d >= profile.counterBase && d < profile.specialBase) {
         const std::int64_t e = d - profile.counterBase;
-        if (e < profile.counter32Start) return formatText(kNameCounterRegister, {e, d});
+        if (e < profile.counter32Start) return common::formatText(kNameCounterRegister, e, d);
         const std::int64_t c = profile.counter32Start + (e - profile.counter32Start) / 2;
-        return formatText(e % 2 != 0 ? kNameCounterHighRegister : kNameCounterRegister, {c, d});
+        return common::formatText(e % 2 != 0 ? kNameCounterHighRegister : kNameCounterRegister, c, d);
     }
     if (d >= profile.timerBase && d < profile.counterBase)
-        return formatText(kNameTimerRegister, {d - profile.timerBase, d});
-    return formatText(kNameRegister, {d});
+        return common::formatText(kNameTimerRegister, d - profile.timerBase, d);
+    return common::formatText(kNameRegister, d);
 }
 
 // The Mitsubishi name of bit a, testing the devices from the top of the bit space down.
@@ -131,7 +131,7 @@ std::string bitName(std::int64_t a, const AddressMapProfile& profile) {
     for (const auto& device : kFromTheTop) {
         if (a < device.firstBit) continue;
         const auto index = static_cast<std::int32_t>(a - device.firstBit);
-        return formatText(device.pattern, {device.octal ? octalWriting(index) : index});
+        return common::formatText(device.pattern, device.octal ? octalWriting(index) : index);
     }
     return {};
 }
@@ -173,13 +173,13 @@ ConversionTexts modbusToMitsubishi(std::string_view input, const AddressMapProfi
     if (a >= static_cast<std::int64_t>(profile.wordOffset) + profile.wordSpaceSize) return overflow();
     if (a >= profile.wordOffset) {
         const std::int64_t d = a - profile.wordOffset;
-        return {wordRegisterName(d, profile), formatText(kExplainWord, {d})};
+        return {wordRegisterName(d, profile), common::formatText(kExplainWord, d)};
     }
-    return {bitName(a, profile), formatText(kExplainBit, {a / kBitsPerRegister, a % kBitsPerRegister})};
+    return {bitName(a, profile), common::formatText(kExplainBit, a / kBitsPerRegister, a % kBitsPerRegister)};
 }
 
 std::string converterTitle(const AddressMapProfile& profile) {
-    return formatText(kConverterTitle, {profile.wordSpaceSize});
+    return common::formatText(kConverterTitle, profile.wordSpaceSize);
 }
 
 }  // namespace addrtools

@@ -11,18 +11,6 @@
 
 namespace addrtools {
 
-// The main window's controls of the converter.
-struct ConverterControlIds {
-    int title;
-    int mitsubishiInput;
-    int modbusOutput;
-    int mitsubishiExplanation;
-    int modbusInput;
-    int mitsubishiOutput;
-    int modbusExplanation;
-};
-inline constexpr ConverterControlIds kConverterControlIds{1021, 1015, 1020, 1018, 1017, 1016, 1019};
-
 class AddressConverter {
 public:
     struct Direction {

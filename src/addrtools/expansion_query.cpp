@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "addrtools/code_page.h"
-#include "addrtools/format_text.h"
+#include "addrtools/messages.h"
+#include "common/code_page.h"
+#include "common/format.h"
 
 namespace addrtools {
 
@@ -29,25 +30,28 @@ std::string plcAddressOf(const CatalogueEntry& entry, ModuleKind kind, const Are
     const std::int32_t number = baseOf(entry.area, bases) + offset;
     const bool analogue = entry.area == AreaCode::AnalogueInputs || entry.area == AreaCode::AnalogueOutputs;
     if (kind == ModuleKind::AdModule && analogue)
-        return std::string(entry.device) + formatText(kAnalogueAddress, {number + kSpecialRegisterDistance, number});
-    return std::string(entry.device) + formatText("%d", {number});
+        return std::string(entry.device) +
+               common::formatText(kAnalogueAddress, number + kSpecialRegisterDistance, number);
+    return std::string(entry.device) + common::formatText("%d", number);
 }
 
 }  // namespace
 
-ExpansionQuery::ExpansionQuery(QueryMessages& messages) : m_messages(messages) {
+ExpansionQuery::ExpansionQuery(common::MessageSink& messages) : m_messages(messages) {
     for (QuerySlot& slot : m_slots) slot.description = kTextNoData;
     m_slots.front().stationListEnabled = true;
     OnPlcModelChanged(0);
 }
 
-void ExpansionQuery::OnWindowShown() { m_messages.show(kMsgConfigureFirst); }
+void ExpansionQuery::say(std::string_view text) { m_messages.show({kQueryWindowCaption, text}); }
+
+void ExpansionQuery::OnWindowShown() { say(kMsgConfigureFirst); }
 
 bool ExpansionQuery::OnPlcModelChanged(int model) {
     if (model < 0 || model >= static_cast<int>(kQueryPlcModels.size())) return false;
     m_model = model;
     const QueryPlcModel& row = kQueryPlcModels[static_cast<std::size_t>(model)];
-    m_expansionStart = formatText(kExpansionStart, {row.firstInput, row.firstOutput});
+    m_expansionStart = common::formatText(kExpansionStart, row.firstInput, row.firstOutput);
     recomputeUsedSlots();
     return true;
 }
@@ -91,14 +95,14 @@ AreaBases ExpansionQuery::basesOf(int slot) const {
 
 void ExpansionQuery::RecomputeSlot(int slot) {
     QuerySlot& target = at(slot);
-    std::string name = toCodePage(target.moduleAddress);
+    std::string name = common::toCodePage(target.moduleAddress);
     if (name.size() < 2) {
         target.description = name.empty() ? kTextNoData : kTextTypeMore;
         target.plcAddress.clear();
         return;
     }
     const AreaBases bases = basesOf(slot);
-    upperCaseCodePage(name);
+    common::upperCaseCodePage(name);
     const ModuleKindRow& kind = moduleKindRow(kindOf(slot));
     // A free slot keeps what it showed; its text is cleared when the slots are rearranged.
     const Catalogue* catalogue = catalogueOf(kind.catalogue);
@@ -137,7 +141,7 @@ void ExpansionQuery::dropDuplicates() {
         bool& seen = taken[static_cast<std::size_t>(slot.station)];
         if (seen) {
             slot.station = kStationUnusedPosition;
-            m_messages.show(kMsgStationInUse);
+            say(kMsgStationInUse);
         }
         seen = true;
     }

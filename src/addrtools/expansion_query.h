@@ -1,8 +1,7 @@
 // The expansion module address query window without its widgets: 16 slots, one module each, and the
-// rules that tie them together. A window binds each control to a field of QuerySlot (ids in
-// kSlotControlIds), forwards the user's own events to the On... functions and then shows the fields
-// again. The model runs every recompute that a text set by the program would trigger, so the window
-// must not forward its own programmatic changes back.
+// rules that tie them together. A window binds each control to a field of QuerySlot, forwards the user's own events to
+// the On... functions and then shows the fields again. The model runs every recompute that a text set by the program
+// would trigger, so the window must not forward its own programmatic changes back.
 #pragma once
 
 #include <array>
@@ -11,44 +10,11 @@
 #include <string_view>
 
 #include "addrtools/module_kinds.h"
+#include "common/message.h"
 
 namespace addrtools {
 
 inline constexpr int kSlotCount = 16;
-
-// The window's controls.
-inline constexpr int kPlcModelListId = 1014;
-inline constexpr int kExpansionStartId = 1088;
-
-struct SlotControlIds {
-    int stationList;
-    int moduleAddress;
-    int plcAddress;
-    int description;
-    int channelBox;
-};
-
-// clang-format off
-inline constexpr std::array<SlotControlIds, kSlotCount> kSlotControlIds = {{
-//   station list  module address  PLC address  description  channel box      slot
-    {1015,         1030,           1031,        1032,        1079},        //  #1
-    {1016,         1033,           1035,        1034,        1080},        //  #2
-    {1017,         1036,           1038,        1037,        1081},        //  #3
-    {1018,         1039,           1041,        1040,        1082},        //  #4
-    {1019,         1042,           1044,        1043,        1083},        //  #5
-    {1020,         1045,           1047,        1046,        1084},        //  #6
-    {1021,         1048,           1050,        1049,        1085},        //  #7
-    {1022,         1051,           1053,        1052,        1086},        //  #8
-    {1023,         1054,           1056,        1055,        1087},        //  #9
-    {1024,         1057,           1059,        1058,        1089},        // #10
-    {1025,         1060,           1062,        1061,        1090},        // #11
-    {1026,         1063,           1065,        1064,        1091},        // #12
-    {1027,         1066,           1068,        1067,        1092},        // #13
-    {1028,         1069,           1071,        1070,        1093},        // #14
-    {1029,         1072,           1074,        1073,        1094},        // #15
-    {1075,         1076,           1078,        1077,        1095},        // #16
-}};
-// clang-format on
 
 // What the controls of one slot show. Texts are UTF-8.
 struct QuerySlot {
@@ -67,20 +33,14 @@ constexpr std::string_view channelBoxText(const QuerySlot& slot) {
     return slot.eightChannels ? kChannelBox8 : kChannelBox4;
 }
 
-// Where the query window shows its OK-only message boxes.
-class QueryMessages {
-public:
-    virtual ~QueryMessages() = default;
-    virtual void show(std::string_view text) = 0;
-};
-
 // Slots are numbered from 0 here (slot #1 is 0). An event for a control the window shows disabled or
 // hidden, or with a value its control cannot have, changes nothing and returns false.
 class ExpansionQuery {
 public:
     // The window as it opens: model "VQT300-A", every slot "未使用" with "暂无数据", only slot #1's
-    // station list enabled. The opening message is left to OnWindowShown.
-    explicit ExpansionQuery(QueryMessages& messages);
+    // station list enabled. The opening message is left to OnWindowShown. Messages are OK-only boxes
+    // captioned with the query window's caption.
+    explicit ExpansionQuery(common::MessageSink& messages);
 
     // Shows the message that asks for the PLC model first and the stations next.
     void OnWindowShown();
@@ -119,8 +79,9 @@ private:
     void packUsedFirst();
     void applyEnableRules();
     void recomputeUsedSlots();
+    void say(std::string_view text);
 
-    QueryMessages& m_messages;
+    common::MessageSink& m_messages;
     int m_model = 0;
     std::string m_expansionStart;
     std::array<QuerySlot, kSlotCount> m_slots;

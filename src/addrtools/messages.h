@@ -1,16 +1,39 @@
-// Every fixed text the address tools show. A "%d" stands for a decimal number, filled in by formatText.
+// Every fixed text the address tools show. A "%d" stands for a decimal number, filled in by
+// common::formatText.
 // The register descriptions are data of the catalogues and live in their rows.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace addrtools {
 
 // ---- The protocol address converter on the main window ----
 
-// The title before the first model is loaded; afterwards converterTitle() forms it from the word space.
-inline constexpr std::string_view kConverterTitleInitial = "<-- 通讯协议地址互换(D-4096模式 -->";
+// The title names the word space's size: converterTitle() fills it in once a model is loaded.
 inline constexpr std::string_view kConverterTitle = "<-- 通讯协议地址互换(D-%d模式 -->";
+
+// Before the first model is loaded the title names the second model's 4096 words; the window's control
+// table shows it too, so it is formed here at compile time from the one pattern.
+namespace detail {
+inline constexpr std::string_view kInitialWords = "4096";
+struct InitialTitle {
+    std::array<char, kConverterTitle.size() - 2 + kInitialWords.size()> text{};
+    constexpr std::string_view view() const { return {text.data(), text.size()}; }
+};
+consteval InitialTitle initialTitle() {
+    InitialTitle title;
+    const std::size_t mark = kConverterTitle.find("%d");
+    std::size_t next = 0;
+    for (const std::string_view part :
+         {kConverterTitle.substr(0, mark), kInitialWords, kConverterTitle.substr(mark + 2)})
+        for (const char c : part) title.text[next++] = c;
+    return title;
+}
+inline constexpr InitialTitle kInitialTitle = initialTitle();
+}  // namespace detail
+inline constexpr std::string_view kConverterTitleInitial = detail::kInitialTitle.view();
 inline constexpr std::string_view kCaptionMitsubishiIn = "三菱输入     -->  MODBUS输出";
 inline constexpr std::string_view kCaptionModbusIn = "MODBUS输入   -->  三菱输出";
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "addrtools/messages.h"
+
 namespace app {
 
 enum class ControlKind : std::uint8_t {
@@ -133,12 +135,12 @@ inline constexpr std::array kControls = {
     ControlRow{ctl::kHighSpeedOutput1,    K::DropList,   "",                                                    214, 179, 103, 101},
     ControlRow{kPlainText,                K::Label,      "高速输出2:",                                          172, 201,  42,   8},
     ControlRow{ctl::kHighSpeedOutput2,    K::DropList,   "",                                                    214, 199, 103, 101},
-    ControlRow{ctl::kConverterTitle,      K::Label,      "<-- 通讯协议地址互换(D-4096模式 -->",                   175, 221, 142,   8},
-    ControlRow{kPlainText,                K::Label,      "三菱输入     -->  MODBUS输出",                          175, 234, 142,   8},
+    ControlRow{ctl::kConverterTitle,      K::Label,      addrtools::kConverterTitleInitial,                     175, 221, 142,   8},
+    ControlRow{kPlainText,                K::Label,      addrtools::kCaptionMitsubishiIn,                       175, 234, 142,   8},
     ControlRow{ctl::kMitsubishiInput,     K::Edit,       "",                                                    175, 245,  64,  13},
     ControlRow{ctl::kModbusFromMitsubishi, K::Edit,      "",                                                    247, 245,  64,  13},
     ControlRow{ctl::kMitsubishiExplanation, K::Label,    "",                                                    175, 261, 142,   8},
-    ControlRow{kPlainText,                K::Label,      "MODBUS输入   -->  三菱输出",                            175, 273, 142,   8},
+    ControlRow{kPlainText,                K::Label,      addrtools::kCaptionModbusIn,                           175, 273, 142,   8},
     ControlRow{ctl::kModbusInput,         K::Edit,       "",                                                    175, 284,  64,  13},
     ControlRow{ctl::kMitsubishiFromModbus, K::Edit,      "",                                                    247, 284,  64,  13},
     ControlRow{ctl::kModbusExplanation,   K::Label,      "",                                                    175, 300, 142,   8},
@@ -155,7 +157,9 @@ constexpr bool isList(ControlKind kind) { return kind == K::DropList || kind == 
 constexpr int shownHeight(const ControlRow& row) { return isList(row.kind) ? kClosedListHeight : row.h; }
 
 // The controls Tab stops at; labels, frames and the progress bar it passes by.
-constexpr bool takesFocus(ControlKind kind) { return kind != K::Label && kind != K::GroupBox && kind != K::ProgressBar; }
+constexpr bool takesFocus(ControlKind kind) {
+    return kind != K::Label && kind != K::GroupBox && kind != K::ProgressBar;
+}
 
 // Checks every control table meets; each table states them once in static_asserts beside itself.
 namespace detail {

@@ -11,13 +11,6 @@ namespace app {
 
 namespace {
 
-constexpr const addrtools::ConverterControlIds& kIds = addrtools::kConverterControlIds;
-// The converter names the controls it fills; the window's table must have them where it says.
-static_assert(kIds.title == ctl::kConverterTitle && kIds.mitsubishiInput == ctl::kMitsubishiInput &&
-              kIds.modbusOutput == ctl::kModbusFromMitsubishi &&
-              kIds.mitsubishiExplanation == ctl::kMitsubishiExplanation && kIds.modbusInput == ctl::kModbusInput &&
-              kIds.mitsubishiOutput == ctl::kMitsubishiFromModbus && kIds.modbusExplanation == ctl::kModbusExplanation);
-
 void showText(QLineEdit* edit, const std::string& text) { edit->setText(qt(text)); }
 void showText(QLabel* label, const std::string& text) { label->setText(qt(text)); }
 
@@ -25,13 +18,13 @@ void showText(QLabel* label, const std::string& text) { label->setText(qt(text))
 
 ConverterControls::ConverterControls(const QHash<int, QWidget*>& controls, QObject* parent)
     : QObject(parent),
-      m_title(controlOf<QLabel>(controls, kIds.title)),
-      m_mitsubishiInput(controlOf<QLineEdit>(controls, kIds.mitsubishiInput)),
-      m_modbusOutput(controlOf<QLineEdit>(controls, kIds.modbusOutput)),
-      m_mitsubishiExplanation(controlOf<QLabel>(controls, kIds.mitsubishiExplanation)),
-      m_modbusInput(controlOf<QLineEdit>(controls, kIds.modbusInput)),
-      m_mitsubishiOutput(controlOf<QLineEdit>(controls, kIds.mitsubishiOutput)),
-      m_modbusExplanation(controlOf<QLabel>(controls, kIds.modbusExplanation)) {
+      m_title(controlOf<QLabel>(controls, ctl::kConverterTitle)),
+      m_mitsubishiInput(controlOf<QLineEdit>(controls, ctl::kMitsubishiInput)),
+      m_modbusOutput(controlOf<QLineEdit>(controls, ctl::kModbusFromMitsubishi)),
+      m_mitsubishiExplanation(controlOf<QLabel>(controls, ctl::kMitsubishiExplanation)),
+      m_modbusInput(controlOf<QLineEdit>(controls, ctl::kModbusInput)),
+      m_mitsubishiOutput(controlOf<QLineEdit>(controls, ctl::kMitsubishiFromModbus)),
+      m_modbusExplanation(controlOf<QLabel>(controls, ctl::kModbusExplanation)) {
     connect(m_mitsubishiInput, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_converter.ConvertMitsubishiToModbus(utf8(text));
         showFields();

@@ -40,10 +40,10 @@ void CGetExpAddr::buildControls() {
     const DialogUnits units = DialogUnits::of(font());
     resize(units.x(query::kDialogWidth), units.y(query::kDialogHeight));
     m_controls = buildFromTable(query::kControls, *this, units);
-    m_modelList = controlOf<QComboBox>(m_controls, addrtools::kPlcModelListId);
-    m_expansionStart = controlOf<QLabel>(m_controls, addrtools::kExpansionStartId);
+    m_modelList = controlOf<QComboBox>(m_controls, query::kPlcModelListId);
+    m_expansionStart = controlOf<QLabel>(m_controls, query::kExpansionStartId);
     for (int slot = 0; slot < addrtools::kSlotCount; ++slot) {
-        const addrtools::SlotControlIds& ids = addrtools::kSlotControlIds[static_cast<std::size_t>(slot)];
+        const query::SlotControlIds& ids = query::kSlotControlIds[static_cast<std::size_t>(slot)];
         m_slots[static_cast<std::size_t>(slot)] = {
             controlOf<QComboBox>(m_controls, ids.stationList), controlOf<QLineEdit>(m_controls, ids.moduleAddress),
             controlOf<QLineEdit>(m_controls, ids.plcAddress), controlOf<QLabel>(m_controls, ids.description),
@@ -111,6 +111,8 @@ void CGetExpAddr::showSlot(int slot) {
     controls.channelBox->setVisible(shown.channelBoxVisible);
 }
 
-void CGetExpAddr::show(std::string_view text) { m_dialogs.showMessage(windowTitle(), qt(text), this); }
+void CGetExpAddr::show(const common::Message& message) {
+    m_dialogs.showMessage(qt(message.caption), qt(message.text), this);
+}
 
 }  // namespace app

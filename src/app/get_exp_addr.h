@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "addrtools/expansion_query.h"
+#include "common/message.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,7 +21,7 @@ namespace app {
 
 class ModalDialogs;
 
-class CGetExpAddr : public QDialog, private addrtools::QueryMessages {
+class CGetExpAddr : public QDialog, private common::MessageSink {
     Q_OBJECT
 public:
     // Builds the controls and shows the window's state as it opens; the opening message waits for
@@ -51,7 +52,8 @@ private:
     // so each control's signals are held meanwhile.
     void showQuery();
     void showSlot(int slot);
-    void show(std::string_view text) override;
+    // The query's boxes, over this window.
+    void show(const common::Message& message) override;
 
     ModalDialogs& m_dialogs;
     addrtools::ExpansionQuery m_query;

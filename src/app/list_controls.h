@@ -1,5 +1,6 @@
-// Which of the session's lists each drop-down list shows. The port list is not here: its entries are
-// the system's serial ports, not an option list.
+// Which of the session's lists each drop-down list shows: the window's part of the list catalogue
+// (settings/list_catalogue.h), the control that shows each list, placed by the control table. The port
+// list is not here: its entries are the system's serial ports, not an option list.
 #pragma once
 
 #include <array>
@@ -19,18 +20,18 @@ using session::ListId;
 // clang-format off
 inline constexpr std::array kListControls = {
     ListControl{ctl::kModelList,         {ListId::Model}},
-    ListControl{ctl::kPort1Mode,         {ListId::Mode, 0}},
-    ListControl{ctl::kPort1Baud,         {ListId::Baud, 0}},
-    ListControl{ctl::kPort1Protocol,     {ListId::Protocol, 0}},
-    ListControl{ctl::kPort1Station,      {ListId::Station, 0}},
-    ListControl{ctl::kExt1Mode,          {ListId::Mode, 1}},
-    ListControl{ctl::kExt1Baud,          {ListId::Baud, 1}},
-    ListControl{ctl::kExt1Protocol,      {ListId::Protocol, 1}},
-    ListControl{ctl::kExt1Station,       {ListId::Station, 1}},
-    ListControl{ctl::kExt2Mode,          {ListId::Mode, 2}},
-    ListControl{ctl::kExt2Baud,          {ListId::Baud, 2}},
-    ListControl{ctl::kExt2Protocol,      {ListId::Protocol, 2}},
-    ListControl{ctl::kExt2Station,       {ListId::Station, 2}},
+    ListControl{ctl::kPort1Mode,         {ListId::Mode, plc::kPort1}},
+    ListControl{ctl::kPort1Baud,         {ListId::Baud, plc::kPort1}},
+    ListControl{ctl::kPort1Protocol,     {ListId::Protocol, plc::kPort1}},
+    ListControl{ctl::kPort1Station,      {ListId::Station, plc::kPort1}},
+    ListControl{ctl::kExt1Mode,          {ListId::Mode, plc::kExt1}},
+    ListControl{ctl::kExt1Baud,          {ListId::Baud, plc::kExt1}},
+    ListControl{ctl::kExt1Protocol,      {ListId::Protocol, plc::kExt1}},
+    ListControl{ctl::kExt1Station,       {ListId::Station, plc::kExt1}},
+    ListControl{ctl::kExt2Mode,          {ListId::Mode, plc::kExt2}},
+    ListControl{ctl::kExt2Baud,          {ListId::Baud, plc::kExt2}},
+    ListControl{ctl::kExt2Protocol,      {ListId::Protocol, plc::kExt2}},
+    ListControl{ctl::kExt2Station,       {ListId::Station, plc::kExt2}},
     ListControl{ctl::kHighSpeedInput,    {ListId::HighSpeedInput}},
     ListControl{ctl::kHighSpeedOutput1,  {ListId::HighSpeedOutput1}},
     ListControl{ctl::kHighSpeedOutput2,  {ListId::HighSpeedOutput2}},
@@ -54,7 +55,21 @@ consteval bool everyDropListIsBound() {
         if (!isDropList(control.id)) return false;
     return true;
 }
+// Every list of the catalogue but the port list, each port's list once per port.
+consteval bool everyListIsShown() {
+    for (const settings::ListRow& row : settings::kLists) {
+        if (row.id == ListId::ComPort) continue;
+        for (int port = 0; port < (row.perPort() ? int{plc::kPortCount} : 1); ++port) {
+            int shown = 0;
+            for (const ListControl& control : kListControls)
+                shown += control.list == session::ListRef{row.id, port} ? 1 : 0;
+            if (shown != 1) return false;
+        }
+    }
+    return true;
+}
 }  // namespace detail
 static_assert(detail::everyDropListIsBound(), "each drop-down list shows exactly one of the session's lists");
+static_assert(detail::everyListIsShown(), "each list of the catalogue has its drop-down list");
 
 }  // namespace app

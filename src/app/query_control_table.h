@@ -1,6 +1,6 @@
 // The expansion module address query window's controls, as its dialog template holds them: the PLC
 // model row on top, then 16 slot groups of one shape, four to a row. The groups are written once as
-// a slot's rows and placed by slot; their ids come from the query's own table of slot controls.
+// a slot's rows and placed by slot; their ids come from the table of slot controls below.
 #pragma once
 
 #include <array>
@@ -29,6 +29,40 @@ inline constexpr int kFirstGroupX = 7;
 inline constexpr int kFirstGroupY = 20;
 inline constexpr int kGroupStepX = 90;
 inline constexpr int kGroupStepY = kSlotGroupHeight;
+
+// The controls bound to the query: the model row, and one group of five per slot.
+inline constexpr int kPlcModelListId = 1014;
+inline constexpr int kExpansionStartId = 1088;
+
+struct SlotControlIds {
+    int stationList;
+    int moduleAddress;
+    int plcAddress;
+    int description;
+    int channelBox;
+};
+
+// clang-format off
+inline constexpr std::array<SlotControlIds, addrtools::kSlotCount> kSlotControlIds = {{
+//   station list  module address  PLC address  description  channel box      slot
+    {1015,         1030,           1031,        1032,        1079},        //  #1
+    {1016,         1033,           1035,        1034,        1080},        //  #2
+    {1017,         1036,           1038,        1037,        1081},        //  #3
+    {1018,         1039,           1041,        1040,        1082},        //  #4
+    {1019,         1042,           1044,        1043,        1083},        //  #5
+    {1020,         1045,           1047,        1046,        1084},        //  #6
+    {1021,         1048,           1050,        1049,        1085},        //  #7
+    {1022,         1051,           1053,        1052,        1086},        //  #8
+    {1023,         1054,           1056,        1055,        1087},        //  #9
+    {1024,         1057,           1059,        1058,        1089},        // #10
+    {1025,         1060,           1062,        1061,        1090},        // #11
+    {1026,         1063,           1065,        1064,        1091},        // #12
+    {1027,         1066,           1068,        1067,        1092},        // #13
+    {1028,         1069,           1071,        1070,        1093},        // #14
+    {1029,         1072,           1074,        1073,        1094},        // #15
+    {1075,         1076,           1078,        1077,        1095},        // #16
+}};
+// clang-format on
 
 // What the description shows until the window replaces it as it opens.
 inline constexpr std::string_view kDescriptionInitial = "功能说明: 未输入 ";
@@ -91,13 +125,13 @@ inline constexpr std::array kSlotRows = {
 inline constexpr std::array kHeadRows = {
 //             id                          kind         text                        x   y    w    h
     ControlRow{kPlainText,                 K::Label,    addrtools::kCaptionPlcModel,  7,  7,  32,   8},
-    ControlRow{addrtools::kPlcModelListId, K::DropList, "",                          39,  5,  70,  45},
-    ControlRow{addrtools::kExpansionStartId, K::Label,  "",                         115,  7, 249,   8},
+    ControlRow{kPlcModelListId, K::DropList, "",                          39,  5,  70,  45},
+    ControlRow{kExpansionStartId, K::Label,  "",                         115,  7, 249,   8},
 };
 // clang-format on
 
 constexpr int slotControlId(int slot, SlotRole role) {
-    const addrtools::SlotControlIds& ids = addrtools::kSlotControlIds[static_cast<std::size_t>(slot)];
+    const SlotControlIds& ids = kSlotControlIds[static_cast<std::size_t>(slot)];
     switch (role) {
         case R::StationList: return ids.stationList;
         case R::ModuleAddress: return ids.moduleAddress;

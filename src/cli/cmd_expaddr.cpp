@@ -10,6 +10,7 @@
 
 #include "addrtools/expansion_query.h"
 #include "cli/command.h"
+#include "cli/stderr_messages.h"
 
 namespace cli {
 
@@ -56,21 +57,12 @@ constexpr std::array kOptions{
 };
 constexpr auto kOptionInfos = infosOf(kOptions);
 
-const Command kExpAddr{"expaddr", "[options] STATION[:4|:8][=NAME]...",
-                       "which PLC address a register of an expansion module occupies, slot by slot", runExpAddr,
-                       kOptionInfos, ValueKind::Text};
-
-// The query window's message boxes, as lines.
-class StreamQueryMessages : public addrtools::QueryMessages {
-public:
-    explicit StreamQueryMessages(std::FILE* stream) : m_stream(stream) {}
-    void show(std::string_view text) override {
-        std::fprintf(m_stream, "%.*s\n", static_cast<int>(text.size()), text.data());
-    }
-
-private:
-    std::FILE* m_stream;
-};
+const Command kExpAddr{"expaddr",
+                       "[options] STATION[:4|:8][=NAME]...",
+                       "which PLC address a register of an expansion module occupies, slot by slot",
+                       runExpAddr,
+                       kOptionInfos,
+                       ValueKind::Text};
 
 struct SlotChoice {
     int stationPosition;
@@ -147,7 +139,7 @@ int runExpAddr(std::span<const std::string_view> args, const CommandIo& io) {
     if (choices.empty() || choices.size() > static_cast<std::size_t>(addrtools::kSlotCount))
         return usageError(kExpAddr, io, "give 1 to 16 SLOTs");
 
-    StreamQueryMessages messages(io.err);
+    StreamMessages messages(io.err);  // the query window's message boxes, as lines
     addrtools::ExpansionQuery query(messages);
     query.OnPlcModelChanged(options.model);
     for (const SlotChoice& choice : choices) place(query, choice);

@@ -7,8 +7,6 @@ namespace download::text {
 
 inline constexpr std::string_view kBusy = "正在烧写中,请稍等!";
 inline constexpr std::string_view kNoFile = "请先打开文件!";
-inline constexpr std::string_view kOpenFailed = "文件打开错误,请确认文件!";
-inline constexpr std::string_view kFileSize = "PLC文件大小为:%d";
 inline constexpr std::string_view kPortFailed = "串口无法打开,请确认串口设备及串口号!";
 inline constexpr std::string_view kPowerCycle = "下载步骤: 1.断开PLC的电源. 2.点击本框中的[确定]. 3.接上PLC电源.";
 inline constexpr std::string_view kConnecting = "请给PLC加电,连接PLC中...";

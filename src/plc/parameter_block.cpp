@@ -19,13 +19,7 @@ std::uint16_t packedPort(const PortPositions& port) {
 
 ListPositions defaultPositions() {
     constexpr PortPositions port{.mode = 0, .protocol = 1, .baud = 9, .station = 10};
-    return {.model = 1,
-            .port1 = port,
-            .ext1 = port,
-            .ext2 = port,
-            .highSpeedInput = 0,
-            .highSpeedOutput1 = 0,
-            .highSpeedOutput2 = 0};
+    return {.model = 1, .ports = {port, port, port}, .highSpeedInput = 0, .highSpeedOutput1 = 0, .highSpeedOutput2 = 0};
 }
 
 PlcParameterBlock fillParameterBlock(const ListPositions& positions) {
@@ -33,16 +27,17 @@ PlcParameterBlock fillParameterBlock(const ListPositions& positions) {
     block.modelCode = positions.model == 0 ? kModelCodeMz5 : kModelCodeOther;
     block.headerMark1 = kHeaderMark1;
     block.headerMark2 = kHeaderMark2;
-    block.port1Protocol = word(positions.port1.protocol);
-    block.port1Baud = word(positions.port1.baud);
-    block.port1Station = word(positions.port1.station);
-    block.port1Mode = word(positions.port1.mode);
+    const PortPositions& port1 = positions.ports[kPort1];
+    block.port1Protocol = word(port1.protocol);
+    block.port1Baud = word(port1.baud);
+    block.port1Station = word(port1.station);
+    block.port1Mode = word(port1.mode);
     block.highSpeedOutputs =
         static_cast<std::uint16_t>((static_cast<unsigned>(positions.highSpeedOutput1) & 0xFu) |
                                    ((static_cast<unsigned>(positions.highSpeedOutput2) << 4) & 0xF0u));
     block.highSpeedInput = word(positions.highSpeedInput);
-    block.ext1Port = packedPort(positions.ext1);
-    block.ext2Port = packedPort(positions.ext2);
+    block.ext1Port = packedPort(positions.ports[kExt1]);
+    block.ext2Port = packedPort(positions.ports[kExt2]);
     return block;
 }
 

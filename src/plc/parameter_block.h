@@ -2,6 +2,7 @@
 // positions (see option_lists.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace plc {
@@ -26,6 +27,10 @@ struct PlcParameterBlock {
     bool operator==(const PlcParameterBlock&) const = default;
 };
 
+// The PLC's serial ports. A port's number indexes ListPositions::ports, the port lists of the window and
+// the settings keys uart, uart2, uart3.
+enum PortNumber : std::uint8_t { kPort1, kExt1, kExt2, kPortCount };
+
 // Zero-based positions in the option lists, or kNoSelection.
 struct PortPositions {
     int mode;
@@ -38,9 +43,7 @@ struct PortPositions {
 
 struct ListPositions {
     int model;
-    PortPositions port1;
-    PortPositions ext1;
-    PortPositions ext2;
+    std::array<PortPositions, kPortCount> ports;  // by PortNumber
     int highSpeedInput;
     int highSpeedOutput1;
     int highSpeedOutput2;

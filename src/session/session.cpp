@@ -1,36 +1,16 @@
 #include "session/session.h"
 
-#include <array>
 #include <filesystem>
 
 #include "codegen/messages.h"
 #include "codegen/translate.h"
 #include "common/format.h"
 #include "download/messages.h"
-#include "plc/option_lists.h"
 #include "progfile/messages.h"
 #include "progfile/program_check.h"
 #include "session/messages.h"
 
 namespace session {
-
-namespace {
-
-constexpr std::array<std::string_view, plc::kStationCount> kStationList = [] {
-    std::array<std::string_view, plc::kStationCount> list{};
-    for (int n = 0; n < plc::kStationCount; ++n) list[static_cast<std::size_t>(n)] = plc::stationText(n);
-    return list;
-}();
-
-plc::PortPositions& portOf(plc::ListPositions& positions, int port) {
-    return port == 0 ? positions.port1 : port == 1 ? positions.ext1 : positions.ext2;
-}
-
-const plc::PortPositions& portOf(const plc::ListPositions& positions, int port) {
-    return port == 0 ? positions.port1 : port == 1 ? positions.ext1 : positions.ext2;
-}
-
-}  // namespace
 
 Session::Session(download::ModbusLib& modbus, SessionView& view, common::MessageSink& messages, SettingsStore& store)
     : m_view(view), m_messages(messages), m_store(store), m_link(modbus, view) {}
@@ -94,71 +74,22 @@ void Session::overrideModel(int position) {
     applyModelHandling();
 }
 
-namespace {
-
-// Where a list's position is kept; one lookup for reading and for choosing.
-template <typename Selections>
-auto& positionIn(Selections& selections, ListRef list) {
-    auto& positions = selections.positions;
-    switch (list.list) {
-        case ListId::Model: return positions.model;
-        case ListId::ComPort: return selections.comId;
-        case ListId::Mode: return portOf(positions, list.port).mode;
-        case ListId::Protocol: return portOf(positions, list.port).protocol;
-        case ListId::Baud: return portOf(positions, list.port).baud;
-        case ListId::Station: return portOf(positions, list.port).station;
-        case ListId::HighSpeedInput: return positions.highSpeedInput;
-        case ListId::HighSpeedOutput1: return positions.highSpeedOutput1;
-        case ListId::HighSpeedOutput2: return positions.highSpeedOutput2;
-    }
-    return positions.model;
-}
-
-}  // namespace
-
-int Session::position(ListRef list) const { return positionIn(m_selections, list); }
+int Session::position(ListRef list) const { return settings::positionIn(m_selections, list); }
 
 std::span<const std::string_view> Session::entries(ListRef list) const {
-    switch (list.list) {
-        case ListId::Model: return plc::kModelList;
-        case ListId::ComPort: return {};
-        case ListId::Mode: return plc::kModeList;
-        case ListId::Protocol: return plc::protocolList(portOf(m_selections.positions, list.port).mode);
-        case ListId::Baud: return plc::kBaudList;
-        case ListId::Station: return kStationList;
-        case ListId::HighSpeedInput: return plc::kHighSpeedInputList;
-        case ListId::HighSpeedOutput1: return plc::kHighSpeedOutput1List;
-        case ListId::HighSpeedOutput2: return plc::kHighSpeedOutput2List;
-    }
-    return {};
+    return settings::listEntries(m_selections, list);
 }
 
 bool Session::enabled(ListRef list) const {
-    const plc::ListPositions& positions = m_selections.positions;
-    switch (list.list) {
-        // The model is chosen through the settings file; only when it named none the list has, the user
-        // chooses in the window, or no write could ever start.
-        case ListId::Model: return !m_startedUp || m_modelChoosable;
-        // A station number means something only to a Modbus slave.
-        case ListId::Station: {
-            const plc::PortPositions& port = portOf(positions, list.port);
-            return port.mode == 0 && port.protocol == 0;
-        }
-        // The first model has no high-speed outputs.
-        case ListId::HighSpeedOutput1:
-        case ListId::HighSpeedOutput2: return positions.model != 0;
-        default: return true;
-    }
+    return settings::listEnabled(m_selections, list, !m_startedUp || m_modelChoosable);
 }
 
 void Session::select(ListRef list, int position) {
     m_savesHeld = false;
-    positionIn(m_selections, list) = position;
-    switch (list.list) {
-        case ListId::Model: applyModelHandling(); return;
-        // Either mode refills the protocol list with its own protocols and selects the first.
-        case ListId::Mode: portOf(m_selections.positions, list.port).protocol = 0; break;
-        default: break;
+    settings::selectPosition(m_selections, list, position);
+    if (list.list == ListId::Model) {
+        applyModelHandling();
+        return;
     }
     save();
 }

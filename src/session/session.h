@@ -18,30 +18,15 @@
 #include "progfile/program_buffer.h"
 #include "session/session_view.h"
 #include "session/settings_store.h"
+#include "settings/list_catalogue.h"
 #include "settings/system_settings.h"
 
 namespace session {
 
-// The window's lists whose positions the settings keep. Port lists take a port: 0 port 1, 1 extension
-// port 1, 2 extension port 2.
-enum class ListId : std::uint8_t {
-    Model,
-    ComPort,
-    Mode,
-    Protocol,
-    Baud,
-    Station,
-    HighSpeedInput,
-    HighSpeedOutput1,
-    HighSpeedOutput2,
-};
-
-struct ListRef {
-    ListId list;
-    int port = 0;
-};
-
-inline constexpr int kPortCount = 3;
+// The window's lists are the settings' list catalogue (settings/list_catalogue.h).
+using settings::ListId;
+using settings::ListRef;
+inline constexpr int kPortCount = plc::kPortCount;
 
 enum class WriteResult : std::uint8_t {
     Started,      // the link is open and the download runs

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "settings/code_page.h"
+#include "common/code_page.h"
 
 namespace settings {
 
@@ -156,7 +156,7 @@ std::optional<std::string_view> CIniFile::findValue(std::string_view section, st
 bool CIniFile::GetString(std::string_view section, std::string_view key, std::string& value) {
     const auto bytes = findValue(section, key);
     if (!bytes) return false;
-    value = fromCodePage(*bytes);
+    value = common::fromCodePage(*bytes);
     return true;
 }
 
@@ -169,7 +169,7 @@ bool CIniFile::GetInt(std::string_view section, std::string_view key, int& value
 
 bool CIniFile::writeLine(std::string_view text) {
     if (m_mode != Mode::Write) return false;
-    std::string line = toCodePage(text);
+    std::string line = common::toCodePage(text);
     line.append(kLineEnd);
     if (std::fwrite(line.data(), 1, line.size(), m_out) != line.size()) {
         m_writeFailed = true;

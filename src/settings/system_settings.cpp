@@ -3,10 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <system_error>
 
-#include "plc/option_lists.h"
 #include "settings/ini_file.h"
+#include "settings/list_catalogue.h"
 #include "settings/messages.h"
 #include "settings/platform_paths.h"
 
@@ -14,65 +15,45 @@ namespace settings {
 
 namespace {
 
-// Which list a key's position indexes, so that a stored position the list lacks becomes "no selection".
-enum class SettingList : std::uint8_t {
-    Model,
-    ComPort,
-    Mode,
-    Protocol,  // its length follows the port's mode
-    Baud,
-    Station,
-    HighSpeedInput,
-    HighSpeedOutput1,
-    HighSpeedOutput2,
-    Text,  // not a list: the value is kept as text
-};
-
 struct SettingKey {
     std::string_view key;
     int defaultPosition;           // position keys
     std::string_view defaultText;  // text keys
-    SettingList list;
-    int port;  // mode and protocol keys: 0 port 1, 1 extension port 1, 2 extension port 2
-    int& (*position)(SystemSettings&);
+    std::optional<ListRef> list;   // position keys: the list whose position the key keeps
     std::string& (*text)(SystemSettings&);
 };
 
-using L = SettingList;
+using L = ListId;
 using S = SystemSettings;
 
-constexpr int kNoPort = -1;
-
 // Every key of the section, in the order in which the file is written. The one table drives loading,
-// saving and the defaults.
+// saving and the defaults; which field a list's key sets is the list catalogue's.
 // clang-format off
-#define POSITION(field) [](S& s) -> int& { return s.field; }, nullptr
-#define TEXT(field) nullptr, [](S& s) -> std::string& { return s.field; }
+#define TEXT(field) std::nullopt, [](S& s) -> std::string& { return s.field; }
 constexpr std::array<SettingKey, 20> kKeys = {{
-//   key           default  default text    list                 port     field
-    {"plc_model",  1,       {},             L::Model,            kNoPort, POSITION(positions.model)},
-    {"com_id",     0,       {},             L::ComPort,          kNoPort, POSITION(comId)},
-    {"uart_mode",  0,       {},             L::Mode,             0,       POSITION(positions.port1.mode)},
-    {"uart_bps",   9,       {},             L::Baud,             0,       POSITION(positions.port1.baud)},
-    {"uart_id",    10,      {},             L::Station,          0,       POSITION(positions.port1.station)},
-    {"uart_con",   1,       {},             L::Protocol,         0,       POSITION(positions.port1.protocol)},
-    {"uart2_mode", 0,       {},             L::Mode,             1,       POSITION(positions.ext1.mode)},
-    {"uart2_bps",  9,       {},             L::Baud,             1,       POSITION(positions.ext1.baud)},
-    {"uart2_id",   10,      {},             L::Station,          1,       POSITION(positions.ext1.station)},
-    {"uart2_con",  1,       {},             L::Protocol,         1,       POSITION(positions.ext1.protocol)},
-    {"uart3_mode", 0,       {},             L::Mode,             2,       POSITION(positions.ext2.mode)},
-    {"uart3_bps",  9,       {},             L::Baud,             2,       POSITION(positions.ext2.baud)},
-    {"uart3_id",   10,      {},             L::Station,          2,       POSITION(positions.ext2.station)},
-    {"uart3_con",  1,       {},             L::Protocol,         2,       POSITION(positions.ext2.protocol)},
-    {"m_hs_in",    0,       {},             L::HighSpeedInput,   kNoPort, POSITION(positions.highSpeedInput)},
-    {"m_hs_out",   0,       {},             L::HighSpeedOutput1, kNoPort, POSITION(positions.highSpeedOutput1)},
-    {"m_hs_out2",  0,       {},             L::HighSpeedOutput2, kNoPort, POSITION(positions.highSpeedOutput2)},
-    {"file_path",  0,       {},             L::Text,             kNoPort, TEXT(filePath)},
-    {"file_info",  0,       kMsgNoFileOpen, L::Text,             kNoPort, TEXT(fileInfo)},
+//   key           default  default text    list
+    {"plc_model",  1,       {},             ListRef{L::Model},                         nullptr},
+    {"com_id",     0,       {},             ListRef{L::ComPort},                       nullptr},
+    {"uart_mode",  0,       {},             ListRef{L::Mode, plc::kPort1},             nullptr},
+    {"uart_bps",   9,       {},             ListRef{L::Baud, plc::kPort1},             nullptr},
+    {"uart_id",    10,      {},             ListRef{L::Station, plc::kPort1},          nullptr},
+    {"uart_con",   1,       {},             ListRef{L::Protocol, plc::kPort1},         nullptr},
+    {"uart2_mode", 0,       {},             ListRef{L::Mode, plc::kExt1},              nullptr},
+    {"uart2_bps",  9,       {},             ListRef{L::Baud, plc::kExt1},              nullptr},
+    {"uart2_id",   10,      {},             ListRef{L::Station, plc::kExt1},           nullptr},
+    {"uart2_con",  1,       {},             ListRef{L::Protocol, plc::kExt1},          nullptr},
+    {"uart3_mode", 0,       {},             ListRef{L::Mode, plc::kExt2},              nullptr},
+    {"uart3_bps",  9,       {},             ListRef{L::Baud, plc::kExt2},              nullptr},
+    {"uart3_id",   10,      {},             ListRef{L::Station, plc::kExt2},           nullptr},
+    {"uart3_con",  1,       {},             ListRef{L::Protocol, plc::kExt2},          nullptr},
+    {"m_hs_in",    0,       {},             ListRef{L::HighSpeedInput},                nullptr},
+    {"m_hs_out",   0,       {},             ListRef{L::HighSpeedOutput1},              nullptr},
+    {"m_hs_out2",  0,       {},             ListRef{L::HighSpeedOutput2},              nullptr},
+    {"file_path",  0,       {},             TEXT(filePath)},
+    {"file_info",  0,       kMsgNoFileOpen, TEXT(fileInfo)},
     // Ours, after the nineteen keys the window has always written.
-    {"com_port",   0,       {},             L::Text,             kNoPort, TEXT(comPort)},
+    {"com_port",   0,       {},             TEXT(comPort)},
 }};
-#undef POSITION
 #undef TEXT
 // clang-format on
 
@@ -87,50 +68,39 @@ consteval bool eachKeyFindsItsOwnLine() {
 }
 static_assert(eachKeyFindsItsOwnLine());
 
-// A protocol key is read after its port's mode key, because the mode decides the protocol list.
-consteval bool modesComeFirst() {
-    for (std::size_t p = 0; p < kKeys.size(); ++p) {
-        if (kKeys[p].list != L::Protocol) continue;
-        bool modeBefore = false;
-        for (std::size_t m = 0; m < p; ++m) modeBefore |= kKeys[m].list == L::Mode && kKeys[m].port == kKeys[p].port;
-        if (!modeBefore) return false;
+consteval bool isKeyOf(const SettingKey& key, ListId list, int port) {
+    return key.list && key.list->list == list && key.list->port == port;
+}
+
+// Each list of the catalogue has its key (each port's list one per port), and a protocol key is read
+// after its port's mode key, because the mode decides the protocol list.
+consteval bool everyListHasItsKey() {
+    for (const ListRow& row : kLists) {
+        for (int port = 0; port < (row.perPort() ? int{plc::kPortCount} : 1); ++port) {
+            int found = 0;
+            bool modeBefore = false;
+            for (const SettingKey& key : kKeys) {
+                modeBefore |= found == 0 && isKeyOf(key, ListId::Mode, port);
+                found += isKeyOf(key, row.id, port) ? 1 : 0;
+            }
+            if (found != 1 || (row.id == ListId::Protocol && !modeBefore)) return false;
+        }
     }
     return true;
 }
-static_assert(modesComeFirst());
+static_assert(everyListHasItsKey());
 
-int listLength(SettingList list) {
-    switch (list) {
-        case L::Model: return static_cast<int>(plc::kModelList.size());
-        case L::ComPort: return kComPortCount;
-        case L::Mode: return static_cast<int>(plc::kModeList.size());
-        case L::Protocol: return static_cast<int>(plc::kProtocolSlaveList.size());
-        case L::Baud: return static_cast<int>(plc::kBaudList.size());
-        case L::Station: return plc::kStationCount;
-        case L::HighSpeedInput: return static_cast<int>(plc::kHighSpeedInputList.size());
-        case L::HighSpeedOutput1: return static_cast<int>(plc::kHighSpeedOutput1List.size());
-        case L::HighSpeedOutput2: return static_cast<int>(plc::kHighSpeedOutput2List.size());
-        case L::Text: return 0;
-    }
-    return 0;
-}
-
-int positionIn(int stored, int length) { return stored >= 0 && stored < length ? stored : plc::kNoSelection; }
-
-plc::PortPositions& port(SystemSettings& values, int index) {
-    auto& positions = values.positions;
-    return index == 0 ? positions.port1 : index == 1 ? positions.ext1 : positions.ext2;
-}
+int withinList(int stored, int length) { return stored >= 0 && stored < length ? stored : plc::kNoSelection; }
 
 }  // namespace
 
 SystemSettings defaultSettings() {
     SystemSettings values;
     for (const auto& key : kKeys) {
-        if (key.list == L::Text)
-            key.text(values) = std::string(key.defaultText);
+        if (key.list)
+            positionIn(values, *key.list) = key.defaultPosition;
         else
-            key.position(values) = key.defaultPosition;
+            key.text(values) = std::string(key.defaultText);
     }
     return values;
 }
@@ -146,27 +116,16 @@ SettingsRead readSettingsFile(std::string_view folder, std::string_view name) {
     if (!ini.OpenForRead()) return {std::nullopt, ini.readFailure()};
 
     SystemSettings values = defaultSettings();
-    std::array<int, 3> protocolLength{};
-    protocolLength.fill(listLength(L::Protocol));
     for (const auto& key : kKeys) {
-        if (key.list == L::Text) {
+        if (!key.list) {
             ini.GetString(kSettingsSection, key.key, key.text(values));
             continue;
         }
         int stored = 0;
         if (!ini.GetInt(kSettingsSection, key.key, stored)) continue;
-        switch (key.list) {
-            case L::Mode: {
-                key.position(values) = positionIn(stored, listLength(L::Mode));
-                // The window refills the protocol list for the stored mode and selects its first entry.
-                const auto protocols = plc::protocolList(stored);
-                protocolLength[key.port] = static_cast<int>(protocols.size());
-                port(values, key.port).protocol = 0;
-                break;
-            }
-            case L::Protocol: key.position(values) = positionIn(stored, protocolLength[key.port]); break;
-            default: key.position(values) = positionIn(stored, listLength(key.list)); break;
-        }
+        // A mode read refills the port's protocol list, as choosing it does, so the protocol key that
+        // follows is checked against the list of the mode read.
+        selectPosition(values, *key.list, withinList(stored, storedCount(values, *key.list)));
     }
     return {values, {}};
 }
@@ -205,13 +164,13 @@ bool saveSettings(std::string_view folder, const SystemSettings& values, std::st
     ini.SetFolder(folder);
     ini.SetFileName(name);
     if (!ini.OpenForWrite()) return false;
-    SystemSettings copy = values;  // the table's accessors are written for both directions
+    SystemSettings copy = values;  // the text accessors are written for both directions
     bool ok = ini.WriteSection(kSettingsSection);
     for (const auto& key : kKeys) {
-        if (key.list == L::Text)
-            ok = ini.WriteString(key.key, key.text(copy)) && ok;
+        if (key.list)
+            ok = ini.WriteInt(key.key, positionIn(copy, *key.list)) && ok;
         else
-            ok = ini.WriteInt(key.key, key.position(copy)) && ok;
+            ok = ini.WriteString(key.key, key.text(copy)) && ok;
     }
     return ini.Close() && ok;
 }

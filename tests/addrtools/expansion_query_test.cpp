@@ -7,9 +7,9 @@
 namespace addrtools {
 namespace {
 
-class RecordingQueryMessages : public QueryMessages {
+class RecordingQueryMessages : public common::MessageSink {
 public:
-    void show(std::string_view text) override { texts.emplace_back(text); }
+    void show(const common::Message& message) override { texts.emplace_back(message.text); }
     std::vector<std::string> texts;
 };
 

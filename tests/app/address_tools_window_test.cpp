@@ -99,8 +99,8 @@ protected:
         EXPECT_NE(widget, nullptr) << "no control " << id;
         return widget;
     }
-    const addrtools::SlotControlIds& slot(int number) const {
-        return addrtools::kSlotControlIds[static_cast<std::size_t>(number - 1)];
+    const app::query::SlotControlIds& slot(int number) const {
+        return app::query::kSlotControlIds[static_cast<std::size_t>(number - 1)];
     }
     // The station list of slot `number` as the user chooses from it.
     void chooseStation(int number, const char* station) {
@@ -123,10 +123,10 @@ TEST_F(QueryWindowTest, BuiltFromItsTableWithEveryText) {
     EXPECT_EQ(query->windowTitle().toStdString(), kQueryCaption);
     // The descriptions' resource text is replaced as the window opens.
     std::vector<int> descriptions;
-    for (const addrtools::SlotControlIds& ids : addrtools::kSlotControlIds) descriptions.push_back(ids.description);
+    for (const app::query::SlotControlIds& ids : app::query::kSlotControlIds) descriptions.push_back(ids.description);
     expectBuiltFromTable(*query, app::query::kControls, descriptions);
-    EXPECT_EQ(textOf(control<QLabel>(addrtools::kExpansionStartId)), "扩展起始地址: [端口输入:X30 / 端口输出:Y20]");
-    EXPECT_EQ(control<QComboBox>(addrtools::kPlcModelListId)->currentText().toStdString(), "VQT300-A");
+    EXPECT_EQ(textOf(control<QLabel>(app::query::kExpansionStartId)), "扩展起始地址: [端口输入:X30 / 端口输出:Y20]");
+    EXPECT_EQ(control<QComboBox>(app::query::kPlcModelListId)->currentText().toStdString(), "VQT300-A");
 
     const auto* stations = control<QComboBox>(slot(16).stationList);
     ASSERT_EQ(stations->count(), 41);

@@ -7,7 +7,7 @@
 
 #include "app/dialog_units.h"
 
-#include "settings/code_page.h"
+#include "common/code_page.h"
 #include "support/program_source.h"
 
 namespace apptest {
@@ -34,7 +34,7 @@ void expectBuiltFromTable(const QWidget& window, std::span<const app::ControlRow
 }
 
 void WindowTest::writeSettings(const std::string& utf8) {
-    const std::string bytes = settings::toCodePage(utf8);
+    const std::string bytes = common::toCodePage(utf8);
     dir.write("plc_sys.ini", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 

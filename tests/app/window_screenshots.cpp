@@ -20,6 +20,7 @@
 #include "addrtools/expansion_query.h"
 #include "app/control_table.h"
 #include "app/get_exp_addr.h"
+#include "app/query_control_table.h"
 #include "app/modal_dialogs.h"
 #include "app/settings_location.h"
 #include "app/simulated_plc.h"
@@ -53,7 +54,7 @@ bool saveQueryWindow(app::CUSERDlg& window, const QString& path) {
     window.OnExpansionQuery();
     app::CGetExpAddr& query = *window.expansionQuery();
     for (const Filled& filled : kFilled) {
-        const addrtools::SlotControlIds& ids = addrtools::kSlotControlIds[static_cast<std::size_t>(filled.slot)];
+        const app::query::SlotControlIds& ids = app::query::kSlotControlIds[static_cast<std::size_t>(filled.slot)];
         static_cast<QComboBox*>(query.control(ids.stationList))->setCurrentIndex(filled.stationPosition);
         static_cast<QLineEdit*>(query.control(ids.moduleAddress))->setText(QString::fromUtf8(filled.name));
     }

@@ -38,7 +38,7 @@ TEST_F(WindowTest, ASettingsFileOverOneMebibyteIsKeptAndMovedAsideAtTheFirstChoi
     EXPECT_TRUE(fs::exists(backup) && wpgtest::readFile(backup) == before) << "moved aside, as it was";
     const auto saved = settings::readSettings(dir.path().string() + "/");
     ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ(saved->positions.port1.baud, 4);
+    EXPECT_EQ(saved->positions.ports[plc::kPort1].baud, 4);
 }
 
 }  // namespace

@@ -170,12 +170,12 @@ TEST_F(WindowTest, ModeAndProtocolRulesForEachPort) {
     find<QComboBox>(ctl::kHighSpeedInput)->setCurrentIndex(4);
 
     const auto positions = saved(dir.path()).positions;
-    for (const auto& port : {positions.port1, positions.ext1, positions.ext2}) {
+    for (const auto& port : positions.ports) {
         EXPECT_EQ(port.mode, 0);
         EXPECT_EQ(port.protocol, 0);
         EXPECT_EQ(port.station, 255);
     }
-    EXPECT_EQ(positions.ext1.baud, 12);
+    EXPECT_EQ(positions.ports[plc::kExt1].baud, 12);
     EXPECT_EQ(positions.highSpeedInput, 4);
 }
 
@@ -483,7 +483,7 @@ TEST_F(WindowTest, SimulatedPlcIsNeverSavedAsThePort) {
     find<QPushButton>(ctl::kWriteButton)->click();
     EXPECT_EQ(saved(dir.path()).comPort, own);
     EXPECT_EQ(saved(dir.path()).comId, 1);
-    EXPECT_EQ(saved(dir.path()).positions.port1.baud, 3) << "the other choices are saved";
+    EXPECT_EQ(saved(dir.path()).positions.ports[plc::kPort1].baud, 3) << "the other choices are saved";
 
     startWindow();
     EXPECT_EQ(find<QComboBox>(ctl::kPortList)->currentText().toStdString(), own) << "the next start";

@@ -18,8 +18,8 @@ using namespace testing_support;
 TEST(TranslateHeader, CarriesTheParameterBlock) {
     plc::ListPositions positions = plc::defaultPositions();
     positions.model = 0;
-    positions.port1 = {1, 2, 12, 255};
-    positions.ext1 = {1, 1, 9, 10};
+    positions.ports[plc::kPort1] = {1, 2, 12, 255};
+    positions.ports[plc::kExt1] = {1, 1, 9, 10};
     positions.highSpeedInput = 4;
     positions.highSpeedOutput1 = 3;
     positions.highSpeedOutput2 = 2;

@@ -11,7 +11,7 @@
 #include "download/loader_1k.h"
 #include "download/scripted_modbus.h"
 #include "recording_session_view.h"
-#include "settings/code_page.h"
+#include "common/code_page.h"
 #include "support/program_source.h"
 #include "support/temp_dir.h"
 
@@ -35,10 +35,10 @@ protected:
     }
     // The settings file as text (UTF-8), line ends kept.
     std::string settingsText() const {
-        return settings::fromCodePage(wpgtest::readText(dir.path() / "plc_sys.ini"));
+        return common::fromCodePage(wpgtest::readText(dir.path() / "plc_sys.ini"));
     }
     void writeSettings(const std::string& utf8) {
-        const std::string bytes = settings::toCodePage(utf8);
+        const std::string bytes = common::toCodePage(utf8);
         dir.write("plc_sys.ini", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     }
 };
@@ -47,8 +47,8 @@ TEST_F(SessionTest, FirstStartShowsTheDefaultsAndWritesThemOut) {
     session->startUp();
     const auto& p = session->selections().positions;
     EXPECT_EQ(p.model, 1);
-    EXPECT_EQ(p.port1, (plc::PortPositions{0, 1, 9, 10}));
-    EXPECT_EQ(p.ext2, (plc::PortPositions{0, 1, 9, 10}));
+    EXPECT_EQ(p.ports[plc::kPort1], (plc::PortPositions{0, 1, 9, 10}));
+    EXPECT_EQ(p.ports[plc::kExt2], (plc::PortPositions{0, 1, 9, 10}));
     EXPECT_EQ(session->entries({ListId::Protocol, 0})[1], "三菱");
     for (int port = 0; port < kPortCount; ++port) EXPECT_FALSE(session->enabled({ListId::Station, port}));
     EXPECT_TRUE(session->enabled({ListId::HighSpeedOutput1}));
@@ -354,10 +354,10 @@ TEST(SessionSettings, AFileThatIsNotReadIsKeptAndMovedAsideAtTheFirstChoice) {
         EXPECT_EQ(snapshot(backup), before) << "moved aside, as it was";
         const auto saved = settings::readSettings(dir.path().string() + "/");
         ASSERT_TRUE(saved.has_value());
-        EXPECT_EQ(saved->positions.port1.baud, 4);
+        EXPECT_EQ(saved->positions.ports[plc::kPort1].baud, 4);
         session.select({ListId::Baud, 0}, 5);
         EXPECT_EQ(snapshot(backup), before) << "one move only";
-        EXPECT_EQ(settings::readSettings(dir.path().string() + "/")->positions.port1.baud, 5);
+        EXPECT_EQ(settings::readSettings(dir.path().string() + "/")->positions.ports[plc::kPort1].baud, 5);
     }
 }
 

@@ -46,7 +46,7 @@ TEST(SystemSettings, SavedFirstStartReadsLineByLine) {
 TEST(SystemSettings, RoundTripsEveryKey) {
     TempDir dir;
     SystemSettings values = defaultSettings();
-    values.positions = {0, {1, 2, 12, 255}, {1, 0, 0, 0}, {0, 1, 3, 7}, 4, 3, 2};
+    values.positions = {0, {{{1, 2, 12, 255}, {1, 0, 0, 0}, {0, 1, 3, 7}}}, 4, 3, 2};
     values.comId = 8;
     values.filePath = "/home/操作员/程序 1.wpg";
     values.fileInfo = "文件名:a.wpg 文件大小:1234 代码量:56";
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](SystemSettings& s) { s.positions.model = plc::kNoSelection; }},
         ReadCase{"noSelectionStaysNoSelection", "[sysset]\r\nuart_bps=-1\r\nm_hs_out2=3\r\ncom_id=9\r\n",
                  [](SystemSettings& s) {
-                     s.positions.port1.baud = plc::kNoSelection;
+                     s.positions.ports[plc::kPort1].baud = plc::kNoSelection;
                      s.positions.highSpeedOutput1 = 3;  // its key is part of "m_hs_out2"
                      s.positions.highSpeedOutput2 = plc::kNoSelection;
                      s.comId = plc::kNoSelection;
@@ -108,26 +108,26 @@ INSTANTIATE_TEST_SUITE_P(
         // A mode key refills the protocol list for that mode and selects its first entry.
         ReadCase{"modeWithoutProtocol", "[sysset]\r\nuart_mode=0\r\nuart2_mode=1\r\n",
                  [](SystemSettings& s) {
-                     s.positions.port1.protocol = 0;
-                     s.positions.ext1.mode = 1;
-                     s.positions.ext1.protocol = 0;
+                     s.positions.ports[plc::kPort1].protocol = 0;
+                     s.positions.ports[plc::kExt1].mode = 1;
+                     s.positions.ports[plc::kExt1].protocol = 0;
                  }},
         ReadCase{"protocolListLengthFollowsTheMode", "[sysset]\r\nuart_con=2\r\nuart2_mode=1\r\nuart2_con=2\r\n",
                  [](SystemSettings& s) {
-                     s.positions.port1.protocol = plc::kNoSelection;  // the slave list has two entries
-                     s.positions.ext1.mode = 1;
-                     s.positions.ext1.protocol = 2;
+                     s.positions.ports[plc::kPort1].protocol = plc::kNoSelection;  // the slave list has two entries
+                     s.positions.ports[plc::kExt1].mode = 1;
+                     s.positions.ports[plc::kExt1].protocol = 2;
                  }},
         ReadCase{"modeTheListLacksStillRefills", "[sysset]\r\nuart3_mode=7\r\nuart3_con=2\r\n",
                  [](SystemSettings& s) {
-                     s.positions.ext2.mode = plc::kNoSelection;
-                     s.positions.ext2.protocol = 2;
+                     s.positions.ports[plc::kExt2].mode = plc::kNoSelection;
+                     s.positions.ports[plc::kExt2].protocol = 2;
                  }},
         ReadCase{"pathWithBracketIsNotReadBack", "[sysset]\r\nfile_path=D:\\[old]\\a.wpg\r\nuart_id=255\r\n",
-                 [](SystemSettings& s) { s.positions.port1.station = 255; }},
+                 [](SystemSettings& s) { s.positions.ports[plc::kPort1].station = 255; }},
         ReadCase{"blanksAndOtherCase", "[sysset]\r\nuart_bps=  3 \r\nUART_ID=5\r\nfile_info= x \r\n",
                  [](SystemSettings& s) {
-                     s.positions.port1.baud = 3;
+                     s.positions.ports[plc::kPort1].baud = 3;
                      s.fileInfo = "x";
                  }},
         // com_port is no key of the older files; com_id and com_port never find each other's line.

@@ -1,4 +1,4 @@
-#include "settings/code_page.h"
+#include "common/code_page.h"
 
 #include <iconv.h>
 
@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace settings {
+namespace common {
 
 namespace {
 
@@ -99,4 +99,14 @@ std::string toCodePage(std::string_view utf8) {
     return out;
 }
 
-}  // namespace settings
+void upperCaseCodePage(std::string& bytes) {
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte >= 0x81 && byte <= 0xFE)  // a lead byte: its trail byte is no letter
+            ++at;
+        else if (byte >= 'a' && byte <= 'z')
+            bytes[at] = static_cast<char>(byte - 'a' + 'A');
+    }
+}
+
+}  // namespace common

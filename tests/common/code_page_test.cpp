@@ -1,4 +1,4 @@
-#include "settings/code_page.h"
+#include "common/code_page.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace settings {
+namespace common {
 namespace {
 
 constexpr std::string_view kReplacementBytes = "\x84\x31\xA4\x37";  // U+FFFD's bytes
@@ -125,5 +125,18 @@ TEST(CodePage, EveryCharacterComesBack) {
     EXPECT_LE(without, 24);
 }
 
+TEST(CodePage, ChineseTakesTwoBytesAndBrokenTextTheReplacementCharacter) {
+    EXPECT_EQ(toCodePage("W40"), "W40");
+    EXPECT_EQ(toCodePage("中"), "\xD6\xD0");
+    EXPECT_EQ(toCodePage("a\xFF" "b"), "a\x84\x31\xA4\x37" "b");
+    EXPECT_EQ(toCodePage("中\xE4\xB8"), "\xD6\xD0\x84\x31\xA4\x37");  // a character cut short
+}
+
+TEST(CodePage, UpperCasesOnlySingleByteLetters) {
+    std::string text = "ai0\x81\x61x";  // 0x81 0x61 is one double-byte character; its trail byte looks like 'a'
+    upperCaseCodePage(text);
+    EXPECT_EQ(text, "AI0\x81\x61X");
+}
+
 }  // namespace
-}  // namespace settings
+}  // namespace common
