@@ -38,7 +38,7 @@ public:
     bool ModbusInit(download::ModbusNotifySink*, const std::string&, const download::SerialFraming&, int) override {
         return false;
     }
-    void ModbusSetProperty(int, int, int) override {}
+    void ModbusSetProperty(const download::LinkTiming&) override {}
     void ModbusClose() override {}
 };
 
@@ -90,7 +90,8 @@ private:
 
 void checkPositions(const session::Session& session) {
     using session::ListId;
-    for (const ListId list : {ListId::Model, ListId::HighSpeedInput, ListId::HighSpeedOutput1, ListId::HighSpeedOutput2}) {
+    for (const ListId list :
+         {ListId::Model, ListId::HighSpeedInput, ListId::HighSpeedOutput1, ListId::HighSpeedOutput2}) {
         const int position = session.position({list});
         require(position == plc::kNoSelection ||
                 (position >= 0 && static_cast<std::size_t>(position) < session.entries({list}).size()));
@@ -144,8 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(store.saves.front() == expected);
     require(view.fileInfo == expected.fileInfo);
-    if (restored) require(!view.listing || *view.listing == session.listing());
-    else require(session.listing().empty() && !view.listing);
+    if (restored)
+        require(!view.listing || *view.listing == session.listing());
+    else
+        require(session.listing().empty() && !view.listing);
 
     // The session holds what was saved, with the model rule applied (applying it again changes nothing).
     plc::ListPositions ruled = expected.positions;
@@ -154,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plc::applyModelRule(ruled);
     require(session.selections().positions == ruled);
     checkPositions(session);
-    for (const std::string* text : {&session.selections().filePath, &session.selections().fileInfo,
-                                    &session.selections().comPort})
+    for (const std::string* text :
+         {&session.selections().filePath, &session.selections().fileInfo, &session.selections().comPort})
         require(isUtf8(*text));
 
     // What was saved reads back as saved; a text whose bytes hold "[" is written but never read back.

@@ -7,6 +7,7 @@
 #include "codegen/translate.h"
 #include "common/format.h"
 #include "download/messages.h"
+#include "plc/models.h"
 #include "plc/option_lists.h"
 #include "progfile/messages.h"
 #include "progfile/program_check.h"
@@ -144,9 +145,9 @@ bool Session::enabled(ListRef list) const {
             const plc::PortPositions& port = portOf(positions, list.port);
             return port.mode == 0 && port.protocol == 0;
         }
-        // The first model has no high-speed outputs.
+        // Only a model with high-speed outputs offers their lists.
         case ListId::HighSpeedOutput1:
-        case ListId::HighSpeedOutput2: return positions.model != 0;
+        case ListId::HighSpeedOutput2: return plc::modelOrUnchosen(positions.model).highSpeedOutputs;
         default: return true;
     }
 }
@@ -234,7 +235,7 @@ WriteResult Session::prepareDownload() {
         return WriteResult::Unsupported;
     }
     // Without a model there is no loader protocol to speak: refuse rather than burn with a guess.
-    if (m_selections.positions.model < 0) {
+    if (plc::modelAt(m_selections.positions.model) == nullptr) {
         show(download::text::kNoModel);
         return WriteResult::NoModel;
     }
@@ -244,7 +245,8 @@ WriteResult Session::prepareDownload() {
 WriteResult Session::OnWriteProgram() {
     const WriteResult prepared = prepareDownload();
     if (prepared != WriteResult::Ready) return prepared;
-    m_link.startDownload(codegen::imageBytes(*m_codeImage), m_selections.positions.model, m_linkPort);
+    const plc::Loader loader = plc::modelOrUnchosen(m_selections.positions.model).loader;
+    m_link.startDownload(codegen::imageBytes(*m_codeImage), loader, m_linkPort);
     return m_link.linkOpen() ? WriteResult::Started : WriteResult::NotStarted;
 }
 
@@ -254,6 +256,6 @@ bool Session::mayClose() {
     return false;
 }
 
-void Session::OnRunPlc() { m_link.OnRunPlc(m_selections.positions.model, m_linkPort); }
+void Session::OnRunPlc() { m_link.OnRunPlc(plc::modelOrUnchosen(m_selections.positions.model).loader, m_linkPort); }
 
 }  // namespace session
