@@ -42,7 +42,7 @@ void Session::startUp() {
     applyModelHandling();
     m_startedUp = true;
     if (const auto refusal = m_store.refusal()) showRefusal(*refusal);
-    m_modelChoosable = m_selections.positions.model < 0;
+    m_modelChoosable = plc::modelAt(m_selections.positions.model) == nullptr;
 }
 
 void Session::loadSettings() {

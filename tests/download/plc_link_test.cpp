@@ -84,8 +84,13 @@ protected:
 
 TEST_F(PlcLinkScenario, Download4kFindsTheLoaderAndErasesTheWholeImage) {
     startDownload(72, k4k);
-    EXPECT_EQ(modbus.take(), (Lines{"init COM3 8,2,0 38400", "property 5,5,50", "read 1984 x8", "mark 1984=0",
-                                    "mark 1985=0"}));
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "init COM3 8,2,0 38400",  // port, 8 data bits, even parity, one stop bit, baud
+                                 "property 5,5,50",        // frame gap ms, character time-out ms, answer time-out ms
+                                 "read 1984 x8",           // status, identity and the six registers after them
+                                 "mark 1984=0",            // status: no answer yet
+                                 "mark 1985=0",            // identity: no answer yet
+                             }));
     EXPECT_EQ(view.take(), (Lines{"prompt 下载步骤: 1.断开PLC的电源. 2.点击本框中的[确定]. 3.接上PLC电源.",
                                   "buttons off", "info 请给PLC加电,连接PLC中..."}));
     EXPECT_EQ(link.imageSize(), 4096u);
@@ -94,16 +99,32 @@ TEST_F(PlcLinkScenario, Download4kFindsTheLoaderAndErasesTheWholeImage) {
     EXPECT_EQ(link.state(), LinkState::Wait4kLoader) << "not ready yet";
     answer({{1984, 65014}, {1985, 65258}});  // transfer mode also counts as present here
     EXPECT_EQ(link.state(), LinkState::Wait4kReady);
-    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "write 1993 4096 0 0 3", "write 1984 65002",
-                                    "read 1984 x2", "mark 1984=0", "mark 1985=0", "mark 1970=42405"}));
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "delete reads",
+                                 "delete writes",
+                                 "write 1993 4096 0 0 3",  // erase length 4096 (low, high), start 0x30000 (low, high)
+                                 "write 1984 65002",       // command: erase
+                                 "read 1984 x2",           // status and identity
+                                 "mark 1984=0",            // status: no answer yet
+                                 "mark 1985=0",            // identity: no answer yet
+                                 "mark 1970=42405",        // checksum: 0xA5A5, no block summed yet
+                             }));
     EXPECT_EQ(view.take(), (Lines{"info 正在擦除数据..."}));
 
     answer({{1984, 65014}, {1985, 65258}});
     EXPECT_EQ(link.state(), LinkState::Wait4kReady) << "transfer mode is not ready after an erase";
     answer({{1984, 65012}, {1985, 65258}});
     EXPECT_EQ(link.state(), LinkState::Send4kBlock);
-    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "write 1984 65014", "read 1984 x1",
-                                    "mark 1984=0", "block 2048 x112 read 1970 x1", "mark 1970=0", "read 1970 x1"}));
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "delete reads",
+                                 "delete writes",
+                                 "write 1984 65014",               // command: transfer
+                                 "read 1984 x1",                   // status alone
+                                 "mark 1984=0",                    // status: no answer yet
+                                 "block 2048 x112 read 1970 x1",   // page buffer from byte 0, 112 registers; checksum
+                                 "mark 1970=0",                    // checksum: the first block's marker
+                                 "read 1970 x1",                   // checksum, again and again
+                             }));
     EXPECT_EQ(view.info, "共4096,当前进度0.00% ...");
 }
 
@@ -126,13 +147,25 @@ TEST_F(PlcLinkScenario, Download4kSendsAPageInBlocksAndProgramsIt) {
     EXPECT_EQ(link.state(), LinkState::Confirm4kPage);
     const Lines calls = modbus.take();
     const Lines pageEnd(calls.end() - 5, calls.end());
-    EXPECT_EQ(pageEnd, (Lines{"delete reads", "delete writes", "write 1995 0 3", "read 1984 x1", "mark 1984=0"}));
+    EXPECT_EQ(pageEnd, (Lines{
+                           "delete reads",
+                           "delete writes",
+                           "write 1995 0 3",  // page address 0x30000 (low, high)
+                           "read 1984 x1",    // status alone: still in transfer mode?
+                           "mark 1984=0",     // status: no answer yet
+                       }));
     answer({{1984, 0}});
     EXPECT_EQ(link.state(), LinkState::Confirm4kPage) << "the marker is no answer";
     answer({{1984, 65014}});
     EXPECT_EQ(link.state(), LinkState::Wait4kReady);
-    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "write 1984 65005", "read 1984 x2", "mark 1984=0",
-                                    "mark 1985=0"}));
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "delete reads",
+                                 "delete writes",
+                                 "write 1984 65005",  // command: program the page
+                                 "read 1984 x2",      // status and identity
+                                 "mark 1984=0",       // status: no answer yet
+                                 "mark 1985=0",       // identity: no answer yet
+                             }));
 
     answer({{1984, 65012}, {1985, 65258}});
     EXPECT_EQ(link.state(), LinkState::Idle);
@@ -158,8 +191,13 @@ TEST_F(PlcLinkScenario, Download4kResendsDamagedBlocksAndCountsThem) {
     const std::uint16_t good = sumOfLastBlock();
     answer({{1984, 65014}, {1970, static_cast<std::uint16_t>(good + 1)}});
     EXPECT_EQ(link.resendCount(), 1u);
-    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "block 2048 x112 read 1970 x1",
-                                    "mark 1970=42405", "read 1970 x1"}));
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "delete reads",
+                                 "delete writes",
+                                 "block 2048 x112 read 1970 x1",  // the same block again; checksum
+                                 "mark 1970=42405",               // checksum: 0xA5A5, no answer yet
+                                 "read 1970 x1",                  // checksum, again and again
+                             }));
     answer({{1984, 65014}, {1970, 0}});
     EXPECT_EQ(link.resendCount(), 2u);
 
@@ -183,14 +221,25 @@ TEST_F(PlcLinkScenario, Download4kSecondPageIsProgrammedAtItsAddress) {
 TEST_F(PlcLinkScenario, Download1kRunsPageByPage) {
     startDownload(72, k1k);
     EXPECT_EQ(link.imageSize(), 1024u);
-    EXPECT_EQ(modbus.take(), (Lines{"init COM3 8,2,0 38400", "property 5,5,50", "read 984 x1", "mark 984=43690"}));
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "init COM3 8,2,0 38400",  // port, 8 data bits, even parity, one stop bit, baud
+                                 "property 5,5,50",        // frame gap ms, character time-out ms, answer time-out ms
+                                 "read 984 x1",            // status
+                                 "mark 984=43690",         // status: 0xAAAA, looking for the loader
+                             }));
     answer({{984, 0xAAAA}});
     EXPECT_EQ(link.state(), LinkState::Wait1kLoader);
 
     answer({{984, 2000}});
     EXPECT_EQ(link.state(), LinkState::Send1kBlock);
-    EXPECT_EQ(modbus.take(), (Lines{"write 984 61001", "block 1024 x64 read 970 x6", "read 984 x1", "mark 984=0",
-                                    "read 970 x1", "mark 970=42405"}));
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "write 984 61001",             // command: a block follows
+                                 "block 1024 x64 read 970 x6",  // page buffer from byte 0, 64 registers; 970-975
+                                 "read 984 x1",                 // status
+                                 "mark 984=0",                  // status: no answer yet
+                                 "read 970 x1",                 // checksum
+                                 "mark 970=42405",              // checksum: 0xA5A5, no answer yet
+                             }));
     EXPECT_EQ(view.info, "烧写中...0%...");
 
     for (int block = 0; block < 7; ++block) answer({{984, 61001}, {970, sumOfLastBlock()}});
@@ -199,11 +248,22 @@ TEST_F(PlcLinkScenario, Download1kRunsPageByPage) {
     EXPECT_EQ(link.state(), LinkState::Confirm1kPage);
     const Lines calls = modbus.take();
     const Lines pageEnd(calls.end() - 4, calls.end());
-    EXPECT_EQ(pageEnd, (Lines{"delete reads", "delete writes", "mark 984=0", "read 984 x1"}));
+    EXPECT_EQ(pageEnd, (Lines{
+                           "delete reads",
+                           "delete writes",
+                           "mark 984=0",   // status: no answer yet
+                           "read 984 x1",  // status: still taking blocks?
+                       }));
     answer({{984, 61001}});
     EXPECT_EQ(link.state(), LinkState::Wait1kPage);
-    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "write 984 61002 1024 1024 36864 2049",
-                                    "mark 984=0", "read 984 x1"}));
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "delete reads",
+                                 "delete writes",
+                                 // command: program the page; 1024, 1024; page address 0x08019000 (low, high)
+                                 "write 984 61002 1024 1024 36864 2049",
+                                 "mark 984=0",   // status: no answer yet
+                                 "read 984 x1",  // status
+                             }));
 
     answer({{984, 61002}});
     EXPECT_EQ(link.state(), LinkState::Wait1kPage) << "still programming";
@@ -381,13 +441,22 @@ TEST_F(PlcLinkScenario, PortLostWhileThePromptShowsEndsTheExchangeOnceItReturns)
 
 TEST_F(PlcLinkScenario, Run4kWaitsForTheLoaderThenSucceedsOnNoAnswer) {
     link.OnRunPlc(k4k, "COM2");
-    EXPECT_EQ(modbus.take(), (Lines{"init COM2 8,2,0 38400", "property 5,5,50", "read 1984 x2", "mark 1984=0",
-                                    "mark 1985=0"}));
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "init COM2 8,2,0 38400",  // port, 8 data bits, even parity, one stop bit, baud
+                                 "property 5,5,50",        // frame gap ms, character time-out ms, answer time-out ms
+                                 "read 1984 x2",           // status and identity
+                                 "mark 1984=0",            // status: no answer yet
+                                 "mark 1985=0",            // identity: no answer yet
+                             }));
     EXPECT_EQ(view.take(), (Lines{"info 运行PLC中...", "buttons off"}));
     link.OnModbusNotify(kModbusNoAnswer);
     EXPECT_EQ(link.state(), LinkState::RunWait4kLoader) << "no limit while waiting for the 4 KiB loader";
     answer({{1984, 65012}, {1985, 65258}});
-    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "write 1984 65010"}));
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "delete reads",
+                                 "delete writes",
+                                 "write 1984 65010",  // command: run
+                             }));
     link.OnModbusNotify(kModbusNoAnswer);
     EXPECT_EQ(link.state(), LinkState::Idle);
     EXPECT_EQ(modbus.take(), (Lines{"close"}));
