@@ -49,7 +49,7 @@ public:
 
 // Requests a download of `size` bytes needs when every answer is right and the PLC is never busy.
 std::uint64_t neededRequests(int model, std::uint32_t size) {
-    if (model == download::kModel4k) {
+    if (plc::modelAt(model)->loader == plc::Loader::Page4k) {
         const std::uint64_t pages = size / download::loader4k::kPageSize;
         // Loader read; erase length, erase command, ready poll. Per page: transfer command, 19 blocks,
         // one status read, page address, the status read that confirms transfer mode, program command,
@@ -87,7 +87,8 @@ Burn burn(const std::vector<std::uint8_t>& image, int model, int plcs) {
     for (int i = 0; i < plcs; ++i) {
         auto station = std::make_unique<Station>();
         station->port = station->simulator.start(
-            {"--protocol", model == download::kModel4k ? "4k" : "1k", "--pace", "--busy-polls", "0"}, result.error);
+            {"--protocol", std::string(plc::modelAt(model)->simulatorProtocol), "--pace", "--busy-polls", "0"},
+            result.error);
         if (station->port.empty()) return result;
         Station& s = *station;
         s.modbus.setRequestObserver([&s](const download::ModbusRequest& request) {
@@ -112,7 +113,7 @@ Burn burn(const std::vector<std::uint8_t>& image, int model, int plcs) {
     giveUp.start(kGiveUpAfter);
     const auto started = std::chrono::steady_clock::now();
     for (auto& station : stations) {
-        station->link.startDownload(image, model, station->port);
+        station->link.startDownload(image, plc::modelAt(model)->loader, station->port);
         // A port that would not open ends the exchange without an outcome.
         if (!station->link.linkOpen() && !station->view.outcome) --running;
     }

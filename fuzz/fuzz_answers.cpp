@@ -41,7 +41,7 @@ public:
         open = portOpens;
         return portOpens;
     }
-    void ModbusSetProperty(int, int, int) override {}
+    void ModbusSetProperty(const LinkTiming&) override {}
     void ModbusClose() override {
         open = false;
         m_queue.clear();
@@ -212,20 +212,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (op % 9) {
             // A new write command.
             case 0: {
-                const int model = in.byte() % 3 - 1;  // -1: no model selected
+                const plc::Loader protocol = in.byte() % 2 == 0 ? plc::Loader::Page4k : plc::Loader::Page1k;
                 const std::size_t imageSize = in.word() % (kLargestImage + 1);
                 modbus.portOpens = (in.byte() & 7) != 0;
                 view.acceptPrompt = (in.byte() & 7) != 0;
                 const bool wasOpen = link.linkOpen();
                 const std::size_t endings = view.outcomes.size();
-                link.startDownload(imageOf(imageSize), model, "COM1");
+                link.startDownload(imageOf(imageSize), protocol, "COM1");
                 if (!wasOpen && (link.linkOpen() || view.outcomes.size() > endings)) ++started;
                 break;
             }
             case 1: {  // a run command
                 modbus.portOpens = (in.byte() & 7) != 0;
                 const bool wasOpen = link.linkOpen();
-                link.OnRunPlc(in.byte() % 2, "COM1");
+                link.OnRunPlc(in.byte() % 2 == 0 ? plc::Loader::Page4k : plc::Loader::Page1k, "COM1");
                 if (!wasOpen && link.linkOpen()) ++started;
                 break;
             }

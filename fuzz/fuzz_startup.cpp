@@ -38,7 +38,7 @@ public:
     bool ModbusInit(download::ModbusNotifySink*, const std::string&, const download::SerialFraming&, int) override {
         return false;
     }
-    void ModbusSetProperty(int, int, int) override {}
+    void ModbusSetProperty(const download::LinkTiming&) override {}
     void ModbusClose() override {}
 };
 

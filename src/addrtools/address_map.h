@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "plc/option_lists.h"
+#include "plc/models.h"
 
 namespace addrtools {
 
@@ -24,23 +24,25 @@ struct AddressMapProfile {
     bool operator==(const AddressMapProfile&) const = default;
 };
 
-// One profile per entry of the main window's model list, in list order.
+// One profile per plc::AddressProfile, in its order; each model's row says which it uses.
 // clang-format off
-//                                      wordOffset wordSpaceSize specialBase counter32Start mBitCount sBitCount timerBase counterBase vBase zBase
-inline constexpr std::array<AddressMapProfile, 2> kAddressMapProfiles = {{
-    /* 0 "MZ5系列通用PLC"           */ {40000,     8192,         8000,       200,           8192,     1024,     7431,     7688,       7680, 7712},
-    /* 1 "VQT一体机/ZDK通用PLC系列" */ {40000,     4096,         3840,       200,           8192,     1024,     3271,     3528,       4020, 4021},
+//                                           wordOffset wordSpaceSize specialBase counter32Start mBitCount sBitCount timerBase counterBase vBase zBase
+inline constexpr std::array<AddressMapProfile, plc::kAddressProfileCount> kAddressMapProfiles = {{
+    /* plc::AddressProfile::Mz5Series */ {40000,     8192,         8000,       200,           8192,     1024,     7431,     7688,       7680, 7712},
+    /* plc::AddressProfile::VqtSeries */ {40000,     4096,         3840,       200,           8192,     1024,     3271,     3528,       4020, 4021},
 }};
 // clang-format on
-static_assert(kAddressMapProfiles.size() == plc::kModelList.size());
+static_assert(static_cast<std::size_t>(plc::AddressProfile::Mz5Series) == 0 &&
+              static_cast<std::size_t>(plc::AddressProfile::VqtSeries) == 1);
 
 // What the converter works with until a model has been loaded.
 inline constexpr AddressMapProfile kUnloadedProfile{};
 
 // The profile of a model-list position; null for a position the list does not have.
 constexpr const AddressMapProfile* profileForModel(int modelPosition) {
-    if (modelPosition < 0 || modelPosition >= static_cast<int>(kAddressMapProfiles.size())) return nullptr;
-    return &kAddressMapProfiles[static_cast<std::size_t>(modelPosition)];
+    const plc::PlcModel* model = plc::modelAt(modelPosition);
+    if (model == nullptr) return nullptr;
+    return &kAddressMapProfiles[static_cast<std::size_t>(model->addressProfile)];
 }
 
 // ---- Bit space: bit k lies in data register k / 16 at bit k % 16 ----

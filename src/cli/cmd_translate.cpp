@@ -17,7 +17,7 @@
 #include "cli/translation_lines.h"
 #include "codegen/code_image.h"
 #include "codegen/items_text.h"
-#include "plc/option_lists.h"
+#include "plc/models.h"
 
 namespace cli {
 
@@ -50,17 +50,19 @@ constexpr std::array kOptions{
 constexpr auto kOptionInfos = infosOf(kOptions);
 static_assert(namesAreUnique(kOptionInfos));
 
-const Command kTranslate{"translate", "FILE [options]",
+const Command kTranslate{"translate",
+                         "FILE [options]",
                          "translate a program into the PLC's code image (exit 3: instructions without "
                          "translation)",
-                         runTranslate, kOptionInfos, ValueKind::Program};
+                         runTranslate,
+                         kOptionInfos,
+                         ValueKind::Program};
 
 void printSummary(std::FILE* out, std::string_view file, const session::Session& session) {
     const std::string name = std::filesystem::path(std::string(file)).filename().string();
     const int model = session.selections().positions.model;
-    const std::string_view modelText = model >= 0 && model < static_cast<int>(plc::kModelList.size())
-                                           ? plc::kModelList[static_cast<std::size_t>(model)]
-                                           : std::string_view("(no selection)");
+    const plc::PlcModel* row = plc::modelAt(model);
+    const std::string_view modelText = row != nullptr ? row->listText : std::string_view("(no selection)");
     const codegen::CodeImage& image = session.codeImage();
     std::fprintf(out, "file: %s\nmodel: %.*s\nitems: %d (%d bytes)\nunsupported: %d\n", name.c_str(),
                  static_cast<int>(modelText.size()), modelText.data(), image.count, image.count * 4,

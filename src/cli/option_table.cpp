@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/command.h"
+#include "plc/models.h"
 
 namespace cli {
 
@@ -147,7 +148,7 @@ bool setVerbosity(Verbosity& verbosity, Verbosity wanted, std::string& error) {
 
 bool parseModelOption(std::string_view text, int& model, std::string& error) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), model);
-    if (ec == std::errc() && end == text.data() + text.size() && (model == 0 || model == 1)) return true;
+    if (ec == std::errc() && end == text.data() + text.size() && plc::modelAt(model) != nullptr) return true;
     error = "--model takes 0 or 1";
     return false;
 }

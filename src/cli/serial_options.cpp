@@ -1,7 +1,5 @@
 #include "cli/serial_options.h"
 
-#include <QSerialPort>
-
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -32,13 +30,10 @@ std::vector<std::string> splitWords(std::string_view text) {
 
 bool framingOverrides(std::string_view framing, download::LineOverrides& overrides) {
     if (framing.size() != 3 || framing[0] != '8' || (framing[2] != '1' && framing[2] != '2')) return false;
-    switch (framing[1]) {
-        case 'N': overrides.parity = QSerialPort::NoParity; break;
-        case 'E': overrides.parity = QSerialPort::EvenParity; break;
-        case 'O': overrides.parity = QSerialPort::OddParity; break;
-        default: return false;
-    }
-    overrides.stopBits = framing[2] == '1' ? QSerialPort::OneStop : QSerialPort::TwoStop;
+    const std::optional<common::Parity> parity = common::parityFromLetter(framing[1]);
+    if (!parity) return false;
+    overrides.parity = parity;
+    overrides.stopBits = framing[2] == '1' ? download::StopBits::One : download::StopBits::Two;
     return true;
 }
 

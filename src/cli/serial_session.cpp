@@ -23,6 +23,7 @@
 #include "cli/trace_writer.h"
 #include "download/messages.h"
 #include "download/qt/qt_modbus_lib.h"
+#include "plc/models.h"
 #include "session/session.h"
 #include "settings/system_settings.h"
 
@@ -271,7 +272,7 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
     if (options.simulate) {
         // The model decides which loader the simulated PLC plays.
         const int model = options.model.value_or(store.load().value_or(settings::defaultSettings()).positions.model);
-        std::vector<std::string> simArgs = {"--protocol", model == download::kModel4k ? "4k" : "1k"};
+        std::vector<std::string> simArgs = {"--protocol", std::string(plc::modelOrUnchosen(model).simulatorProtocol)};
         simArgs.insert(simArgs.end(), options.simulatorArguments.begin(), options.simulatorArguments.end());
         std::string error;
         const std::string port = simulator.start(simArgs, error);

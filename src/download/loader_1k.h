@@ -1,5 +1,5 @@
-// Registers, commands, read counts and markers of the loader protocol with 1 KiB pages (every model
-// but position 0).
+// Registers, commands, read counts and markers of the loader protocol with 1 KiB pages
+// (plc::Loader::Page1k).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// Registers, commands, read counts and markers of the loader protocol with 4 KiB pages (model
-// position 0). All at station 255; 32-bit values take two registers, the low 16 bits in the lower one.
+// Registers, commands, read counts and markers of the loader protocol with 4 KiB pages
+// (plc::Loader::Page4k). All at station 255; 32-bit values take two registers, the low 16 bits in the lower one.
 #pragma once
 
 #include <cstdint>

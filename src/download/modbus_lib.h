@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/parity.h"
+
 namespace download {
 
 // Every request goes to this station.
@@ -28,14 +30,28 @@ public:
     virtual void onModbusNotify(int code) = 0;
 };
 
-// Serial framing as the sequences pass it: 8 data bits, parity 2 (even), stop bits 0 (one), 1, 1.
+// One stop bit or two; the numbers are those the framing carries to the library (0 one, 2 two).
+enum class StopBits : std::uint8_t { One = 0, Two = 2 };
+
+// Serial framing as the sequences pass it: the library's 8, 2, 0, 1, 1 is 8 data bits, even parity,
+// one stop bit, and the DTR and RTS lines raised while the port is open (some adapters power their
+// line driver from them). The Qt adapter sets the first three; a port it opens has both lines raised.
 struct SerialFraming {
     int dataBits = 8;
-    int parity = 2;
-    int stopBits = 0;
-    int reserved1 = 1;
-    int reserved2 = 1;
+    common::Parity parity = common::Parity::Even;
+    StopBits stopBits = StopBits::One;
+    bool raiseDtr = true;
+    bool raiseRts = true;
 };
+
+// The library's timing as the sequences have always asked for it, once the port is open (the
+// library's 5, 5, 50). The Qt adapter times its requests by the baud rate instead (answerTimeoutMs).
+struct LinkTiming {
+    int frameGapMs = 5;        // silence on the line before a request goes out
+    int charTimeoutMs = 5;     // a longer silence within an answer ends it
+    int answerTimeoutMs = 50;  // how long the first byte of an answer may take
+};
+inline constexpr LinkTiming kLinkTiming{};
 
 inline constexpr int kLinkBaud = 38400;
 
@@ -46,8 +62,8 @@ public:
     // Opens the port; true when it is open. Notifications then go to `sink`.
     virtual bool ModbusInit(ModbusNotifySink* sink, const std::string& portName, const SerialFraming& framing,
                             int baud) = 0;
-    // Called once after each successful ModbusInit, before any request (the sequences pass 5, 5, 50).
-    virtual void ModbusSetProperty(int a, int b, int c) = 0;
+    // Called once after each successful ModbusInit, before any request (the sequences pass kLinkTiming).
+    virtual void ModbusSetProperty(const LinkTiming& timing) = 0;
     // Closes the port and forgets every queued request; ModbusInit may follow again.
     virtual void ModbusClose() = 0;
 

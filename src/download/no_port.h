@@ -8,7 +8,7 @@ namespace download {
 class NoPort : public ModbusLib {
 public:
     bool ModbusInit(ModbusNotifySink*, const std::string&, const SerialFraming&, int) override { return false; }
-    void ModbusSetProperty(int, int, int) override {}
+    void ModbusSetProperty(const LinkTiming&) override {}
     void ModbusClose() override {}
     void ModbusAddReadRegCmd(std::uint8_t, std::uint16_t, std::uint16_t) override {}
     void ModbusAddWriteRegCmd(std::uint8_t, std::uint16_t, std::uint16_t, const std::uint16_t*) override {}

@@ -12,10 +12,32 @@ namespace download {
 
 namespace {
 
-// The library's tuning as the sequences have always passed it.
-constexpr int kPropertyA = 5;
-constexpr int kPropertyB = 5;
-constexpr int kPropertyC = 50;
+// How each outcome shows its text: a download's result in a box and then on the line; a notice the
+// user must act on on the line and then in a box; the run command's result on the line alone; a stop
+// with no text.
+enum class Shown : std::uint8_t { BoxThenLine, LineThenBox, LineOnly, Nothing };
+struct Ending {
+    std::string_view text;
+    Shown shown;
+};
+
+constexpr Ending endingOf(LinkOutcome outcome) {
+    switch (outcome) {
+        case LinkOutcome::Downloaded: return {text::kSuccess, Shown::BoxThenLine};
+        case LinkOutcome::DownloadFailed:
+        case LinkOutcome::PossibleRestart: return {text::kFailure, Shown::BoxThenLine};
+        case LinkOutcome::NotInLoader: return {text::kNotInLoader, Shown::LineThenBox};
+        case LinkOutcome::LinkLost: return {text::kLinkLost, Shown::LineThenBox};
+        case LinkOutcome::RunSent: return {text::kRunSent, Shown::LineOnly};
+        case LinkOutcome::RunNoAnswer: return {text::kRunNoAnswer, Shown::LineOnly};
+        case LinkOutcome::Stopped: return {{}, Shown::Nothing};
+    }
+    return {{}, Shown::Nothing};
+}
+
+constexpr std::uint32_t pageSize(plc::Loader loader) {
+    return loader == plc::Loader::Page4k ? loader4k::kPageSize : loader1k::kPageSize;
+}
 
 constexpr std::uint16_t low(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); }
 constexpr std::uint16_t high(std::uint32_t v) { return static_cast<std::uint16_t>(v >> 16); }
@@ -26,14 +48,9 @@ std::uint32_t wholePages(std::uint32_t size, std::uint32_t page) {
     return size % page == 0 ? size : (size / page + 1) * page;
 }
 
-void PlcLink::startDownload(std::span<const std::uint8_t> image, int modelPosition, const std::string& portName) {
+void PlcLink::startDownload(std::span<const std::uint8_t> image, plc::Loader loader, const std::string& portName) {
     if (m_linkOpen) {
         m_view.showMessage(text::kBusy);
-        return;
-    }
-    // Without a model there is no protocol to speak: refuse rather than open a link that waits forever.
-    if (modelPosition < 0) {
-        m_view.showMessage(text::kNoModel);
         return;
     }
     // An empty image is no program: no page to send, nothing to burn.
@@ -41,39 +58,14 @@ void PlcLink::startDownload(std::span<const std::uint8_t> image, int modelPositi
         m_view.showMessage(text::kNoFile);
         return;
     }
-    const bool is4k = modelPosition == kModel4k;
-    // The progress figures describe the image held, even when the port then refuses to open.
-    m_sentOffset = 0;
-    m_resendCount = 0;
-    m_imageSize =
-        wholePages(static_cast<std::uint32_t>(image.size()), is4k ? loader4k::kPageSize : loader1k::kPageSize);
-    m_image.assign(image.begin(), image.end());
-    m_image.resize(m_imageSize, 0);
-    m_words.resize(m_imageSize / 2);
-    for (std::size_t i = 0; i < m_words.size(); ++i)
-        m_words[i] = static_cast<std::uint16_t>(m_image[2 * i] | (m_image[2 * i + 1] << 8));
-
+    m_loader = loader;
+    holdImage(image);
     if (!openLink(portName)) return;
-    // Answers that arrive while the prompt shows find no state set and are ignored; a lost port is
-    // remembered and ends the exchange once the prompt returns.
-    m_prompting = true;
-    m_lostWhilePrompting = false;
-    const bool confirmed = m_view.confirmPowerCycle(text::kPowerCycle);
-    m_prompting = false;
-    if (!confirmed) {
-        m_modbus.ModbusClose();
-        m_view.exchangeEnded(LinkOutcome::Stopped);
-        return;
-    }
-    if (m_lostWhilePrompting) {
-        m_modbus.ModbusClose();
-        endWithNotice(text::kLinkLost, LinkOutcome::LinkLost);
-        return;
-    }
+    if (!powerCycled()) return;
 
-    m_modbus.ModbusSetProperty(kPropertyA, kPropertyB, kPropertyC);
+    m_modbus.ModbusSetProperty(kLinkTiming);
     m_linkOpen = true;
-    if (is4k) {
+    if (loader == plc::Loader::Page4k) {
         m_flashStart = loader4k::kFlashStart;
         waitFor4kLoader(LinkState::Wait4kLoader, loader4k::kLoaderSearchReads);
     } else {
@@ -84,12 +76,45 @@ void PlcLink::startDownload(std::span<const std::uint8_t> image, int modelPositi
     m_view.setInfoLine(text::kConnecting);
 }
 
-void PlcLink::OnRunPlc(int modelPosition, const std::string& portName) {
+// The progress figures describe the image held, even when the port then refuses to open.
+void PlcLink::holdImage(std::span<const std::uint8_t> image) {
+    m_sentOffset = 0;
+    m_resendCount = 0;
+    m_imageSize = wholePages(static_cast<std::uint32_t>(image.size()), pageSize(m_loader));
+    m_image.assign(image.begin(), image.end());
+    m_image.resize(m_imageSize, 0);
+    m_words.resize(m_imageSize / 2);
+    for (std::size_t i = 0; i < m_words.size(); ++i)
+        m_words[i] = static_cast<std::uint16_t>(m_image[2 * i] | (m_image[2 * i + 1] << 8));
+}
+
+// Answers that arrive while the prompt shows find no state set and are ignored; a lost port is
+// remembered and ends the exchange once the prompt returns. False when the exchange has ended.
+bool PlcLink::powerCycled() {
+    m_prompting = true;
+    m_lostWhilePrompting = false;
+    const bool confirmed = m_view.confirmPowerCycle(text::kPowerCycle);
+    m_prompting = false;
+    if (!confirmed) {
+        m_modbus.ModbusClose();
+        m_view.exchangeEnded(LinkOutcome::Stopped);
+        return false;
+    }
+    if (m_lostWhilePrompting) {
+        m_modbus.ModbusClose();
+        end(LinkOutcome::LinkLost);
+        return false;
+    }
+    return true;
+}
+
+void PlcLink::OnRunPlc(plc::Loader loader, const std::string& portName) {
     if (m_linkOpen) return;
+    m_loader = loader;
     if (!openLink(portName)) return;
-    m_modbus.ModbusSetProperty(kPropertyA, kPropertyB, kPropertyC);
+    m_modbus.ModbusSetProperty(kLinkTiming);
     m_linkOpen = true;
-    if (modelPosition == kModel4k)
+    if (loader == plc::Loader::Page4k)
         waitFor4kLoader(LinkState::RunWait4kLoader, loader4k::kStatusReads);
     else
         waitFor1kLoader(LinkState::RunWait1kLoader, loader1k::kMarkRunSearch);
@@ -97,16 +122,7 @@ void PlcLink::OnRunPlc(int modelPosition, const std::string& portName) {
     m_view.setCommandButtonsEnabled(false);
 }
 
-// An exchange ends once: a stop with nothing running reports no outcome, so that a stop that comes
-// just after an ending cannot turn that ending into "stopped".
-void PlcLink::OnStopOperation() {
-    const bool running = m_linkOpen;
-    closeLink();
-    setState(LinkState::Idle);
-    m_view.hideProgress();
-    m_view.setCommandButtonsEnabled(true);
-    if (running) m_view.exchangeEnded(LinkOutcome::Stopped);
-}
+void PlcLink::OnStopOperation() { end(LinkOutcome::Stopped); }
 
 void PlcLink::OnModbusNotify(int code) {
     switch (code) {
@@ -155,7 +171,7 @@ void PlcLink::onNoAnswer() {
     switch (m_state) {
         case LinkState::RunWait1kLoader: noAnswerRunWait1kLoader(); break;
         // A PLC that has started its program no longer answers as the loader: that is success.
-        case LinkState::RunCommandSent: endRun(text::kRunSent, LinkOutcome::RunSent); break;
+        case LinkState::RunCommandSent: end(LinkOutcome::RunSent); break;
         case LinkState::Idle:
         case LinkState::Wait4kLoader:
         case LinkState::Wait4kReady:
@@ -178,7 +194,7 @@ void PlcLink::onLinkLost() {
         return;
     }
     if (!m_linkOpen) return;
-    endWithNotice(text::kLinkLost, LinkOutcome::LinkLost);
+    end(LinkOutcome::LinkLost);
 }
 
 void PlcLink::setState(LinkState state) {
@@ -249,9 +265,13 @@ void PlcLink::commandUnanswered() {
 // The download and the run command look for the loader alike; they differ in how much they read.
 void PlcLink::waitFor4kLoader(LinkState waiting, std::uint16_t reads) {
     queueRead(loader4k::kRegCommand, reads);
+    markStatus4k();
+    setState(waiting);
+}
+
+void PlcLink::markStatus4k() {
     setLocal(loader4k::kRegCommand, loader4k::kMarkStatus);
     setLocal(loader4k::kRegIdentity, loader4k::kMarkStatus);
-    setState(waiting);
 }
 
 void PlcLink::erase4k() {
@@ -263,15 +283,14 @@ void PlcLink::erase4k() {
     queueRead(loader4k::kRegCommand, loader4k::kStatusReads);
     setState(LinkState::Wait4kReady);
     awaitCommandAnswer(FlashCommand::Erase4k, 1);
-    setLocal(loader4k::kRegCommand, loader4k::kMarkStatus);
-    setLocal(loader4k::kRegIdentity, loader4k::kMarkStatus);
+    markStatus4k();
     m_sentOffset = 0;
     m_resendCount = 0;
     setLocal(loader4k::kRegChecksum, loader4k::kMarkChecksum);
 }
 
 void PlcLink::startPage4k() {
-    showProgress4k();
+    reportProgress();
     emptyQueue();
     queueWrite(loader4k::kRegCommand, {loader4k::kCmdTransfer});
     queueRead(loader4k::kRegCommand, loader4k::kTransferReads);
@@ -307,8 +326,7 @@ void PlcLink::programPage4k() {
                                            static_cast<unsigned>(m_sentOffset - loader4k::kPageSize)));
     queueWrite(loader4k::kRegCommand, {loader4k::kCmdProgramPage});
     queueRead(loader4k::kRegCommand, loader4k::kStatusReads);
-    setLocal(loader4k::kRegCommand, loader4k::kMarkStatus);
-    setLocal(loader4k::kRegIdentity, loader4k::kMarkStatus);
+    markStatus4k();
     setState(LinkState::Wait4kReady);
     awaitCommandAnswer(FlashCommand::Program4k, 0);
 }
@@ -345,17 +363,17 @@ void PlcLink::stepWait4kReady() {
     const int resends = static_cast<int>(m_resendCount);
     m_view.setInfoLine(m_resendCount > 0 ? common::formatText(text::kDoneWithResends, size, resends)
                                          : common::formatText(text::kDone, size));
-    endDownload(text::kSuccess, LinkOutcome::Downloaded);
+    end(LinkOutcome::Downloaded);
 }
 
 void PlcLink::stepSend4kBlock() {
     const std::uint16_t status = local(loader4k::kRegCommand);
     if (status == loader4k::kStatusReady) {
-        endDownload(text::kFailure, LinkOutcome::DownloadFailed);
+        end(LinkOutcome::DownloadFailed);
         return;
     }
     if (status != loader4k::kCmdTransfer) return;
-    showProgress4k();
+    reportProgress();
     const std::uint32_t length = loader4k::blockLength(m_sentOffset);
     const std::uint16_t expected = checksumAt(m_sentOffset, length);
     const std::uint16_t reported = local(loader4k::kRegChecksum);
@@ -375,7 +393,7 @@ void PlcLink::stepSend4kBlock() {
 void PlcLink::stepConfirm4kPage() {
     const std::uint16_t status = local(loader4k::kRegCommand);
     if (status == loader4k::kStatusReady)
-        endDownload(text::kFailure, LinkOutcome::DownloadFailed);
+        end(LinkOutcome::DownloadFailed);
     else if (status == loader4k::kCmdTransfer)
         programPage4k();
 }
@@ -385,7 +403,7 @@ void PlcLink::stepConfirm4kPage() {
 void PlcLink::stepRecheck4kPage() {
     const std::uint16_t status = local(loader4k::kRegCommand);
     if (status == loader4k::kStatusReady)
-        endDownload(text::kFailure, LinkOutcome::PossibleRestart);
+        end(LinkOutcome::PossibleRestart);
     else if (status == loader4k::kCmdTransfer)
         programPage4k();
 }
@@ -413,7 +431,7 @@ void PlcLink::startPage1k(std::uint16_t checksumReads) {
     queueRead(loader1k::kRegChecksum, loader1k::kChecksumReads);
     setLocal(loader1k::kRegChecksum, loader1k::kMarkChecksum);
     setState(LinkState::Send1kBlock);
-    showProgress1k();
+    reportProgress();
 }
 
 // The next block, or the same one again.
@@ -465,13 +483,13 @@ void PlcLink::stepWait1kLoader() {
         setLocal(loader1k::kRegCommand, loader1k::kMarkLoaderSearch);
         return;
     }
-    endWithNotice(text::kNotInLoader, LinkOutcome::NotInLoader);
+    end(LinkOutcome::NotInLoader);
 }
 
 void PlcLink::stepSend1kBlock() {
     const std::uint16_t status = local(loader1k::kRegCommand);
     if (loader1k::showsPowerUp(status)) {
-        endDownload(text::kFailure, LinkOutcome::DownloadFailed);
+        end(LinkOutcome::DownloadFailed);
         return;
     }
     if (status != loader1k::kCmdBlock) return;
@@ -484,7 +502,7 @@ void PlcLink::stepSend1kBlock() {
             confirmPage1k();
         else
             sendBlock1k();
-        showProgress1k();
+        reportProgress();
     } else if (reported != loader1k::kMarkChecksum) {
         sendBlock1k();
         noteResend(loader1k::kBlockLength, expected, reported);
@@ -494,7 +512,7 @@ void PlcLink::stepSend1kBlock() {
 void PlcLink::stepConfirm1kPage() {
     const std::uint16_t status = local(loader1k::kRegCommand);
     if (loader1k::showsPowerUp(status))
-        endDownload(text::kFailure, LinkOutcome::DownloadFailed);
+        end(LinkOutcome::DownloadFailed);
     else if (status == loader1k::kCmdBlock)
         programPage1k();
 }
@@ -506,9 +524,9 @@ void PlcLink::stepRecheck1kPage() {
     if (status == loader1k::kCmdBlock)
         programPage1k();
     else if (loader1k::showsPowerUp(status))
-        endDownload(text::kFailure, LinkOutcome::PossibleRestart);
+        end(LinkOutcome::PossibleRestart);
     else if (status == loader1k::kStatusPageFailed)
-        endDownload(text::kFailure, LinkOutcome::DownloadFailed);
+        end(LinkOutcome::DownloadFailed);
 }
 
 // "Ready" is also what a restarted loader may show; then the program command was taken before the
@@ -518,12 +536,12 @@ void PlcLink::stepWait1kPage() {
     if (status == loader1k::kStatusReady && m_sentOffset < m_imageSize) {
         startPage1k(loader1k::kChecksumReads);
     } else if (status == loader1k::kStatusReady) {
-        const ProgressDisplay shown = progress1k(m_sentOffset, m_imageSize);
+        const ProgressDisplay shown = progressDisplay(plc::Loader::Page1k, m_sentOffset, m_imageSize);
         m_view.setInfoLine(shown.text + std::to_string(m_resendCount));
         m_view.showProgress(shown.percent);
-        endDownload(text::kSuccess, LinkOutcome::Downloaded);
+        end(LinkOutcome::Downloaded);
     } else if (status == loader1k::kStatusPageFailed || loader1k::isLoaderPresent(status)) {
-        endDownload(text::kFailure, LinkOutcome::DownloadFailed);
+        end(LinkOutcome::DownloadFailed);
     }
 }
 
@@ -551,12 +569,12 @@ void PlcLink::stepRunCommandSent() {
         sendRunCommand(loader1k::kRegCommand, loader1k::kCmdRun);
         return;
     }
-    endRun(text::kRunSent, LinkOutcome::RunSent);
+    end(LinkOutcome::RunSent);
 }
 
 void PlcLink::noAnswerRunWait1kLoader() {
     if (++m_noAnswerCount <= loader1k::kRunMaxNoAnswers) return;
-    endRun(text::kRunNoAnswer, LinkOutcome::RunNoAnswer);
+    end(LinkOutcome::RunNoAnswer);
 }
 
 // ---- shared sub-steps ----------------------------------------------------------------------------
@@ -568,33 +586,20 @@ bool PlcLink::openLink(const std::string& portName) {
     return false;
 }
 
-// Every end of a sequence closes the link first, so no message box is shown while the port is open.
-void PlcLink::endDownload(std::string_view message, LinkOutcome outcome) {
+// An exchange ends once: a stop with nothing running reports no outcome, so that a stop that comes
+// just after an ending cannot turn that ending into "stopped". The run command shows no progress, so
+// its endings leave the bar alone.
+void PlcLink::end(LinkOutcome outcome) {
+    const Ending ending = endingOf(outcome);
+    const bool reported = m_linkOpen || outcome != LinkOutcome::Stopped;
     closeLink();
-    m_view.showMessage(message);
+    if (ending.shown == Shown::BoxThenLine) m_view.showMessage(ending.text);
     setState(LinkState::Idle);
-    m_view.hideProgress();
-    m_view.setInfoLine(message);
+    if (ending.shown != Shown::LineOnly) m_view.hideProgress();
+    if (ending.shown != Shown::Nothing) m_view.setInfoLine(ending.text);
+    if (ending.shown == Shown::LineThenBox) m_view.showMessage(ending.text);
     m_view.setCommandButtonsEnabled(true);
-    m_view.exchangeEnded(outcome);
-}
-
-void PlcLink::endWithNotice(std::string_view message, LinkOutcome outcome) {
-    closeLink();
-    setState(LinkState::Idle);
-    m_view.hideProgress();
-    m_view.setInfoLine(message);
-    m_view.showMessage(message);
-    m_view.setCommandButtonsEnabled(true);
-    m_view.exchangeEnded(outcome);
-}
-
-void PlcLink::endRun(std::string_view message, LinkOutcome outcome) {
-    closeLink();
-    setState(LinkState::Idle);
-    m_view.setInfoLine(message);
-    m_view.setCommandButtonsEnabled(true);
-    m_view.exchangeEnded(outcome);
+    if (reported) m_view.exchangeEnded(outcome);
 }
 
 void PlcLink::closeLink() {
@@ -631,28 +636,21 @@ std::uint16_t PlcLink::checksumAt(std::uint32_t offset, std::uint32_t length) co
     return blockChecksum(m_image.data() + offset, length);
 }
 
-void PlcLink::showProgress4k() {
-    const ProgressDisplay shown = progress4k(m_sentOffset, m_imageSize);
+void PlcLink::reportProgress() {
+    const ProgressDisplay shown = progressDisplay(m_loader, m_sentOffset, m_imageSize);
     m_view.setProgressInfo(shown.text);
     m_view.showProgress(shown.percent);
     m_view.downloadProgress(m_sentOffset, m_imageSize, m_resendCount);
 }
 
-void PlcLink::showProgress1k() {
-    const ProgressDisplay shown = progress1k(m_sentOffset, m_imageSize);
-    m_view.setProgressInfo(shown.text);
-    m_view.showProgress(shown.percent);
-    m_view.downloadProgress(m_sentOffset, m_imageSize, m_resendCount);
-}
-
-// Hundredths of a percent; the +1 makes a finished image read exactly 100.00.
-ProgressDisplay progress4k(std::uint32_t sentOffset, std::uint32_t imageSize) {
-    const auto p = static_cast<unsigned>((std::uint64_t{sentOffset} * 10000 + 1) / imageSize);
-    return {common::formatText(text::kProgress4k, static_cast<unsigned>(imageSize), p / 100, p % 100),
-            static_cast<int>(p / 100)};
-}
-
-ProgressDisplay progress1k(std::uint32_t sentOffset, std::uint32_t imageSize) {
+// The 4 KiB download shows the size and hundredths of a percent, the 1 KiB one whole percent. The +1
+// makes a finished image read exactly 100.00 (or 100).
+ProgressDisplay progressDisplay(plc::Loader loader, std::uint32_t sentOffset, std::uint32_t imageSize) {
+    if (loader == plc::Loader::Page4k) {
+        const auto p = static_cast<unsigned>((std::uint64_t{sentOffset} * 10000 + 1) / imageSize);
+        return {common::formatText(text::kProgress4k, static_cast<unsigned>(imageSize), p / 100, p % 100),
+                static_cast<int>(p / 100)};
+    }
     const auto q = static_cast<unsigned>((std::uint64_t{sentOffset} * 100 + 1) / imageSize);
     return {common::formatText(text::kProgress1k, q), static_cast<int>(q)};
 }

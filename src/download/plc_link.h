@@ -10,6 +10,7 @@
 
 #include "download/link_view.h"
 #include "download/modbus_lib.h"
+#include "plc/models.h"
 
 namespace download {
 
@@ -33,18 +34,16 @@ enum class LinkState : std::uint8_t {
 // The state's name, for the trace of the sequence's decisions.
 std::string_view stateName(LinkState state);
 
-// Model position 0 speaks the 4 KiB page protocol; every other position the 1 KiB one.
-inline constexpr int kModel4k = 0;
-
 class PlcLink : public ModbusNotifySink {
 public:
     PlcLink(ModbusLib& modbus, LinkView& view) : m_modbus(modbus), m_view(view) {}
 
     // Opens the port, asks for the power cycle and starts looking for the loader. The image is copied,
     // so nothing the caller does afterwards can change what is being burnt.
-    void startDownload(std::span<const std::uint8_t> image, int modelPosition, const std::string& portName);
+    // The caller has a model: which loader to speak is the model's (plc/models.h).
+    void startDownload(std::span<const std::uint8_t> image, plc::Loader loader, const std::string& portName);
 
-    void OnRunPlc(int modelPosition, const std::string& portName);
+    void OnRunPlc(plc::Loader loader, const std::string& portName);
     void OnStopOperation();
     void OnModbusNotify(int code);
     void onModbusNotify(int code) override { OnModbusNotify(code); }
@@ -59,6 +58,7 @@ private:
     // Entering a state: each sets the state, queues what the state waits for and plants the markers
     // that tell a fresh answer from none.
     void waitFor4kLoader(LinkState waiting, std::uint16_t reads);
+    void markStatus4k();  // in the status and the identity register
     void erase4k();
     void startPage4k();
     void sendBlock4k();
@@ -100,13 +100,14 @@ private:
     void stepRunCommandSent();
     void noAnswerRunWait1kLoader();
 
+    void holdImage(std::span<const std::uint8_t> image);
+    bool powerCycled();
     bool openLink(const std::string& portName);
     void closeLink();
     void emptyQueue();
-    // The three ways a sequence ends, each in the order its texts must appear.
-    void endDownload(std::string_view message, LinkOutcome outcome);    // a message box, then the line
-    void endWithNotice(std::string_view message, LinkOutcome outcome);  // the line, then a message box
-    void endRun(std::string_view message, LinkOutcome outcome);         // the line only
+    // The one way an exchange ends: the link closes first, so no message box shows while the port
+    // is open, then the outcome's text appears as its ending says (plc_link.cpp).
+    void end(LinkOutcome outcome);
 
     std::uint16_t local(std::uint16_t reg) const { return m_modbus.ModbusGetRegValue(kStation, reg); }
     void setLocal(std::uint16_t reg, std::uint16_t value) { m_modbus.ModbusSetRegValue(kStation, reg, value); }
@@ -116,13 +117,13 @@ private:
     void queueBlock1k(std::uint32_t offset, std::uint16_t checksumReads);
     std::uint16_t checksumAt(std::uint32_t offset, std::uint32_t length) const;
 
-    void showProgress4k();
-    void showProgress1k();
+    void reportProgress();
 
     ModbusLib& m_modbus;
     LinkView& m_view;
 
     LinkState m_state = LinkState::Idle;
+    plc::Loader m_loader = plc::Loader::Page4k;  // of the exchange running or last run
     bool m_linkOpen = false;
     // While the power-cycle prompt shows, the port is open but no state is set; a window's prompt
     // lets notifications through, and a lost port must not be forgotten until the prompt returns.
@@ -142,12 +143,11 @@ private:
 // `size` rounded up to whole pages of `page` bytes.
 std::uint32_t wholePages(std::uint32_t size, std::uint32_t page);
 
-// The information line's progress text and the bar's position for each protocol.
+// The information line's progress text and the bar's position; each loader's download shows its own.
 struct ProgressDisplay {
     std::string text;
     int percent;
 };
-ProgressDisplay progress4k(std::uint32_t sentOffset, std::uint32_t imageSize);
-ProgressDisplay progress1k(std::uint32_t sentOffset, std::uint32_t imageSize);
+ProgressDisplay progressDisplay(plc::Loader loader, std::uint32_t sentOffset, std::uint32_t imageSize);
 
 }  // namespace download

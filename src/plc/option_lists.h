@@ -7,12 +7,16 @@
 #include <span>
 #include <string_view>
 
+#include "plc/models.h"
+
 namespace plc {
 
-inline constexpr std::array<std::string_view, 2> kModelList = {
-    "MZ5系列通用PLC",
-    "VQT一体机/ZDK通用PLC系列",
-};
+// The model list shows the model table's rows (models.h); the table is the one place a model is named.
+inline constexpr auto kModelList = [] {
+    std::array<std::string_view, kPlcModels.size()> list{};
+    for (std::size_t i = 0; i < list.size(); ++i) list[i] = kPlcModels[i].listText;
+    return list;
+}();
 
 // Port 1 and both extension ports.
 inline constexpr std::array<std::string_view, 2> kModeList = {

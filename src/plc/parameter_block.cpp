@@ -1,5 +1,7 @@
 #include "plc/parameter_block.h"
 
+#include "plc/models.h"
+
 namespace plc {
 
 namespace {
@@ -24,7 +26,7 @@ ListPositions defaultPositions() {
 
 PlcParameterBlock fillParameterBlock(const ListPositions& positions) {
     PlcParameterBlock block;
-    block.modelCode = positions.model == 0 ? kModelCodeMz5 : kModelCodeOther;
+    block.modelCode = modelOrUnchosen(positions.model).modelCode;
     block.headerMark1 = kHeaderMark1;
     block.headerMark2 = kHeaderMark2;
     const PortPositions& port1 = positions.ports[kPort1];
@@ -42,7 +44,7 @@ PlcParameterBlock fillParameterBlock(const ListPositions& positions) {
 }
 
 void applyModelRule(ListPositions& positions) {
-    if (positions.model != 0) return;
+    if (modelOrUnchosen(positions.model).highSpeedOutputs) return;
     positions.highSpeedOutput1 = 0;
     positions.highSpeedOutput2 = 0;
 }

@@ -51,8 +51,6 @@ struct ListPositions {
     bool operator==(const ListPositions&) const = default;
 };
 
-inline constexpr std::uint32_t kModelCodeMz5 = 0x41;    // model position 0
-inline constexpr std::uint32_t kModelCodeOther = 0x81;  // every other state of the model list
 inline constexpr std::uint32_t kHeaderMark1 = 12345678;
 inline constexpr std::uint32_t kHeaderMark2 = 87654321;
 
@@ -62,7 +60,7 @@ ListPositions defaultPositions();
 // Every word is formed from the positions alone; nothing of an earlier block survives.
 PlcParameterBlock fillParameterBlock(const ListPositions& positions);
 
-// The window's model rule: the first model has no high-speed outputs, so both lists are held at "不使用".
+// The window's model rule: a model without high-speed outputs (models.h) has both lists held at "不使用".
 // The block itself does not enforce it; callers that build positions outside the window apply it.
 void applyModelRule(ListPositions& positions);
 

@@ -6,6 +6,7 @@
 #include "codegen/translate.h"
 #include "common/format.h"
 #include "download/messages.h"
+#include "plc/models.h"
 #include "progfile/messages.h"
 #include "progfile/program_check.h"
 #include "session/messages.h"
@@ -21,7 +22,7 @@ void Session::startUp() {
     applyModelHandling();
     m_startedUp = true;
     if (const auto refusal = m_store.refusal()) showRefusal(*refusal);
-    m_modelChoosable = m_selections.positions.model < 0;
+    m_modelChoosable = plc::modelAt(m_selections.positions.model) == nullptr;
 }
 
 void Session::loadSettings() {
@@ -165,7 +166,7 @@ WriteResult Session::prepareDownload() {
         return WriteResult::Unsupported;
     }
     // Without a model there is no loader protocol to speak: refuse rather than burn with a guess.
-    if (m_selections.positions.model < 0) {
+    if (plc::modelAt(m_selections.positions.model) == nullptr) {
         show(download::text::kNoModel);
         return WriteResult::NoModel;
     }
@@ -175,7 +176,8 @@ WriteResult Session::prepareDownload() {
 WriteResult Session::OnWriteProgram() {
     const WriteResult prepared = prepareDownload();
     if (prepared != WriteResult::Ready) return prepared;
-    m_link.startDownload(codegen::imageBytes(*m_codeImage), m_selections.positions.model, m_linkPort);
+    const plc::Loader loader = plc::modelOrUnchosen(m_selections.positions.model).loader;
+    m_link.startDownload(codegen::imageBytes(*m_codeImage), loader, m_linkPort);
     return m_link.linkOpen() ? WriteResult::Started : WriteResult::NotStarted;
 }
 
@@ -185,6 +187,6 @@ bool Session::mayClose() {
     return false;
 }
 
-void Session::OnRunPlc() { m_link.OnRunPlc(m_selections.positions.model, m_linkPort); }
+void Session::OnRunPlc() { m_link.OnRunPlc(plc::modelOrUnchosen(m_selections.positions.model).loader, m_linkPort); }
 
 }  // namespace session

@@ -1,5 +1,7 @@
 #include "settings/list_catalogue.h"
 
+#include "plc/models.h"
+
 namespace settings {
 
 namespace {
@@ -43,7 +45,7 @@ bool listEnabled(const SystemSettings& values, ListRef list, bool modelChoosable
             const plc::PortPositions& port = portOf(values, list.port);
             return port.mode == 0 && port.protocol == 0;
         }
-        case EnabledRule::ModelHasOutputs: return values.positions.model != 0;
+        case EnabledRule::ModelHasOutputs: return plc::modelOrUnchosen(values.positions.model).highSpeedOutputs;
     }
     return true;
 }

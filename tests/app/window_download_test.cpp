@@ -49,8 +49,9 @@ std::vector<std::uint8_t> imageFromSavedSelections(const std::filesystem::path& 
     auto image = std::make_unique<codegen::CodeImage>();
     EXPECT_GT(codegen::translateProgram(program, plc::fillParameterBlock(positions), *image), 0);
     std::vector<std::uint8_t> bytes = codegen::imageBytes(*image);
-    const std::uint32_t page = positions.model == download::kModel4k ? download::loader4k::kPageSize
-                                                                    : download::loader1k::kPageSize;
+    const std::uint32_t page = plc::modelOrUnchosen(positions.model).loader == plc::Loader::Page4k
+                                   ? download::loader4k::kPageSize
+                                   : download::loader1k::kPageSize;
     bytes.resize(download::wholePages(static_cast<std::uint32_t>(bytes.size()), page), 0);
     return bytes;
 }

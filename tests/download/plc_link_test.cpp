@@ -17,6 +17,8 @@ namespace {
 using testing::RecordingView;
 using testing::ScriptedModbus;
 using Lines = std::vector<std::string>;
+constexpr plc::Loader k4k = plc::Loader::Page4k;
+constexpr plc::Loader k1k = plc::Loader::Page1k;
 
 // The test plays the PLC: it sets what the library would have read and sends the notification.
 class PlcLinkScenario : public ::testing::Test {
@@ -40,20 +42,20 @@ protected:
         return blockChecksum(bytes.data(), bytes.size());
     }
 
-    int model = kModel4k;
+    plc::Loader model = k4k;
 
-    void startDownload(std::size_t imageBytes, int modelPosition) {
-        model = modelPosition;
+    void startDownload(std::size_t imageBytes, plc::Loader loader) {
+        model = loader;
         std::vector<std::uint8_t> image(imageBytes);
         std::iota(image.begin(), image.end(), std::uint8_t{1});
-        link.startDownload(image, modelPosition, "COM3");
+        link.startDownload(image, loader, "COM3");
     }
 
     // Plays the loader behind the library, one answer at a time: its status register shows the mode
     // the last command put it in, and it sums every block it is sent. A register is refreshed only
     // where a read of it is queued, as the library does.
     void answerAsLoader() {
-        if (model == kModel4k) {
+        if (model == k4k) {
             const bool transfer = modbus.written[loader4k::kRegCommand] == loader4k::kCmdTransfer;
             refresh(loader4k::kRegCommand, transfer ? loader4k::kCmdTransfer : loader4k::kStatusReady);
             refresh(loader4k::kRegIdentity, loader4k::kIdentityPresent);
@@ -81,9 +83,14 @@ protected:
 };
 
 TEST_F(PlcLinkScenario, Download4kFindsTheLoaderAndErasesTheWholeImage) {
-    startDownload(72, 0);
-    EXPECT_EQ(modbus.take(), (Lines{"init COM3 8,2,0 38400", "property 5,5,50", "read 1984 x8", "mark 1984=0",
-                                    "mark 1985=0"}));
+    startDownload(72, k4k);
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "init COM3 8,2,0 38400",  // port, 8 data bits, even parity, one stop bit, baud
+                                 "property 5,5,50",        // frame gap ms, character time-out ms, answer time-out ms
+                                 "read 1984 x8",           // status, identity and the six registers after them
+                                 "mark 1984=0",            // status: no answer yet
+                                 "mark 1985=0",            // identity: no answer yet
+                             }));
     EXPECT_EQ(view.take(), (Lines{"prompt 下载步骤: 1.断开PLC的电源. 2.点击本框中的[确定]. 3.接上PLC电源.",
                                   "buttons off", "info 请给PLC加电,连接PLC中..."}));
     EXPECT_EQ(link.imageSize(), 4096u);
@@ -92,21 +99,37 @@ TEST_F(PlcLinkScenario, Download4kFindsTheLoaderAndErasesTheWholeImage) {
     EXPECT_EQ(link.state(), LinkState::Wait4kLoader) << "not ready yet";
     answer({{1984, 65014}, {1985, 65258}});  // transfer mode also counts as present here
     EXPECT_EQ(link.state(), LinkState::Wait4kReady);
-    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "write 1993 4096 0 0 3", "write 1984 65002",
-                                    "read 1984 x2", "mark 1984=0", "mark 1985=0", "mark 1970=42405"}));
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "delete reads",
+                                 "delete writes",
+                                 "write 1993 4096 0 0 3",  // erase length 4096 (low, high), start 0x30000 (low, high)
+                                 "write 1984 65002",       // command: erase
+                                 "read 1984 x2",           // status and identity
+                                 "mark 1984=0",            // status: no answer yet
+                                 "mark 1985=0",            // identity: no answer yet
+                                 "mark 1970=42405",        // checksum: 0xA5A5, no block summed yet
+                             }));
     EXPECT_EQ(view.take(), (Lines{"info 正在擦除数据..."}));
 
     answer({{1984, 65014}, {1985, 65258}});
     EXPECT_EQ(link.state(), LinkState::Wait4kReady) << "transfer mode is not ready after an erase";
     answer({{1984, 65012}, {1985, 65258}});
     EXPECT_EQ(link.state(), LinkState::Send4kBlock);
-    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "write 1984 65014", "read 1984 x1",
-                                    "mark 1984=0", "block 2048 x112 read 1970 x1", "mark 1970=0", "read 1970 x1"}));
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "delete reads",
+                                 "delete writes",
+                                 "write 1984 65014",               // command: transfer
+                                 "read 1984 x1",                   // status alone
+                                 "mark 1984=0",                    // status: no answer yet
+                                 "block 2048 x112 read 1970 x1",   // page buffer from byte 0, 112 registers; checksum
+                                 "mark 1970=0",                    // checksum: the first block's marker
+                                 "read 1970 x1",                   // checksum, again and again
+                             }));
     EXPECT_EQ(view.info, "共4096,当前进度0.00% ...");
 }
 
 TEST_F(PlcLinkScenario, Download4kSendsAPageInBlocksAndProgramsIt) {
-    startDownload(72, 0);
+    startDownload(72, k4k);
     answer({{1984, 65012}, {1985, 65258}});
     answer({{1984, 65012}, {1985, 65258}});
     modbus.take();
@@ -124,13 +147,25 @@ TEST_F(PlcLinkScenario, Download4kSendsAPageInBlocksAndProgramsIt) {
     EXPECT_EQ(link.state(), LinkState::Confirm4kPage);
     const Lines calls = modbus.take();
     const Lines pageEnd(calls.end() - 5, calls.end());
-    EXPECT_EQ(pageEnd, (Lines{"delete reads", "delete writes", "write 1995 0 3", "read 1984 x1", "mark 1984=0"}));
+    EXPECT_EQ(pageEnd, (Lines{
+                           "delete reads",
+                           "delete writes",
+                           "write 1995 0 3",  // page address 0x30000 (low, high)
+                           "read 1984 x1",    // status alone: still in transfer mode?
+                           "mark 1984=0",     // status: no answer yet
+                       }));
     answer({{1984, 0}});
     EXPECT_EQ(link.state(), LinkState::Confirm4kPage) << "the marker is no answer";
     answer({{1984, 65014}});
     EXPECT_EQ(link.state(), LinkState::Wait4kReady);
-    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "write 1984 65005", "read 1984 x2", "mark 1984=0",
-                                    "mark 1985=0"}));
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "delete reads",
+                                 "delete writes",
+                                 "write 1984 65005",  // command: program the page
+                                 "read 1984 x2",      // status and identity
+                                 "mark 1984=0",       // status: no answer yet
+                                 "mark 1985=0",       // identity: no answer yet
+                             }));
 
     answer({{1984, 65012}, {1985, 65258}});
     EXPECT_EQ(link.state(), LinkState::Idle);
@@ -143,7 +178,7 @@ TEST_F(PlcLinkScenario, Download4kSendsAPageInBlocksAndProgramsIt) {
 }
 
 TEST_F(PlcLinkScenario, Download4kResendsDamagedBlocksAndCountsThem) {
-    startDownload(72, 0);
+    startDownload(72, k4k);
     answer({{1984, 65012}, {1985, 65258}});
     answer({{1984, 65012}, {1985, 65258}});
     modbus.take();
@@ -156,8 +191,13 @@ TEST_F(PlcLinkScenario, Download4kResendsDamagedBlocksAndCountsThem) {
     const std::uint16_t good = sumOfLastBlock();
     answer({{1984, 65014}, {1970, static_cast<std::uint16_t>(good + 1)}});
     EXPECT_EQ(link.resendCount(), 1u);
-    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "block 2048 x112 read 1970 x1",
-                                    "mark 1970=42405", "read 1970 x1"}));
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "delete reads",
+                                 "delete writes",
+                                 "block 2048 x112 read 1970 x1",  // the same block again; checksum
+                                 "mark 1970=42405",               // checksum: 0xA5A5, no answer yet
+                                 "read 1970 x1",                  // checksum, again and again
+                             }));
     answer({{1984, 65014}, {1970, 0}});
     EXPECT_EQ(link.resendCount(), 2u);
 
@@ -166,7 +206,7 @@ TEST_F(PlcLinkScenario, Download4kResendsDamagedBlocksAndCountsThem) {
 }
 
 TEST_F(PlcLinkScenario, Download4kSecondPageIsProgrammedAtItsAddress) {
-    startDownload(4097, 0);
+    startDownload(4097, k4k);
     EXPECT_EQ(link.imageSize(), 8192u);
     Lines pageWrites;
     while (link.state() != LinkState::Idle) {
@@ -179,16 +219,27 @@ TEST_F(PlcLinkScenario, Download4kSecondPageIsProgrammedAtItsAddress) {
 }
 
 TEST_F(PlcLinkScenario, Download1kRunsPageByPage) {
-    startDownload(72, 1);
+    startDownload(72, k1k);
     EXPECT_EQ(link.imageSize(), 1024u);
-    EXPECT_EQ(modbus.take(), (Lines{"init COM3 8,2,0 38400", "property 5,5,50", "read 984 x1", "mark 984=43690"}));
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "init COM3 8,2,0 38400",  // port, 8 data bits, even parity, one stop bit, baud
+                                 "property 5,5,50",        // frame gap ms, character time-out ms, answer time-out ms
+                                 "read 984 x1",            // status
+                                 "mark 984=43690",         // status: 0xAAAA, looking for the loader
+                             }));
     answer({{984, 0xAAAA}});
     EXPECT_EQ(link.state(), LinkState::Wait1kLoader);
 
     answer({{984, 2000}});
     EXPECT_EQ(link.state(), LinkState::Send1kBlock);
-    EXPECT_EQ(modbus.take(), (Lines{"write 984 61001", "block 1024 x64 read 970 x6", "read 984 x1", "mark 984=0",
-                                    "read 970 x1", "mark 970=42405"}));
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "write 984 61001",             // command: a block follows
+                                 "block 1024 x64 read 970 x6",  // page buffer from byte 0, 64 registers; 970-975
+                                 "read 984 x1",                 // status
+                                 "mark 984=0",                  // status: no answer yet
+                                 "read 970 x1",                 // checksum
+                                 "mark 970=42405",              // checksum: 0xA5A5, no answer yet
+                             }));
     EXPECT_EQ(view.info, "烧写中...0%...");
 
     for (int block = 0; block < 7; ++block) answer({{984, 61001}, {970, sumOfLastBlock()}});
@@ -197,11 +248,22 @@ TEST_F(PlcLinkScenario, Download1kRunsPageByPage) {
     EXPECT_EQ(link.state(), LinkState::Confirm1kPage);
     const Lines calls = modbus.take();
     const Lines pageEnd(calls.end() - 4, calls.end());
-    EXPECT_EQ(pageEnd, (Lines{"delete reads", "delete writes", "mark 984=0", "read 984 x1"}));
+    EXPECT_EQ(pageEnd, (Lines{
+                           "delete reads",
+                           "delete writes",
+                           "mark 984=0",   // status: no answer yet
+                           "read 984 x1",  // status: still taking blocks?
+                       }));
     answer({{984, 61001}});
     EXPECT_EQ(link.state(), LinkState::Wait1kPage);
-    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "write 984 61002 1024 1024 36864 2049",
-                                    "mark 984=0", "read 984 x1"}));
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "delete reads",
+                                 "delete writes",
+                                 // command: program the page; 1024, 1024; page address 0x08019000 (low, high)
+                                 "write 984 61002 1024 1024 36864 2049",
+                                 "mark 984=0",   // status: no answer yet
+                                 "read 984 x1",  // status
+                             }));
 
     answer({{984, 61002}});
     EXPECT_EQ(link.state(), LinkState::Wait1kPage) << "still programming";
@@ -226,7 +288,7 @@ TEST_F(PlcLinkScenario, Download1kLoaderAnswers) {
         RecordingView v;
         PlcLink l(m, v);
         std::vector<std::uint8_t> image(72);
-        l.startDownload(image, 1, "COM1");
+        l.startDownload(image, k1k, "COM1");
         m.local[984] = c.status;
         l.OnModbusNotify(kModbusAnswer);
         EXPECT_EQ(l.state(), c.next) << c.status;
@@ -240,7 +302,7 @@ TEST_F(PlcLinkScenario, Download1kLoaderAnswers) {
 }
 
 TEST_F(PlcLinkScenario, Download1kPageFailureEndsTheDownload) {
-    startDownload(72, 1);
+    startDownload(72, k1k);
     answer({{984, 61011}});
     for (int block = 0; block < 8; ++block) answer({{984, 61001}, {970, sumOfLastBlock()}});
     answer({{984, 61001}});
@@ -252,7 +314,7 @@ TEST_F(PlcLinkScenario, Download1kPageFailureEndsTheDownload) {
 }
 
 TEST_F(PlcLinkScenario, Download1kSecondPageAddressAndDamagedBlock) {
-    startDownload(1025, 1);
+    startDownload(1025, k1k);
     EXPECT_EQ(link.imageSize(), 2048u);
     answer({{984, 2001}});
     answer({{984, 61001}, {970, static_cast<std::uint16_t>(sumOfLastBlock() ^ 1)}});
@@ -272,7 +334,7 @@ TEST_F(PlcLinkScenario, Download1kSecondPageAddressAndDamagedBlock) {
 
 TEST_F(PlcLinkScenario, DownloadSendsItsOwnCopyOfTheImage) {
     std::vector<std::uint8_t> image(72, 0x11);
-    link.startDownload(image, 1, "COM1");
+    link.startDownload(image, k1k, "COM1");
     std::fill(image.begin(), image.end(), 0x99);
     answer({{984, 2000}});
     EXPECT_EQ(modbus.lastBlock[0], 0x1111);
@@ -281,35 +343,32 @@ TEST_F(PlcLinkScenario, DownloadSendsItsOwnCopyOfTheImage) {
 
 TEST_F(PlcLinkScenario, RefusalsBeforeTheLinkOpens) {
     modbus.portOpens = false;
-    startDownload(72, 0);
+    startDownload(72, k4k);
     EXPECT_EQ(view.take(), (Lines{"message 串口无法打开,请确认串口设备及串口号!", "info 串口无法打开,请确认串口设备及串口号!"}));
     EXPECT_FALSE(link.linkOpen());
     EXPECT_EQ(link.state(), LinkState::Idle);
     EXPECT_EQ(modbus.take(), (Lines{"init COM3 8,2,0 38400"}));
 
+    // Without a model there is no loader to name: the session refuses that before the link is asked.
     modbus.portOpens = true;
-    startDownload(72, -1);
-    EXPECT_EQ(view.take(), (Lines{"message 请选择PLC型号!"}));
-    EXPECT_TRUE(modbus.take().empty()) << "no port is opened without a model";
-
-    for (const int position : {0, 1}) {
-        startDownload(0, position);
+    for (const plc::Loader loader : {k4k, k1k}) {
+        startDownload(0, loader);
         EXPECT_EQ(view.take(), (Lines{"message 请先打开文件!"}));
         EXPECT_TRUE(modbus.take().empty()) << "no port is opened for an empty image";
     }
 
     view.acceptPowerCycle = false;
-    startDownload(72, 0);
+    startDownload(72, k4k);
     EXPECT_EQ(modbus.take(), (Lines{"init COM3 8,2,0 38400", "close"}));
     EXPECT_EQ(link.state(), LinkState::Idle);
 }
 
 TEST_F(PlcLinkScenario, SecondWriteWhileBusyDoesNotDisturb) {
-    startDownload(72, 0);
+    startDownload(72, k4k);
     answer({{1984, 65012}, {1985, 65258}});
     modbus.take();
     view.take();
-    startDownload(72, 1);
+    startDownload(72, k1k);
     EXPECT_EQ(view.take(), (Lines{"message 正在烧写中,请稍等!"}));
     EXPECT_TRUE(modbus.take().empty());
     EXPECT_EQ(link.state(), LinkState::Wait4kReady);
@@ -319,7 +378,7 @@ TEST_F(PlcLinkScenario, SecondWriteWhileBusyDoesNotDisturb) {
 TEST_F(PlcLinkScenario, NotificationsInIdleAndCodeOneDoNothing) {
     link.OnModbusNotify(kModbusAnswer);
     link.OnModbusNotify(kModbusNoAnswer);
-    startDownload(72, 0);
+    startDownload(72, k4k);
     modbus.take();
     view.take();
     link.OnModbusNotify(kModbusStarted);
@@ -330,7 +389,7 @@ TEST_F(PlcLinkScenario, NotificationsInIdleAndCodeOneDoNothing) {
 }
 
 TEST_F(PlcLinkScenario, StopEndsAnyExchange) {
-    startDownload(72, 0);
+    startDownload(72, k4k);
     answer({{1984, 65012}, {1985, 65258}});
     modbus.take();
     view.take();
@@ -346,7 +405,7 @@ TEST_F(PlcLinkScenario, StopEndsAnyExchange) {
 }
 
 TEST_F(PlcLinkScenario, LostPortEndsTheExchangeWithAMessage) {
-    startDownload(72, 1);
+    startDownload(72, k1k);
     answer({{984, 2000}});
     modbus.take();
     view.take();
@@ -363,7 +422,7 @@ TEST_F(PlcLinkScenario, PortLostWhileThePromptShowsEndsTheExchangeOnceItReturns)
         link.OnModbusNotify(kModbusLinkLost);
         EXPECT_TRUE(view.outcomes.empty()) << "the prompt is still open";
     };
-    startDownload(72, 1);
+    startDownload(72, k1k);
     EXPECT_EQ(link.state(), LinkState::Idle);
     EXPECT_FALSE(link.linkOpen());
     EXPECT_EQ(modbus.take(), (Lines{"init COM3 8,2,0 38400", "close"}));
@@ -375,20 +434,29 @@ TEST_F(PlcLinkScenario, PortLostWhileThePromptShowsEndsTheExchangeOnceItReturns)
     // The next download does not inherit the lost port.
     view.whilePrompting = nullptr;
     view.outcomes.clear();
-    startDownload(72, 1);
+    startDownload(72, k1k);
     EXPECT_EQ(link.state(), LinkState::Wait1kLoader);
     EXPECT_TRUE(view.outcomes.empty());
 }
 
 TEST_F(PlcLinkScenario, Run4kWaitsForTheLoaderThenSucceedsOnNoAnswer) {
-    link.OnRunPlc(0, "COM2");
-    EXPECT_EQ(modbus.take(), (Lines{"init COM2 8,2,0 38400", "property 5,5,50", "read 1984 x2", "mark 1984=0",
-                                    "mark 1985=0"}));
+    link.OnRunPlc(k4k, "COM2");
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "init COM2 8,2,0 38400",  // port, 8 data bits, even parity, one stop bit, baud
+                                 "property 5,5,50",        // frame gap ms, character time-out ms, answer time-out ms
+                                 "read 1984 x2",           // status and identity
+                                 "mark 1984=0",            // status: no answer yet
+                                 "mark 1985=0",            // identity: no answer yet
+                             }));
     EXPECT_EQ(view.take(), (Lines{"info 运行PLC中...", "buttons off"}));
     link.OnModbusNotify(kModbusNoAnswer);
     EXPECT_EQ(link.state(), LinkState::RunWait4kLoader) << "no limit while waiting for the 4 KiB loader";
     answer({{1984, 65012}, {1985, 65258}});
-    EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", "write 1984 65010"}));
+    EXPECT_EQ(modbus.take(), (Lines{
+                                 "delete reads",
+                                 "delete writes",
+                                 "write 1984 65010",  // command: run
+                             }));
     link.OnModbusNotify(kModbusNoAnswer);
     EXPECT_EQ(link.state(), LinkState::Idle);
     EXPECT_EQ(modbus.take(), (Lines{"close"}));
@@ -397,7 +465,7 @@ TEST_F(PlcLinkScenario, Run4kWaitsForTheLoaderThenSucceedsOnNoAnswer) {
 }
 
 TEST_F(PlcLinkScenario, Run1kGivesUpAfterTheSixthUnansweredRequest) {
-    link.OnRunPlc(1, "COM2");
+    link.OnRunPlc(k1k, "COM2");
     for (int i = 0; i < 5; ++i) link.OnModbusNotify(kModbusNoAnswer);
     EXPECT_EQ(link.state(), LinkState::RunWait1kLoader);
     link.OnModbusNotify(kModbusNoAnswer);
@@ -407,7 +475,7 @@ TEST_F(PlcLinkScenario, Run1kGivesUpAfterTheSixthUnansweredRequest) {
 }
 
 TEST_F(PlcLinkScenario, Run1kRepeatsTheCommandWhile984ReadsZero) {
-    link.OnRunPlc(1, "COM2");
+    link.OnRunPlc(k1k, "COM2");
     for (int i = 0; i < 5; ++i) link.OnModbusNotify(kModbusNoAnswer);
     modbus.take();
     answer({{984, 0}});  // any first answer moves on, whatever 984 holds
@@ -421,10 +489,10 @@ TEST_F(PlcLinkScenario, Run1kRepeatsTheCommandWhile984ReadsZero) {
 }
 
 TEST_F(PlcLinkScenario, RunWhileALinkIsOpenDoesNothing) {
-    startDownload(72, 0);
+    startDownload(72, k4k);
     modbus.take();
     view.take();
-    link.OnRunPlc(1, "COM2");
+    link.OnRunPlc(k1k, "COM2");
     EXPECT_TRUE(modbus.take().empty());
     EXPECT_TRUE(view.take().empty());
     EXPECT_EQ(link.state(), LinkState::Wait4kLoader);
@@ -435,7 +503,7 @@ TEST_F(PlcLinkScenario, RunWhileALinkIsOpenDoesNothing) {
 // vouch for, and must end as failed, without waiting, once a status read shows the restarted loader.
 struct RestartCase {
     const char* name;
-    int model;
+    plc::Loader model;
     LinkState state;            // the loader restarts the first time the link waits in this state ...
     std::uint32_t sentOffset;   // ... with this much of the image confirmed
     LinkOutcome outcome;
@@ -447,7 +515,7 @@ class RestartedPlc : public PlcLinkScenario, public ::testing::WithParamInterfac
 
 TEST_P(RestartedPlc, NeverProgramsAPageFromALostBufferNorWaitsForIt) {
     const RestartCase& c = GetParam();
-    const std::size_t pageSize = c.model == kModel4k ? loader4k::kPageSize : loader1k::kPageSize;
+    const std::size_t pageSize = c.model == k4k ? loader4k::kPageSize : loader1k::kPageSize;
     startDownload(2 * pageSize + 1, c.model);  // three pages
     int answers = 0;
     while (link.state() != LinkState::Idle && !(link.state() == c.state && link.sentOffset() == c.sentOffset)) {
@@ -472,7 +540,7 @@ TEST_P(RestartedPlc, NeverProgramsAPageFromALostBufferNorWaitsForIt) {
     ASSERT_GE(shown.size(), 4u);
     EXPECT_EQ(Lines(shown.end() - 4, shown.end()),
               (Lines{"message PLC程序烧写失败!", "hide progress", "info PLC程序烧写失败!", "buttons on"}));
-    const std::string programCommand = c.model == kModel4k ? "write 1984 65005" : "write 984 61002";
+    const std::string programCommand = c.model == k4k ? "write 1984 65005" : "write 984 61002";
     for (const std::string& call : modbus.take())
         EXPECT_FALSE(call.starts_with(programCommand)) << "a page was programmed after the restart: " << call;
     // It ends at the first fresh status read: at the latest when the page's last block is confirmed.
@@ -483,16 +551,16 @@ TEST_P(RestartedPlc, NeverProgramsAPageFromALostBufferNorWaitsForIt) {
 INSTANTIATE_TEST_SUITE_P(
     Moments, RestartedPlc,
     ::testing::Values(
-        RestartCase{"4kAfterTheTransferCommand", 0, LinkState::Send4kBlock, 0, LinkOutcome::DownloadFailed},
-        RestartCase{"4kBetweenBlocks", 0, LinkState::Send4kBlock, 5 * 224, LinkOutcome::DownloadFailed},
-        RestartCase{"4kBeforeProgramming", 0, LinkState::Send4kBlock, 4096 - 64, LinkOutcome::DownloadFailed},
+        RestartCase{"4kAfterTheTransferCommand", k4k, LinkState::Send4kBlock, 0, LinkOutcome::DownloadFailed},
+        RestartCase{"4kBetweenBlocks", k4k, LinkState::Send4kBlock, 5 * 224, LinkOutcome::DownloadFailed},
+        RestartCase{"4kBeforeProgramming", k4k, LinkState::Send4kBlock, 4096 - 64, LinkOutcome::DownloadFailed},
         // Once it has programmed a page the 4 KiB loader shows "ready", restarted or not; the page was
         // programmed before the restart, so the download rightly goes on.
-        RestartCase{"4kPageResultPoll", 0, LinkState::Wait4kReady, 4096, LinkOutcome::Downloaded},
-        RestartCase{"1kAfterTheBlockCommand", 1, LinkState::Send1kBlock, 1024, LinkOutcome::DownloadFailed},
-        RestartCase{"1kBetweenBlocks", 1, LinkState::Send1kBlock, 3 * 128, LinkOutcome::DownloadFailed},
-        RestartCase{"1kBeforeProgramming", 1, LinkState::Send1kBlock, 1024 - 128, LinkOutcome::DownloadFailed},
-        RestartCase{"1kPageResultPoll", 1, LinkState::Wait1kPage, 1024, LinkOutcome::DownloadFailed}),
+        RestartCase{"4kPageResultPoll", k4k, LinkState::Wait4kReady, 4096, LinkOutcome::Downloaded},
+        RestartCase{"1kAfterTheBlockCommand", k1k, LinkState::Send1kBlock, 1024, LinkOutcome::DownloadFailed},
+        RestartCase{"1kBetweenBlocks", k1k, LinkState::Send1kBlock, 3 * 128, LinkOutcome::DownloadFailed},
+        RestartCase{"1kBeforeProgramming", k1k, LinkState::Send1kBlock, 1024 - 128, LinkOutcome::DownloadFailed},
+        RestartCase{"1kPageResultPoll", k1k, LinkState::Wait1kPage, 1024, LinkOutcome::DownloadFailed}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A command that changes the flash goes unanswered: lost on the way, or its answer lost, perhaps
@@ -500,7 +568,7 @@ INSTANTIATE_TEST_SUITE_P(
 // first read the status afresh, and send it again only to a loader that still holds the page.
 struct LostCommandCase {
     const char* name;
-    int model;
+    plc::Loader model;
     int statusAfter;  // what the fresh status read shows; -1: it goes unanswered too
     enum Expect { SentAgain, Fails, KeepsAsking } expect;
     LinkOutcome outcome = LinkOutcome::PossibleRestart;
@@ -510,8 +578,8 @@ void PrintTo(const LostCommandCase& c, std::ostream* os) { *os << c.name; }
 
 class LostProgramCommand : public PlcLinkScenario, public ::testing::WithParamInterface<LostCommandCase> {
 protected:
-    std::string programCommand() const { return model == kModel4k ? "write 1984 65005" : "write 984 61002"; }
-    std::uint16_t statusRegister() const { return model == kModel4k ? loader4k::kRegCommand : loader1k::kRegCommand; }
+    std::string programCommand() const { return model == k4k ? "write 1984 65005" : "write 984 61002"; }
+    std::uint16_t statusRegister() const { return model == k4k ? loader4k::kRegCommand : loader1k::kRegCommand; }
     // The loader answers until the first page's program command is queued, and not that command.
     void runToTheFirstProgramCommand() {
         for (int answers = 0; answers < 200; ++answers) {
@@ -525,7 +593,7 @@ protected:
 
 TEST_P(LostProgramCommand, IsSentAgainOnlyToALoaderThatStillHoldsThePage) {
     const LostCommandCase& c = GetParam();
-    const std::size_t pageSize = c.model == kModel4k ? loader4k::kPageSize : loader1k::kPageSize;
+    const std::size_t pageSize = c.model == k4k ? loader4k::kPageSize : loader1k::kPageSize;
     startDownload(pageSize + 1, c.model);  // two pages
     ASSERT_NO_FATAL_FAILURE(runToTheFirstProgramCommand());
     view.take();
@@ -535,7 +603,7 @@ TEST_P(LostProgramCommand, IsSentAgainOnlyToALoaderThatStillHoldsThePage) {
     const std::string statusRead = "read " + std::to_string(status) + " x1";
     EXPECT_EQ(modbus.take(), (Lines{"delete reads", "delete writes", statusRead, "mark " + std::to_string(status) + "=0"}))
         << "the queue is emptied, so the library cannot send the command again by itself";
-    EXPECT_EQ(link.state(), c.model == kModel4k ? LinkState::Recheck4kPage : LinkState::Recheck1kPage);
+    EXPECT_EQ(link.state(), c.model == k4k ? LinkState::Recheck4kPage : LinkState::Recheck1kPage);
 
     answer({{status, 0}});  // still the marker: no fresh answer, or a busy loader
     for (int i = 0; i < 3 && c.statusAfter < 0; ++i) link.OnModbusNotify(kModbusNoAnswer);
@@ -548,7 +616,7 @@ TEST_P(LostProgramCommand, IsSentAgainOnlyToALoaderThatStillHoldsThePage) {
     switch (c.expect) {
         case LostCommandCase::SentAgain:
             EXPECT_TRUE(sentAgain);
-            EXPECT_EQ(link.state(), c.model == kModel4k ? LinkState::Wait4kReady : LinkState::Wait1kPage);
+            EXPECT_EQ(link.state(), c.model == k4k ? LinkState::Wait4kReady : LinkState::Wait1kPage);
             runToTheEnd();
             EXPECT_EQ(view.outcomes, std::vector<LinkOutcome>{LinkOutcome::Downloaded});
             break;
@@ -571,22 +639,22 @@ TEST_P(LostProgramCommand, IsSentAgainOnlyToALoaderThatStillHoldsThePage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, LostProgramCommand,
-    ::testing::Values(LostCommandCase{"4kStillInTransfer", 0, loader4k::kCmdTransfer, LostCommandCase::SentAgain},
-                      LostCommandCase{"4kReadyAfterARestart", 0, loader4k::kStatusReady, LostCommandCase::Fails},
-                      LostCommandCase{"4kNoAnswer", 0, -1, LostCommandCase::KeepsAsking},
-                      LostCommandCase{"1kStillTakingBlocks", 1, loader1k::kCmdBlock, LostCommandCase::SentAgain},
-                      LostCommandCase{"1kReady", 1, loader1k::kStatusReady, LostCommandCase::Fails},
-                      LostCommandCase{"1kRestartedLoader2000", 1, 2000, LostCommandCase::Fails},
-                      LostCommandCase{"1kRestartedLoader2099", 1, 2099, LostCommandCase::Fails},
-                      LostCommandCase{"1kPageFailed", 1, loader1k::kStatusPageFailed, LostCommandCase::Fails,
+    ::testing::Values(LostCommandCase{"4kStillInTransfer", k4k, loader4k::kCmdTransfer, LostCommandCase::SentAgain},
+                      LostCommandCase{"4kReadyAfterARestart", k4k, loader4k::kStatusReady, LostCommandCase::Fails},
+                      LostCommandCase{"4kNoAnswer", k4k, -1, LostCommandCase::KeepsAsking},
+                      LostCommandCase{"1kStillTakingBlocks", k1k, loader1k::kCmdBlock, LostCommandCase::SentAgain},
+                      LostCommandCase{"1kReady", k1k, loader1k::kStatusReady, LostCommandCase::Fails},
+                      LostCommandCase{"1kRestartedLoader2000", k1k, 2000, LostCommandCase::Fails},
+                      LostCommandCase{"1kRestartedLoader2099", k1k, 2099, LostCommandCase::Fails},
+                      LostCommandCase{"1kPageFailed", k1k, loader1k::kStatusPageFailed, LostCommandCase::Fails,
                                       LinkOutcome::DownloadFailed},
-                      LostCommandCase{"1kNoAnswer", 1, -1, LostCommandCase::KeepsAsking}),
+                      LostCommandCase{"1kNoAnswer", k1k, -1, LostCommandCase::KeepsAsking}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Only the command itself counts: an unanswered read or an unanswered write queued ahead of it goes
 // again as the library sends it, and an answered command is not checked again.
 TEST_F(PlcLinkScenario, OtherUnansweredRequestsAroundTheProgramCommandChangeNothing) {
-    startDownload(72, 0);
+    startDownload(72, k4k);
     answer({{1984, 65012}, {1985, 65258}});  // the loader: the erase is queued behind its arguments
     modbus.take();
     link.OnModbusNotify(kModbusNoAnswer);  // the arguments' write
@@ -608,7 +676,7 @@ TEST_F(PlcLinkScenario, OtherUnansweredRequestsAroundTheProgramCommandChangeNoth
 // The erase goes again only with its arguments, after the loader has answered afresh: a restarted
 // loader has lost them, and an erase of nothing would leave the pages to be programmed over old bytes.
 TEST_F(PlcLinkScenario, LostEraseCommandStartsTheEraseOverOnceTheLoaderAnswers) {
-    startDownload(72, 0);
+    startDownload(72, k4k);
     answer({{1984, 65012}, {1985, 65258}});
     modbus.take();
     answer({});  // the arguments' write
@@ -627,13 +695,13 @@ TEST_F(PlcLinkScenario, LostEraseCommandStartsTheEraseOverOnceTheLoaderAnswers) 
 }
 
 TEST(Progress, TextsAndBarPositions) {
-    EXPECT_EQ(progress4k(416, 8192).text, "共8192,当前进度5.07% ...");
-    EXPECT_EQ(progress4k(416, 8192).percent, 5);
-    EXPECT_EQ(progress4k(0, 4096).text, "共4096,当前进度0.00% ...");
-    EXPECT_EQ(progress4k(4096, 4096).text, "共4096,当前进度100.00% ...");
-    EXPECT_EQ(progress1k(128, 2048).text, "烧写中...6%...");
-    EXPECT_EQ(progress1k(128, 2048).percent, 6);
-    EXPECT_EQ(progress1k(262144, 262144).text, "烧写中...100%...");
+    EXPECT_EQ(progressDisplay(k4k, 416, 8192).text, "共8192,当前进度5.07% ...");
+    EXPECT_EQ(progressDisplay(k4k, 416, 8192).percent, 5);
+    EXPECT_EQ(progressDisplay(k4k, 0, 4096).text, "共4096,当前进度0.00% ...");
+    EXPECT_EQ(progressDisplay(k4k, 4096, 4096).text, "共4096,当前进度100.00% ...");
+    EXPECT_EQ(progressDisplay(k1k, 128, 2048).text, "烧写中...6%...");
+    EXPECT_EQ(progressDisplay(k1k, 128, 2048).percent, 6);
+    EXPECT_EQ(progressDisplay(k1k, 262144, 262144).text, "烧写中...100%...");
 }
 
 TEST(WholePages, RoundsUpOnlyPartPages) {

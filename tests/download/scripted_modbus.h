@@ -29,12 +29,14 @@ public:
     bool ModbusInit(ModbusNotifySink* s, const std::string& port, const SerialFraming& f, int baud) override {
         sink = s;
         std::ostringstream line;
-        line << "init " << port << " " << f.dataBits << "," << f.parity << "," << f.stopBits << " " << baud;
+        line << "init " << port << " " << f.dataBits << "," << static_cast<int>(f.parity) << ","
+             << static_cast<int>(f.stopBits) << " " << baud;
         calls.push_back(line.str());
         return portOpens;
     }
-    void ModbusSetProperty(int a, int b, int c) override {
-        calls.push_back("property " + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c));
+    void ModbusSetProperty(const LinkTiming& t) override {
+        calls.push_back("property " + std::to_string(t.frameGapMs) + "," + std::to_string(t.charTimeoutMs) + "," +
+                        std::to_string(t.answerTimeoutMs));
     }
     void ModbusClose() override { calls.push_back("close"); }
     void ModbusAddReadRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count) override {

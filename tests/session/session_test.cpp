@@ -98,7 +98,7 @@ TEST_F(SessionTest, FirstModelHoldsTheHighSpeedOutputsAtNotUsed) {
     session->setPathText(program("END"));
     ASSERT_EQ(session->prepareDownload(), WriteResult::Ready);
     EXPECT_EQ(session->parameterBlock().highSpeedOutputs, 0);
-    EXPECT_EQ(session->parameterBlock().modelCode, plc::kModelCodeMz5);
+    EXPECT_EQ(session->parameterBlock().modelCode, plc::modelAt(0)->modelCode);
 }
 
 TEST_F(SessionTest, ModeAndProtocolDecideTheProtocolListAndTheStation) {

@@ -66,8 +66,9 @@ constexpr std::array kOptions{
               [](CommandLine& l, std::string_view v) { return parseNumber(v, l.simulator.baud) && l.simulator.baud > 0; }},
     OptionRow{"--parity",       "N|E|O", "parity of --port (default E)",
               [](CommandLine& l, std::string_view v) {
-                  if (v != "N" && v != "E" && v != "O") return false;
-                  l.parity = v[0];
+                  const std::optional<common::Parity> parity = v.size() == 1 ? common::parityFromLetter(v[0]) : std::nullopt;
+                  if (!parity) return false;
+                  l.parity = *parity;
                   return true; }},
     OptionRow{"--busy-polls",   "N",     "status reads that show busy after an erase or a page program (default 2)",
               [](CommandLine& l, std::string_view v) { return parseNumber(v, l.simulator.busyPolls); }},

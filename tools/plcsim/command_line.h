@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/parity.h"
 #include "plc_simulator.h"
 
 namespace plcsim {
@@ -15,7 +16,7 @@ struct CommandLine {
     bool seedGiven = false;  // else main picks one and reports it, so a faulty run can be repeated
     std::string port;        // empty: serve a new pseudo-terminal
     std::string link;        // a symbolic link to create to the pseudo-terminal
-    char parity = 'E';       // of a real serial port
+    common::Parity parity = common::Parity::Even;  // of a real serial port
     bool help = false;
 };
 

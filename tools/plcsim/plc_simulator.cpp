@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "common/parity.h"
 #include "loader_1k_sim.h"
 #include "loader_4k_sim.h"
 #include "modbus_request.h"
@@ -63,7 +64,8 @@ std::unique_ptr<PlcSimulator> PlcSimulator::create(const SimulatorConfig& config
     }
     std::unique_ptr<PlcSimulator> simulator(new PlcSimulator(config));
     // The device is never opened: the context only encodes replies into the pipe given below.
-    simulator->m_modbus = modbus_new_rtu("/dev/null", static_cast<int>(config.baud), 'E', 8, 1);
+    simulator->m_modbus =
+        modbus_new_rtu("/dev/null", static_cast<int>(config.baud), common::parityLetter(common::Parity::Even), 8, 1);
     if (simulator->m_modbus == nullptr) {
         error = std::string("libmodbus: ") + modbus_strerror(errno);
         return nullptr;

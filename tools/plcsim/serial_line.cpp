@@ -65,7 +65,7 @@ std::optional<PseudoTerminal> openPseudoTerminal(std::string& error) {
     return terminal;
 }
 
-UniqueFd openSerialPort(const std::string& device, unsigned baud, char parity, std::string& error) {
+UniqueFd openSerialPort(const std::string& device, unsigned baud, common::Parity parity, std::string& error) {
     speed_t speed = 0;
     for (const BaudRow& row : kBaudRates)
         if (row.baud == baud) speed = row.speed;
@@ -82,8 +82,8 @@ UniqueFd openSerialPort(const std::string& device, unsigned baud, char parity, s
     ::cfmakeraw(&settings);
     settings.c_cflag |= CLOCAL | CREAD;
     settings.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | PARODD);
-    if (parity != 'N') settings.c_cflag |= PARENB;
-    if (parity == 'O') settings.c_cflag |= PARODD;
+    if (parity != common::Parity::None) settings.c_cflag |= PARENB;
+    if (parity == common::Parity::Odd) settings.c_cflag |= PARODD;
     settings.c_cc[VMIN] = 0;
     settings.c_cc[VTIME] = 0;
     if (::cfsetispeed(&settings, speed) != 0 || ::cfsetospeed(&settings, speed) != 0 ||

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "common/parity.h"
+
 namespace plcsim {
 
 class UniqueFd {
@@ -33,8 +35,8 @@ struct PseudoTerminal {
 // Both ends raw (no echo, no line editing), the master non-blocking.
 std::optional<PseudoTerminal> openPseudoTerminal(std::string& error);
 
-// Raw, 8 data bits, the given parity ('N', 'E' or 'O') and 1 stop bit, non-blocking.
-UniqueFd openSerialPort(const std::string& device, unsigned baud, char parity, std::string& error);
+// Raw, 8 data bits, the given parity and 1 stop bit, non-blocking.
+UniqueFd openSerialPort(const std::string& device, unsigned baud, common::Parity parity, std::string& error);
 
 // A symbolic link to the served line, for clients that want a fixed name. Removed on destruction
 // unless something else has taken its place meanwhile.

@@ -13,18 +13,18 @@ namespace download {
 
 namespace {
 
-QSerialPort::Parity parityOf(int code) {
-    // The sequences' convention: 0 none, 1 odd, 2 even.
-    switch (code) {
-        case 1: return QSerialPort::OddParity;
-        case 2: return QSerialPort::EvenParity;
-        default: return QSerialPort::NoParity;
+// The one place our framing words become Qt's.
+QSerialPort::Parity qtParity(common::Parity parity) {
+    switch (parity) {
+        case common::Parity::None: return QSerialPort::NoParity;
+        case common::Parity::Odd: return QSerialPort::OddParity;
+        case common::Parity::Even: return QSerialPort::EvenParity;
     }
+    return QSerialPort::NoParity;
 }
 
-QSerialPort::StopBits stopBitsOf(int code) {
-    // 0 means one stop bit, 2 two.
-    return code == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop;
+QSerialPort::StopBits qtStopBits(StopBits stopBits) {
+    return stopBits == StopBits::Two ? QSerialPort::TwoStop : QSerialPort::OneStop;
 }
 
 QVector<quint16> toQt(const std::vector<std::uint16_t>& values) { return {values.begin(), values.end()}; }
@@ -61,12 +61,10 @@ bool QtModbusLib::ModbusInit(ModbusNotifySink* sink, const std::string& portName
     m_client->setConnectionParameter(QModbusDevice::SerialPortNameParameter, QString::fromStdString(portName));
     m_client->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, baud);
     m_client->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, framing.dataBits);
-    m_client->setConnectionParameter(
-        QModbusDevice::SerialParityParameter,
-        m_overrides.parity >= 0 ? m_overrides.parity : static_cast<int>(parityOf(framing.parity)));
-    m_client->setConnectionParameter(
-        QModbusDevice::SerialStopBitsParameter,
-        m_overrides.stopBits >= 0 ? m_overrides.stopBits : static_cast<int>(stopBitsOf(framing.stopBits)));
+    m_client->setConnectionParameter(QModbusDevice::SerialParityParameter,
+                                     qtParity(m_overrides.parity.value_or(framing.parity)));
+    m_client->setConnectionParameter(QModbusDevice::SerialStopBitsParameter,
+                                     qtStopBits(m_overrides.stopBits.value_or(framing.stopBits)));
     m_client->setTimeout(answerTimeoutMs(baud));
     // Retries are ours: an unanswered request is notified and then sent again by the queue.
     m_client->setNumberOfRetries(0);
@@ -83,9 +81,9 @@ bool QtModbusLib::ModbusInit(ModbusNotifySink* sink, const std::string& portName
     return true;
 }
 
-void QtModbusLib::ModbusSetProperty(int, int, int) {
-    // The sequences' tuning numbers have no meaning for this implementation: its timing comes from
-    // the baud rate (answerTimeoutMs).
+void QtModbusLib::ModbusSetProperty(const LinkTiming&) {
+    // The sequences' timing has no meaning for this implementation: Qt keeps the gaps of the line,
+    // and the answer's time-out comes from the baud rate (answerTimeoutMs).
 }
 
 void QtModbusLib::ModbusClose() {

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 #include "download/queued_modbus_lib.h"
 
@@ -20,8 +21,8 @@ namespace download {
 
 // Line settings that the command line may override; the sequences always ask for 8E1 at 38400.
 struct LineOverrides {
-    int parity = -1;    // QSerialPort::Parity value, -1: as asked
-    int stopBits = -1;  // 1 or 2, -1: as asked
+    std::optional<common::Parity> parity;  // empty: as asked
+    std::optional<StopBits> stopBits;      // empty: as asked
 };
 
 // How a request ended.
@@ -63,7 +64,7 @@ public:
 
     bool ModbusInit(ModbusNotifySink* sink, const std::string& portName, const SerialFraming& framing,
                     int baud) override;
-    void ModbusSetProperty(int a, int b, int c) override;
+    void ModbusSetProperty(const LinkTiming& timing) override;
     void ModbusClose() override;
 
 protected:
