@@ -6,15 +6,14 @@
 
 #include "app/qt_text.h"
 #include "app/user_dlg.h"
-#include "download/plc_link.h"
+#include "session/simulator_protocol.h"
 
 namespace app {
 
 QString SimulatedPlc::start(CUSERDlg& window, const QString& extraArguments, std::string& error) {
-    const bool is4k = window.session().selections().positions.model == download::kModel4k;
-    std::vector<std::string> arguments = {"--protocol", is4k ? "4k" : "1k", "--pace"};
-    for (const QString& word : QProcess::splitCommand(extraArguments)) arguments.push_back(utf8(word));
-    const QString port = qt(m_process.start(arguments, error));
+    host::SimulatorSetup setup{session::simulatorProtocolFor(window.session().selections().positions.model), true, {}};
+    for (const QString& word : QProcess::splitCommand(extraArguments)) setup.extra.push_back(utf8(word));
+    const QString port = qt(m_process.start(host::simulatorArguments(setup), error));
     if (!port.isEmpty()) window.useSimulatedPlc(port, [this] { m_process.powerCycle(); });
     return port;
 }

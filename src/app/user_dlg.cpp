@@ -26,6 +26,7 @@
 #include "app/port_list.h"
 #include "app/qt_text.h"
 #include "app/query_control_table.h"
+#include "host/serial_device.h"
 
 namespace app {
 
@@ -284,6 +285,12 @@ void CUSERDlg::setInfoLine(std::string_view text) {
     // Beside the progress bar the line is narrow; the whole text stays at hand under the pointer.
     m_infoLine->setText(qt(text));
     m_infoLine->setToolTip(m_infoLine->text());
+}
+
+void CUSERDlg::exchangeEnded(download::LinkOutcome outcome) {
+    if (outcome != download::LinkOutcome::PortFailed) return;
+    const std::string reason = host::diagnosePort(m_session.linkPort());
+    m_infoLine->setToolTip(m_infoLine->text() + QLatin1Char('\n') + qt(reason));
 }
 
 void CUSERDlg::showProgress(int percent) {

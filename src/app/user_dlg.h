@@ -58,6 +58,8 @@ public:
 
     // What the session shows.
     void setInfoLine(std::string_view text) override;
+    // A port that would not open: why, in English, under the system's text in the line's tooltip.
+    void exchangeEnded(download::LinkOutcome outcome) override;
     void showProgress(int percent) override;
     void hideProgress() override;
     void setCommandButtonsEnabled(bool enabled) override;

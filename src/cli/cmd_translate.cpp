@@ -10,13 +10,13 @@
 #include "cli/image_digest.h"
 #include "cli/json_object.h"
 #include "cli/offline_session.h"
-#include "cli/output_file.h"
 #include "cli/program_file_reason.h"
 #include "cli/serial_session.h"
 #include "cli/settings_option.h"
 #include "cli/translation_lines.h"
 #include "codegen/code_image.h"
 #include "codegen/items_text.h"
+#include "host/output_file.h"
 #include "plc/option_lists.h"
 
 namespace cli {
@@ -50,10 +50,13 @@ constexpr std::array kOptions{
 constexpr auto kOptionInfos = infosOf(kOptions);
 static_assert(namesAreUnique(kOptionInfos));
 
-const Command kTranslate{"translate", "FILE [options]",
+const Command kTranslate{"translate",
+                         "FILE [options]",
                          "translate a program into the PLC's code image (exit 3: instructions without "
                          "translation)",
-                         runTranslate, kOptionInfos, ValueKind::Program};
+                         runTranslate,
+                         kOptionInfos,
+                         ValueKind::Program};
 
 void printSummary(std::FILE* out, std::string_view file, const session::Session& session) {
     const std::string name = std::filesystem::path(std::string(file)).filename().string();
@@ -77,7 +80,7 @@ void printSetup(std::FILE* err, const std::optional<std::string>& settingsPath, 
 // Written only when the image may be burnt, through a temporary file, never over an input.
 int writeImage(std::string_view path, const std::vector<std::string>& inputs, const codegen::CodeImage& image,
                std::FILE* err) {
-    OutputFile output;
+    host::OutputFile output;
     std::string error;
     if (output.open(std::string(path), inputs, error)) {
         const auto bytes = codegen::imageBytes(image);

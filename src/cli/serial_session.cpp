@@ -16,14 +16,16 @@
 #include "cli/image_digest.h"
 #include "cli/interrupt_notifier.h"
 #include "cli/json_object.h"
-#include "cli/output_file.h"
-#include "cli/serial_device.h"
 #include "cli/settings_option.h"
-#include "cli/simulator_process.h"
 #include "cli/trace_writer.h"
 #include "download/messages.h"
 #include "download/qt/qt_modbus_lib.h"
+#include "host/interrupts.h"
+#include "host/output_file.h"
+#include "host/serial_device.h"
+#include "host/simulator_process.h"
 #include "session/session.h"
+#include "session/simulator_protocol.h"
 #include "settings/system_settings.h"
 
 namespace cli {
@@ -35,12 +37,14 @@ int exitStatusOf(download::LinkOutcome outcome) {
         case download::LinkOutcome::Downloaded:
         case download::LinkOutcome::RunSent: return kExitOk;
         // Stopped by a signal: the shell's own status for it (Ctrl-C 130, SIGTERM 143, SIGHUP 129).
-        case download::LinkOutcome::Stopped: return interruptSignal() != 0 ? 128 + interruptSignal() : kExitInterrupted;
+        case download::LinkOutcome::Stopped:
+            return host::interruptSignal() != 0 ? 128 + host::interruptSignal() : kExitInterrupted;
         case download::LinkOutcome::DownloadFailed:
         case download::LinkOutcome::PossibleRestart:
         case download::LinkOutcome::NotInLoader:
         case download::LinkOutcome::RunNoAnswer:
-        case download::LinkOutcome::LinkLost: return kExitLink;
+        case download::LinkOutcome::LinkLost:
+        case download::LinkOutcome::PortFailed: return kExitLink;
     }
     return kExitInternal;
 }
@@ -128,14 +132,15 @@ struct Station {
     // The running command's outcome, with the figures it reached by now.
     CommandResult& conclude(int status, std::string outcome, std::optional<download::LinkOutcome> linkOutcome) {
         const auto now = Clock::now();
-        CommandResult result{command, status, std::move(outcome), linkOutcome, {port}, gaveUp, unanswered,
-                             refused,  silentRequests};
+        CommandResult result{command,    status,  std::move(outcome), linkOutcome, {port}, gaveUp,
+                             unanswered, refused, silentRequests};
         // The run sends no image: the bytes are the write's.
         if (command != "run") {
             result.figures.sentBytes = view.sentBytes();
             result.figures.totalBytes = view.totalBytes();
             result.figures.resends = view.resends();
-            if (const auto firstBlock = view.firstBlockAt()) result.figures.burnSeconds = secondsBetween(*firstBlock, now);
+            if (const auto firstBlock = view.firstBlockAt())
+                result.figures.burnSeconds = secondsBetween(*firstBlock, now);
         }
         if (firstRequest) result.figures.seconds = secondsBetween(*firstRequest, now);
         results.push_back(std::move(result));
@@ -260,7 +265,7 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
     static char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
 
-    SimulatorProcess simulator;
+    host::SimulatorProcess simulator;
     std::vector<std::unique_ptr<Station>> stations;
     // From the start, so that a signal while the simulator starts stops the exchange rather than the process;
     // the stop runs once the event loop does, when every station is there.
@@ -271,10 +276,9 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
     if (options.simulate) {
         // The model decides which loader the simulated PLC plays.
         const int model = options.model.value_or(store.load().value_or(settings::defaultSettings()).positions.model);
-        std::vector<std::string> simArgs = {"--protocol", model == download::kModel4k ? "4k" : "1k"};
-        simArgs.insert(simArgs.end(), options.simulatorArguments.begin(), options.simulatorArguments.end());
+        const host::SimulatorSetup setup{session::simulatorProtocolFor(model), false, options.simulatorArguments};
         std::string error;
-        const std::string port = simulator.start(simArgs, error);
+        const std::string port = simulator.start(host::simulatorArguments(setup), error);
         if (port.empty()) {
             std::fprintf(err, "plcburn: %s\n", error.c_str());
             return kExitLink;
@@ -314,7 +318,7 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
         stations.push_back(std::move(station));
     }
 
-    OutputFile traceFile;
+    host::OutputFile traceFile;
     std::optional<TraceWriter> trace;
     if (options.tracePath == "-") {
         trace.emplace(err);
@@ -397,6 +401,9 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
         Station& station = *owned;
         station.view.onEnded = [&station, &finishStation] {
             const download::LinkOutcome outcome = *station.view.outcome();
+            // Right under the system's text, as the port refused: nothing else happens on it.
+            if (outcome == download::LinkOutcome::PortFailed)
+                station.view.show({{}, explainPortFailure(station.port), common::MessageOwner::Application});
             if (station.gaveUp != GaveUp::No)
                 finishStation(station, kExitLink, "timeout", outcome);
             else
@@ -440,7 +447,7 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
     for (auto& owned : stations) {
         Station& station = *owned;
         if (station.finished) continue;
-        if (exclusiveUseOverridden(station.port)) {
+        if (host::exclusiveUseOverridden(station.port)) {
             // Root would open it and talk over its holder: refused as the open refuses anyone else.
             station.view.show({{}, download::text::kPortFailed, common::MessageOwner::Application});
             station.view.show({{}, explainPortFailure(station.port), common::MessageOwner::Application});
@@ -458,9 +465,6 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
                 break;
             }
             finishStation(station, started, std::string(statusName(started)));
-        } else if (!station.session.link().linkOpen() && !station.view.ended()) {
-            station.view.show({{}, explainPortFailure(station.port), common::MessageOwner::Application});
-            finishStation(station, kExitLink, "port-failed");
         }
     }
     if (const codegen::CodeImage& code = stations.front()->session.codeImage(); code.count > 0) {
@@ -485,13 +489,14 @@ int runExchange(const SerialOptions& options, session::SettingsStore& store, std
         }
         for (const CommandResult& result : station.results) {
             if (result.gaveUp == GaveUp::Timeout)
-                std::fprintf(err, "%s\n",
-                             explainTimeout(station.port, options.timeoutSeconds, result.unanswered, result.refused)
-                                 .c_str());
+                std::fprintf(
+                    err, "%s\n",
+                    explainTimeout(station.port, options.timeoutSeconds, result.unanswered, result.refused).c_str());
             else if (result.gaveUp == GaveUp::Silence)
                 std::fprintf(err, "%s\n",
                              explainSilence(result.figures, options.silenceSeconds, result.silentRequests).c_str());
-            else if (result.linkOutcome && (result.status != kExitOk || options.verbosity != Verbosity::Quiet))
+            else if (result.linkOutcome && result.linkOutcome != download::LinkOutcome::PortFailed &&
+                     (result.status != kExitOk || options.verbosity != Verbosity::Quiet))
                 std::fprintf(err, "%s\n",
                              explainOutcome(*result.linkOutcome, result.figures,
                                             result.command == "write" && station.runAfterWrite)

@@ -565,6 +565,7 @@ bool PlcLink::openLink(const std::string& portName) {
     if (m_modbus.ModbusInit(this, portName, SerialFraming{}, kLinkBaud)) return true;
     m_view.showMessage(text::kPortFailed);
     m_view.setInfoLine(text::kPortFailed);
+    m_view.exchangeEnded(LinkOutcome::PortFailed);
     return false;
 }
 

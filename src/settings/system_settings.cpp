@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <system_error>
 
+#include "host/paths.h"
 #include "plc/option_lists.h"
 #include "settings/ini_file.h"
 #include "settings/messages.h"
-#include "settings/platform_paths.h"
 
 namespace settings {
 
@@ -197,7 +197,7 @@ std::string backupPath(std::string_view folder, std::string_view name) {
 bool keepAsBackup(std::string_view folder, std::string_view name) {
     std::string path(folder);
     path.append(name).append(".ini");
-    return renameWithoutReplacing(path, backupPath(folder, name));
+    return host::renameWithoutReplacing(path, backupPath(folder, name));
 }
 
 bool saveSettings(std::string_view folder, const SystemSettings& values, std::string_view name) {
