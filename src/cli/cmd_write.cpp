@@ -92,12 +92,15 @@ int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
     }
     if (const std::optional<int> refused = checkProgram(options, *store, io)) return *refused;
 
-    return runExchange(options, *store, io.err, [&](session::Session& session) {
+    return runSerialCommand(options, *store, io.err, [&](session::Session& session) {
         session.setPathText(std::string(rest[0]));
         const session::WriteResult result = session.OnWriteProgram();
         switch (result) {
+            // Running, or ended already by the link, whose outcome ends the exchange.
             case session::WriteResult::Started:
-            case session::WriteResult::NotStarted: return kExchangeRunning;
+            case session::WriteResult::PortFailed:
+            case session::WriteResult::Declined:
+            case session::WriteResult::LinkLost: return kExchangeRunning;
             // The file changed since the check.
             default: return refusalStatus(result, options.programFile, session, io);
         }

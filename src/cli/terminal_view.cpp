@@ -198,7 +198,6 @@ void TerminalView::exchangeEnded(download::LinkOutcome outcome) {
         m_sent = m_total;
         drawBar(std::chrono::steady_clock::now());
     }
-    m_outcome = outcome;
     if (onEnded) onEnded();
 }
 

@@ -1,5 +1,6 @@
 #include "download/plc_link.h"
 
+#include <cassert>
 #include <cstdio>
 
 #include "common/format.h"
@@ -27,21 +28,14 @@ std::uint32_t wholePages(std::uint32_t size, std::uint32_t page) {
 }
 
 void PlcLink::startDownload(std::span<const std::uint8_t> image, int modelPosition, const std::string& portName) {
-    if (m_linkOpen) {
-        m_view.showMessage(text::kBusy);
-        return;
-    }
-    // Without a model there is no protocol to speak: refuse rather than open a link that waits forever.
-    if (modelPosition < 0) {
-        m_view.showMessage(text::kNoModel);
-        return;
-    }
+    assert(!m_linkOpen && modelPosition >= 0);
     // An empty image is no program: no page to send, nothing to burn.
     if (image.empty()) {
         m_view.showMessage(text::kNoFile);
         return;
     }
     const bool is4k = modelPosition == kModel4k;
+    m_outcome.reset();
     // The progress figures describe the image held, even when the port then refuses to open.
     m_sentOffset = 0;
     m_resendCount = 0;
@@ -62,7 +56,7 @@ void PlcLink::startDownload(std::span<const std::uint8_t> image, int modelPositi
     m_prompting = false;
     if (!confirmed) {
         m_modbus.ModbusClose();
-        m_view.exchangeEnded(LinkOutcome::Stopped);
+        ended(LinkOutcome::Stopped);
         return;
     }
     if (m_lostWhilePrompting) {
@@ -86,6 +80,7 @@ void PlcLink::startDownload(std::span<const std::uint8_t> image, int modelPositi
 
 void PlcLink::OnRunPlc(int modelPosition, const std::string& portName) {
     if (m_linkOpen) return;
+    m_outcome.reset();
     if (!openLink(portName)) return;
     m_modbus.ModbusSetProperty(kPropertyA, kPropertyB, kPropertyC);
     m_linkOpen = true;
@@ -105,7 +100,7 @@ void PlcLink::OnStopOperation() {
     setState(LinkState::Idle);
     m_view.hideProgress();
     m_view.setCommandButtonsEnabled(true);
-    if (running) m_view.exchangeEnded(LinkOutcome::Stopped);
+    if (running) ended(LinkOutcome::Stopped);
 }
 
 void PlcLink::OnModbusNotify(int code) {
@@ -565,8 +560,13 @@ bool PlcLink::openLink(const std::string& portName) {
     if (m_modbus.ModbusInit(this, portName, SerialFraming{}, kLinkBaud)) return true;
     m_view.showMessage(text::kPortFailed);
     m_view.setInfoLine(text::kPortFailed);
-    m_view.exchangeEnded(LinkOutcome::PortFailed);
+    ended(LinkOutcome::PortFailed);
     return false;
+}
+
+void PlcLink::ended(LinkOutcome outcome) {
+    m_outcome = outcome;
+    m_view.exchangeEnded(outcome);
 }
 
 // Every end of a sequence closes the link first, so no message box is shown while the port is open.
@@ -577,7 +577,7 @@ void PlcLink::endDownload(std::string_view message, LinkOutcome outcome) {
     m_view.hideProgress();
     m_view.setInfoLine(message);
     m_view.setCommandButtonsEnabled(true);
-    m_view.exchangeEnded(outcome);
+    ended(outcome);
 }
 
 void PlcLink::endWithNotice(std::string_view message, LinkOutcome outcome) {
@@ -587,7 +587,7 @@ void PlcLink::endWithNotice(std::string_view message, LinkOutcome outcome) {
     m_view.setInfoLine(message);
     m_view.showMessage(message);
     m_view.setCommandButtonsEnabled(true);
-    m_view.exchangeEnded(outcome);
+    ended(outcome);
 }
 
 void PlcLink::endRun(std::string_view message, LinkOutcome outcome) {
@@ -595,7 +595,7 @@ void PlcLink::endRun(std::string_view message, LinkOutcome outcome) {
     setState(LinkState::Idle);
     m_view.setInfoLine(message);
     m_view.setCommandButtonsEnabled(true);
-    m_view.exchangeEnded(outcome);
+    ended(outcome);
 }
 
 void PlcLink::closeLink() {

@@ -288,10 +288,6 @@ TEST_F(PlcLinkScenario, RefusalsBeforeTheLinkOpens) {
     EXPECT_EQ(modbus.take(), (Lines{"init COM3 8,2,0 38400"}));
 
     modbus.portOpens = true;
-    startDownload(72, -1);
-    EXPECT_EQ(view.take(), (Lines{"message 请选择PLC型号!"}));
-    EXPECT_TRUE(modbus.take().empty()) << "no port is opened without a model";
-
     for (const int position : {0, 1}) {
         startDownload(0, position);
         EXPECT_EQ(view.take(), (Lines{"message 请先打开文件!"}));
@@ -302,18 +298,6 @@ TEST_F(PlcLinkScenario, RefusalsBeforeTheLinkOpens) {
     startDownload(72, 0);
     EXPECT_EQ(modbus.take(), (Lines{"init COM3 8,2,0 38400", "close"}));
     EXPECT_EQ(link.state(), LinkState::Idle);
-}
-
-TEST_F(PlcLinkScenario, SecondWriteWhileBusyDoesNotDisturb) {
-    startDownload(72, 0);
-    answer({{1984, 65012}, {1985, 65258}});
-    modbus.take();
-    view.take();
-    startDownload(72, 1);
-    EXPECT_EQ(view.take(), (Lines{"message 正在烧写中,请稍等!"}));
-    EXPECT_TRUE(modbus.take().empty());
-    EXPECT_EQ(link.state(), LinkState::Wait4kReady);
-    EXPECT_EQ(link.imageSize(), 4096u);
 }
 
 TEST_F(PlcLinkScenario, NotificationsInIdleAndCodeOneDoNothing) {
