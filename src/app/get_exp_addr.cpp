@@ -111,6 +111,6 @@ void CGetExpAddr::showSlot(int slot) {
     controls.channelBox->setVisible(shown.channelBoxVisible);
 }
 
-void CGetExpAddr::show(std::string_view text) { m_dialogs.showMessage(windowTitle(), qt(text), this); }
+void CGetExpAddr::show(std::string_view text) { m_dialogs.showMessage(windowTitle(), qt(text), this, {}); }
 
 }  // namespace app

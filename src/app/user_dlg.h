@@ -58,7 +58,8 @@ public:
 
     // What the session shows.
     void setInfoLine(std::string_view text) override;
-    // A port that would not open: why, in English, under the system's text in the line's tooltip.
+    // A port that would not open: why, in English, under the system's text in the line's tooltip (its
+    // box has it too, from show()).
     void exchangeEnded(download::LinkOutcome outcome) override;
     void showProgress(int percent) override;
     void hideProgress() override;

@@ -467,8 +467,9 @@ TEST_F(WindowTest, PortListTakesTypedPathsAndKeepsTheChoice) {
     EXPECT_EQ(ports->currentText(), QStringLiteral("/dev/plcburn-first"));
 }
 
-// A port that would not open says why in English under the system's text: the information line keeps
-// the system's text, and its tooltip adds the reason with what to do, for the port the write used.
+// A port that would not open says why in English under the system's text: its box says the reason with
+// what to do under the system's words, the information line keeps the system's text, and its tooltip
+// adds the reason, for the port the write used.
 TEST_F(WindowTest, APortThatWillNotOpenSaysWhyUnderTheSystemsText) {
     startWindow();
     auto* ports = find<QComboBox>(ctl::kPortList);
@@ -480,7 +481,10 @@ TEST_F(WindowTest, APortThatWillNotOpenSaysWhyUnderTheSystemsText) {
         QTest::keyClicks(ports->lineEdit(), QString::fromStdString(port));
         window->openProgramFile(QString::fromStdString(notSerial));
         find<QPushButton>(ctl::kWriteButton)->click();
-        dialogs.takeMessages();
+        const std::vector<Box> boxes = dialogs.takeMessages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "串口无法打开,请确认串口设备及串口号!");
+        EXPECT_TRUE(boxes[0].detail.starts_with(reason)) << boxes[0].detail;
         const QLabel* line = find<QLabel>(ctl::kInfoLine);
         const QStringList shown = line->toolTip().split(QLatin1Char('\n'));
         ASSERT_EQ(shown.size(), 2) << line->toolTip().toStdString();
