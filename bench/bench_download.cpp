@@ -18,12 +18,12 @@
 #include <random>
 
 #include "cli/explanations.h"
-#include "cli/simulator_process.h"
 #include "download/loader_1k.h"
 #include "download/loader_4k.h"
 #include "download/modbus_frames.h"
 #include "download/plc_link.h"
 #include "download/qt/qt_modbus_lib.h"
+#include "host/simulator_process.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ std::uint64_t neededRequests(int model, std::uint32_t size) {
 
 // One port: its own simulated PLC, library, view and link. Links share nothing but the event loop.
 struct Station {
-    cli::SimulatorProcess simulator;
+    host::SimulatorProcess simulator;
     std::string port;
     download::QtModbusLib modbus;
     QuietView view;

@@ -217,6 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 modbus.portOpens = (in.byte() & 7) != 0;
                 view.acceptPrompt = (in.byte() & 7) != 0;
                 const bool wasOpen = link.linkOpen();
+                // The session refuses these before the link is asked.
+                if (wasOpen || model < 0) break;
                 const std::size_t endings = view.outcomes.size();
                 link.startDownload(imageOf(imageSize), protocol, "COM1");
                 if (!wasOpen && (link.linkOpen() || view.outcomes.size() > endings)) ++started;
@@ -275,6 +277,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Each exchange ends once, and only one that started.
         require(view.outcomes.size() <= started);
         require(view.outcomes.size() + (link.linkOpen() ? 1 : 0) == started);
+        // The outcome the link keeps is the one it told, and none while a sequence runs.
+        if (link.linkOpen() || view.outcomes.empty())
+            require(!link.outcome());
+        else
+            require(link.outcome() == view.outcomes.back());
         // A download that has just succeeded has had the whole image confirmed.
         if (view.outcomes.size() > endingsBefore && view.outcomes.back() == LinkOutcome::Downloaded)
             require(link.sentOffset() == link.imageSize() && link.imageSize() > 0);

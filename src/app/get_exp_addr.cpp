@@ -112,7 +112,7 @@ void CGetExpAddr::showSlot(int slot) {
 }
 
 void CGetExpAddr::show(const common::Message& message) {
-    m_dialogs.showMessage(qt(message.caption), qt(message.text), this);
+    m_dialogs.showMessage(qt(message.caption), qt(message.text), this, {});
 }
 
 }  // namespace app

@@ -35,8 +35,9 @@ int runBox(QMessageBox& box) {
 }  // namespace
 
 // A box without an owner stands on its own, centred on the screen; an owned one over its owner.
-void QtModalDialogs::showMessage(const QString& caption, const QString& text, QWidget* owner) {
+void QtModalDialogs::showMessage(const QString& caption, const QString& text, QWidget* owner, const QString& detail) {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
+    box.setInformativeText(detail);
     runBox(box);
 }
 

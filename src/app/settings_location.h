@@ -9,7 +9,7 @@
 namespace app {
 
 // The folder of the settings file, ending in its separator: the executable's folder for a build or an
-// unpacked copy the user owns, else ~/.config/plcburn/ (settings/settings_folder.h).
+// unpacked copy the user owns, else ~/.config/plcburn/ (host/settings_folder.h).
 std::string settingsFolder();
 
 // The settings file the window reads and writes: `path` when the command line named one (it ends in

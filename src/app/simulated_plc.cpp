@@ -12,9 +12,9 @@ namespace app {
 
 QString SimulatedPlc::start(CUSERDlg& window, const QString& extraArguments, std::string& error) {
     const plc::PlcModel& model = plc::modelOrUnchosen(window.session().selections().positions.model);
-    std::vector<std::string> arguments = {"--protocol", std::string(model.simulatorProtocol), "--pace"};
-    for (const QString& word : QProcess::splitCommand(extraArguments)) arguments.push_back(utf8(word));
-    const QString port = qt(m_process.start(arguments, error));
+    host::SimulatorSetup setup{std::string(model.simulatorProtocol), true, {}};
+    for (const QString& word : QProcess::splitCommand(extraArguments)) setup.extra.push_back(utf8(word));
+    const QString port = qt(m_process.start(host::simulatorArguments(setup), error));
     if (!port.isEmpty()) window.useSimulatedPlc(port, [this] { m_process.powerCycle(); });
     return port;
 }

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "cli/simulator_process.h"
+#include "host/simulator_process.h"
 
 namespace app {
 
@@ -25,7 +25,7 @@ public:
     void stop() { m_process.stop(); }
 
 private:
-    cli::SimulatorProcess m_process;
+    host::SimulatorProcess m_process;
 };
 
 }  // namespace app

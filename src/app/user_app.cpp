@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QSocketNotifier>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -18,9 +19,26 @@
 #include "app/settings_location.h"
 #include "app/simulated_plc.h"
 #include "app/user_dlg.h"
-#include "cli/interrupt_notifier.h"
+#include "host/interrupts.h"
 
 namespace app {
+
+namespace {
+
+// Ctrl-C or SIGTERM ends the window even during a burn: the link is stopped, the simulator ended. The
+// request arrives through host/interrupts.h and is acted on by the event loop.
+void endOnInterrupt(CUSERDlg& dialog) {
+    const host::WaitHandle handle = host::watchInterrupts();
+    if (handle == host::kNoWaitHandle) return;
+    auto* notifier = new QSocketNotifier(handle, QSocketNotifier::Read, &dialog);
+    QObject::connect(notifier, &QSocketNotifier::activated, [notifier, &dialog] {
+        host::acknowledgeInterrupt();
+        notifier->setEnabled(false);
+        dialog.endNow();
+    });
+}
+
+}  // namespace
 
 CUSERApp::CUSERApp(int& argc, char** argv) : QApplication(argc, argv) {
     setOrganizationName(qt(text::kOrganisation));
@@ -56,8 +74,7 @@ int CUSERApp::InitInstance() {
         }
         std::fprintf(stderr, "plcburn-gui: simulated PLC on %s\n", utf8(port).c_str());
     }
-    // Ctrl-C or SIGTERM ends the window even during a burn: the link is stopped, the simulator ended.
-    cli::stopOnInterrupt([&dialog] { dialog.endNow(); });
+    endOnInterrupt(dialog);
     // Opened once the window shows, so any message box stands over it.
     if (!options.programFile.isEmpty())
         QTimer::singleShot(0, &dialog, [&dialog, path = QFileInfo(options.programFile).absoluteFilePath()] {

@@ -26,6 +26,8 @@
 #include "app/port_list.h"
 #include "app/qt_text.h"
 #include "app/query_control_table.h"
+#include "download/messages.h"
+#include "host/serial_device.h"
 
 namespace app {
 
@@ -286,6 +288,12 @@ void CUSERDlg::setInfoLine(std::string_view text) {
     m_infoLine->setToolTip(m_infoLine->text());
 }
 
+void CUSERDlg::exchangeEnded(download::LinkOutcome outcome) {
+    if (outcome != download::LinkOutcome::PortFailed) return;
+    const std::string reason = host::diagnosePort(m_session.linkPort());
+    m_infoLine->setToolTip(m_infoLine->text() + QLatin1Char('\n') + qt(reason));
+}
+
 void CUSERDlg::showProgress(int percent) {
     m_progress->setValue(percent);
     m_infoLine->setGeometry(m_infoLineBesideBar);
@@ -314,8 +322,11 @@ bool CUSERDlg::confirmPowerCycle(std::string_view text) {
 
 void CUSERDlg::show(const common::Message& message) {
     const QString caption = message.caption.empty() ? windowTitle() : qt(message.caption);
+    // The link's box for a port that would not open: why, in English, under the system's text.
+    const QString detail =
+        message.text == download::text::kPortFailed ? qt(host::diagnosePort(m_session.linkPort())) : QString();
     m_dialogs.showMessage(caption, qt(message.text),
-                          message.owner == common::MessageOwner::Application ? this : nullptr);
+                          message.owner == common::MessageOwner::Application ? this : nullptr, detail);
 }
 
 // Straight into the document: the edit's own setPlainText also re-formats the whole text once more,

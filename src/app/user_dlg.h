@@ -58,6 +58,9 @@ public:
 
     // What the session shows.
     void setInfoLine(std::string_view text) override;
+    // A port that would not open: why, in English, under the system's text in the line's tooltip (its
+    // box has it too, from show()).
+    void exchangeEnded(download::LinkOutcome outcome) override;
     void showProgress(int percent) override;
     void hideProgress() override;
     void setCommandButtonsEnabled(bool enabled) override;

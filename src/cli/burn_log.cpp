@@ -14,7 +14,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "cli/output_file.h"
+#include "host/output_file.h"
 
 namespace cli {
 
@@ -25,7 +25,7 @@ BurnLog::~BurnLog() {
 bool BurnLog::open(const std::string& path, std::span<const std::string> inputs, std::string& error) {
     m_path = path;
     for (const std::string& input : inputs) {
-        if (!input.empty() && sameFile(path, input)) {
+        if (!input.empty() && host::sameFile(path, input)) {
             error = "the burn log " + path + " is " + input + ", which this command reads";
             return false;
         }

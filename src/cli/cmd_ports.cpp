@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "cli/serial_device.h"
+#include "host/serial_device.h"
 
 namespace cli {
 
@@ -16,9 +16,9 @@ namespace {
 
 int runPorts(std::span<const std::string_view> args, const CommandIo& io);
 
-const Command kPorts{"ports", "[DEV...]",
-                     "list the serial ports (or the ones named) with their adapters and whether you may open them",
-                     runPorts, {}, ValueKind::Port};
+const Command kPorts{
+    "ports",  "[DEV...]", "list the serial ports (or the ones named) with their adapters and whether you may open them",
+    runPorts, {},         ValueKind::Port};
 
 struct PortLine {
     std::string device;
@@ -38,7 +38,7 @@ std::string hex4(quint16 value) {
 PortLine describe(const std::string& device, const QSerialPortInfo& info) {
     PortLine line;
     line.device = device;
-    line.byId = byIdName(line.device);
+    line.byId = host::byIdName(line.device);
     line.description =
         (info.manufacturer().isEmpty() ? info.description() : info.manufacturer() + " " + info.description())
             .trimmed()
@@ -46,7 +46,7 @@ PortLine describe(const std::string& device, const QSerialPortInfo& info) {
     if (info.hasVendorIdentifier() && info.hasProductIdentifier())
         line.usbId = hex4(info.vendorIdentifier()) + ":" + hex4(info.productIdentifier());
     line.serial = info.serialNumber().toStdString();
-    line.refusal = openRefusal(line.device);
+    line.refusal = host::openRefusal(line.device);
     return line;
 }
 

@@ -34,7 +34,7 @@ int runRun(std::span<const std::string_view> args, const CommandIo& io) {
     if (!store) return settingsStatus;
     options.inputs = {options.settingsPath.value_or("")};
 
-    return runExchange(options, *store, io.err, [](session::Session& session) {
+    return runSerialCommand(options, *store, io.err, [](session::Session& session) {
         session.OnRunPlc();
         return kExchangeRunning;
     });

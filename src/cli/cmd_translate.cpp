@@ -10,13 +10,13 @@
 #include "cli/image_digest.h"
 #include "cli/json_object.h"
 #include "cli/offline_session.h"
-#include "cli/output_file.h"
 #include "cli/program_file_reason.h"
 #include "cli/serial_session.h"
 #include "cli/settings_option.h"
 #include "cli/translation_lines.h"
 #include "codegen/code_image.h"
 #include "codegen/items_text.h"
+#include "host/output_file.h"
 #include "plc/models.h"
 
 namespace cli {
@@ -79,7 +79,7 @@ void printSetup(std::FILE* err, const std::optional<std::string>& settingsPath, 
 // Written only when the image may be burnt, through a temporary file, never over an input.
 int writeImage(std::string_view path, const std::vector<std::string>& inputs, const codegen::CodeImage& image,
                std::FILE* err) {
-    OutputFile output;
+    host::OutputFile output;
     std::string error;
     if (output.open(std::string(path), inputs, error)) {
         const auto bytes = codegen::imageBytes(image);

@@ -8,8 +8,8 @@
 #include "cli/program_file_reason.h"
 #include "cli/serial_session.h"
 #include "cli/settings_option.h"
-#include "cli/terminal.h"
 #include "cli/translation_lines.h"
+#include "host/terminal.h"
 
 namespace cli {
 
@@ -27,8 +27,11 @@ constexpr std::array kOptions{
 constexpr auto kOptionInfos = infosOf(kOptions);
 static_assert(namesAreUnique(kOptionInfos));
 
-const Command kWrite{"write", "FILE (--port DEV... | --simulate) [options]",
-                     "translate a program file and burn it into the PLC's flash", runWrite, kOptionInfos,
+const Command kWrite{"write",
+                     "FILE (--port DEV... | --simulate) [options]",
+                     "translate a program file and burn it into the PLC's flash",
+                     runWrite,
+                     kOptionInfos,
                      ValueKind::Program};
 
 // Prints what refused the program, as the exchange would; the English line says why.
@@ -80,7 +83,7 @@ int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
     options.inputs = {options.programFile, options.settingsPath.value_or("")};
 
     // The power-cycle prompt needs someone to answer it: refuse now rather than after opening the port.
-    if (!options.assumeYes && !haveTerminal()) {
+    if (!options.assumeYes && !host::haveTerminal()) {
         std::fputs(
             "plcburn write: no terminal to answer the power-cycle prompt on; give --yes and switch "
             "the PLC off and on when the write begins\n",
@@ -89,12 +92,15 @@ int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
     }
     if (const std::optional<int> refused = checkProgram(options, *store, io)) return *refused;
 
-    return runExchange(options, *store, io.err, [&](session::Session& session) {
+    return runSerialCommand(options, *store, io.err, [&](session::Session& session) {
         session.setPathText(std::string(rest[0]));
         const session::WriteResult result = session.OnWriteProgram();
         switch (result) {
+            // Running, or ended already by the link, whose outcome ends the exchange.
             case session::WriteResult::Started:
-            case session::WriteResult::NotStarted: return kExchangeRunning;
+            case session::WriteResult::PortFailed:
+            case session::WriteResult::Declined:
+            case session::WriteResult::LinkLost: return kExchangeRunning;
             // The file changed since the check.
             default: return refusalStatus(result, options.programFile, session, io);
         }

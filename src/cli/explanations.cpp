@@ -1,6 +1,6 @@
 #include "cli/explanations.h"
 
-#include "cli/serial_device.h"
+#include "host/serial_device.h"
 
 namespace cli {
 
@@ -25,6 +25,7 @@ std::string_view outcomeName(download::LinkOutcome outcome) {
         case LinkOutcome::RunNoAnswer: return "no-answer";
         case LinkOutcome::Stopped: return "stopped";
         case LinkOutcome::LinkLost: return "link-lost";
+        case LinkOutcome::PortFailed: return "port-failed";
     }
     return "internal-error";
 }
@@ -55,6 +56,7 @@ std::string explainOutcome(download::LinkOutcome outcome, const ExchangeFigures&
         case LinkOutcome::Stopped: return "plcburn: stopped; the link to " + f.port + " is closed." + partialProgram(f);
         case LinkOutcome::LinkLost:
             return "plcburn: failed: the port " + f.port + " went away (adapter unplugged?)." + partialProgram(f);
+        case LinkOutcome::PortFailed: return explainPortFailure(f.port);
     }
     return {};
 }
@@ -81,13 +83,13 @@ std::string explainTimeout(const std::string& port, int seconds, std::uint32_t u
 }
 
 std::string explainSilence(const ExchangeFigures& f, int seconds, std::uint32_t unanswered) {
-    return "plcburn: failed: no answer at all from the PLC on " + f.port + " for " + std::to_string(seconds) +
-           " s (" + std::to_string(unanswered) +
-           " requests unanswered): is the cable in, is the PLC switched on?" + partialProgram(f);
+    return "plcburn: failed: no answer at all from the PLC on " + f.port + " for " + std::to_string(seconds) + " s (" +
+           std::to_string(unanswered) + " requests unanswered): is the cable in, is the PLC switched on?" +
+           partialProgram(f);
 }
 
 std::string explainPortFailure(const std::string& port) {
-    const std::string reason = diagnosePort(port);
+    const std::string reason = host::diagnosePort(port);
     return "plcburn: cannot open the port: " + (reason.empty() ? port : reason);
 }
 

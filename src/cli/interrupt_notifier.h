@@ -5,10 +5,8 @@
 
 namespace cli {
 
-// Installs the handlers; `onInterrupt` runs on the event loop after a signal arrives. One per process.
+// Installs the handlers (host/interrupts.h); `onInterrupt` runs on the event loop after a request to stop
+// arrives. One per process.
 void stopOnInterrupt(std::function<void()> onInterrupt);
-
-// The signal that arrived, or 0: a command stopped by it exits with 128 + its number, as a shell reports it.
-int interruptSignal();
 
 }  // namespace cli

@@ -6,8 +6,8 @@
 
 #include "cli/bash_completion.h"
 #include "cli/command.h"
-#include "cli/output_file.h"
 #include "cli/settings_option.h"
+#include "host/output_file.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         const int status = command.run(rest, io);
         // A listing or an image on a full disk or into a closed pipe is no success.
         std::string error;
-        if (!cli::finishStream(stdout, error)) {
+        if (!host::finishStream(stdout, error)) {
             std::fprintf(stderr, "plcburn: %s\n", error.c_str());
             return status == cli::kExitOk ? cli::kExitOutput : status;
         }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "cli/output_file.h"
+#include "host/output_file.h"
 
 namespace cli {
 
@@ -100,7 +100,7 @@ namespace {
 // Two names of one device: the same inode once both exist, else the same path once links are resolved.
 bool samePort(const std::string& a, const std::string& b) {
     std::error_code ignored;
-    if (std::filesystem::exists(a, ignored) && std::filesystem::exists(b, ignored)) return sameFile(a, b);
+    if (std::filesystem::exists(a, ignored) && std::filesystem::exists(b, ignored)) return host::sameFile(a, b);
     return std::filesystem::weakly_canonical(a, ignored) == std::filesystem::weakly_canonical(b, ignored);
 }
 

@@ -5,48 +5,29 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "cli/burn_log.h"
-#include "cli/explanations.h"
+#include "cli/exchange.h"
+#include "cli/exchange_report.h"
 #include "cli/image_digest.h"
 #include "cli/interrupt_notifier.h"
-#include "cli/json_object.h"
-#include "cli/output_file.h"
-#include "cli/serial_device.h"
 #include "cli/settings_option.h"
-#include "cli/simulator_process.h"
 #include "cli/trace_writer.h"
 #include "download/messages.h"
 #include "download/qt/qt_modbus_lib.h"
+#include "host/interrupts.h"
+#include "host/output_file.h"
+#include "host/serial_device.h"
+#include "host/simulator_process.h"
 #include "plc/models.h"
 #include "session/session.h"
 #include "settings/system_settings.h"
 
 namespace cli {
-
-namespace {
-
-int exitStatusOf(download::LinkOutcome outcome) {
-    switch (outcome) {
-        case download::LinkOutcome::Downloaded:
-        case download::LinkOutcome::RunSent: return kExitOk;
-        // Stopped by a signal: the shell's own status for it (Ctrl-C 130, SIGTERM 143, SIGHUP 129).
-        case download::LinkOutcome::Stopped: return interruptSignal() != 0 ? 128 + interruptSignal() : kExitInterrupted;
-        case download::LinkOutcome::DownloadFailed:
-        case download::LinkOutcome::PossibleRestart:
-        case download::LinkOutcome::NotInLoader:
-        case download::LinkOutcome::RunNoAnswer:
-        case download::LinkOutcome::LinkLost: return kExitLink;
-    }
-    return kExitInternal;
-}
-
-}  // namespace
 
 std::string_view statusName(int status) {
     switch (status) {
@@ -60,89 +41,7 @@ std::string_view statusName(int status) {
     }
 }
 
-void printSummary(std::FILE* out, const ExchangeFigures& f) {
-    // The line's throughput: the wait for the loader and the erase do not count.
-    const double rate = f.burnSeconds > 0 ? f.totalBytes / f.burnSeconds : 0;
-    std::fprintf(out, "wrote %u bytes to %s in %.2f s (%.0f B/s, %u resent)\n", f.totalBytes, f.port.c_str(), f.seconds,
-                 rate, f.resends);
-}
-
 namespace {
-
-// What ended a wait before the PLC did.
-enum class GaveUp { No, Timeout, Silence };
-
-// One command's outcome on one PLC: the write, or the run (also the run that follows write --run).
-struct CommandResult {
-    std::string command;
-    int status = kExchangeRunning;
-    std::string outcome;  // the word --json and the log give it
-    std::optional<download::LinkOutcome> linkOutcome;
-    ExchangeFigures figures;
-    GaveUp gaveUp = GaveUp::No;
-    std::uint32_t unanswered = 0;  // in all
-    std::uint32_t refused = 0;
-    std::uint32_t silentRequests = 0;  // since the last answer
-};
-
-using Clock = std::chrono::steady_clock;
-
-double secondsBetween(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
-}
-
-// One PLC on one port: its own link, session and row of progress, all on the one event loop.
-struct Station {
-    Station(ProgressBoard& board, int row, std::string portName, bool assumeYes, Verbosity verbosity,
-            session::SettingsStore& store)
-        : port(std::move(portName)), view(board, row, port, assumeYes, verbosity), session(modbus, view, view, store) {}
-
-    std::string port;
-    download::QtModbusLib modbus;
-    TerminalView view;
-    session::Session session;
-    bool runAfterWrite = false;
-    bool finished = false;  // every command it was given has its outcome
-    std::vector<CommandResult> results;
-    std::string adapterSerial;
-
-    // The command running now; its figures count from its own first request.
-    std::string command;
-    GaveUp gaveUp = GaveUp::No;
-    std::uint32_t unanswered = 0;  // requests that went unanswered (silent or damaged)
-    std::uint32_t refused = 0;     // requests refused with an exception
-    std::uint32_t silentRequests = 0;
-    std::optional<Clock::time_point> firstRequest;
-    Clock::time_point waitingSince = Clock::now();
-    Clock::time_point lastAnswer = Clock::now();
-
-    int status() const { return results.empty() ? kExchangeRunning : results.back().status; }
-
-    void begin(std::string name) {
-        command = std::move(name);
-        gaveUp = GaveUp::No;
-        unanswered = refused = silentRequests = 0;
-        firstRequest.reset();
-        waitingSince = lastAnswer = Clock::now();
-    }
-
-    // The running command's outcome, with the figures it reached by now.
-    CommandResult& conclude(int status, std::string outcome, std::optional<download::LinkOutcome> linkOutcome) {
-        const auto now = Clock::now();
-        CommandResult result{command, status, std::move(outcome), linkOutcome, {port}, gaveUp, unanswered,
-                             refused,  silentRequests};
-        // The run sends no image: the bytes are the write's.
-        if (command != "run") {
-            result.figures.sentBytes = view.sentBytes();
-            result.figures.totalBytes = view.totalBytes();
-            result.figures.resends = view.resends();
-            if (const auto firstBlock = view.firstBlockAt()) result.figures.burnSeconds = secondsBetween(*firstBlock, now);
-        }
-        if (firstRequest) result.figures.seconds = secondsBetween(*firstRequest, now);
-        results.push_back(std::move(result));
-        return results.back();
-    }
-};
 
 // Qt logs from anywhere in the process; its lines never reach the terminal, and the trace only with -v.
 // Its warnings are read all the same, to tell a damaged answer from a silence. The handler is
@@ -160,12 +59,6 @@ void routeQtMessage(QtMsgType, const QMessageLogContext& context, const QString&
     if (g_qtLog.trace != nullptr) g_qtLog.trace->qtMessage(context.category != nullptr ? context.category : "qt", text);
 }
 
-bool waitingForLoader(download::LinkState state) {
-    using download::LinkState;
-    return state == LinkState::Wait4kLoader || state == LinkState::Wait1kLoader ||
-           state == LinkState::RunWait4kLoader || state == LinkState::RunWait1kLoader;
-}
-
 // The trace's header, and the first line -v prints: what this exchange works with.
 std::string setupText(const SerialOptions& options, const std::vector<std::string>& ports, int model,
                       session::SettingsStore& store) {
@@ -177,378 +70,282 @@ std::string setupText(const SerialOptions& options, const std::vector<std::strin
     return text;
 }
 
-// Only the burning states: waiting for the loader has its own limit, and after the run command silence
-// means success.
-bool downloading(download::LinkState state) {
-    using download::LinkState;
-    switch (state) {
-        case LinkState::Wait4kReady:
-        case LinkState::Send4kBlock:
-        case LinkState::Confirm4kPage:
-        case LinkState::Recheck4kPage:
-        case LinkState::Send1kBlock:
-        case LinkState::Confirm1kPage:
-        case LinkState::Recheck1kPage:
-        case LinkState::Wait1kPage: return true;
-        // Every state named, so that a new one is placed here, not forgotten.
-        case LinkState::Idle:
-        case LinkState::Wait4kLoader:
-        case LinkState::Wait1kLoader:
-        case LinkState::RunWait4kLoader:
-        case LinkState::RunWait1kLoader:
-        case LinkState::RunCommandSent: return false;
-    }
-    return false;
+// The program file as the burn log names it: absolute; empty for run.
+std::string absoluteProgramPath(const std::string& file) {
+    if (file.empty()) return {};
+    std::error_code ignored;
+    return std::filesystem::absolute(file, ignored).lexically_normal().string();
 }
 
-const CommandResult* resultOf(const Station& station, std::string_view command) {
-    for (const auto& result : station.results)
-        if (result.command == command) return &result;
-    return nullptr;
-}
+using StartCommand = std::function<int(session::Session& session)>;
 
-void printTable(std::FILE* out, const std::vector<std::unique_ptr<Station>>& stations, bool withRun) {
-    std::fprintf(out, "%-28s %-16s %4s %9s %8s %7s%s\n", "port", "outcome", "exit", "bytes", "seconds", "resent",
-                 withRun ? " run" : "");
-    for (const auto& s : stations) {
-        const CommandResult& first = s->results.front();
-        const ExchangeFigures& f = first.figures;
-        std::string run;
-        if (withRun) {
-            const CommandResult* ran = resultOf(*s, "run");
-            run = " " + (ran != nullptr ? ran->outcome : std::string("not-started"));
-        }
-        std::fprintf(out, "%-28s %-16s %4d %9u %8.2f %7u%s\n", s->port.c_str(), first.outcome.c_str(), s->status(),
-                     f.totalBytes, f.seconds, f.resends, run.c_str());
-    }
-}
+// One write or run on every port at once, on the one event loop: the simulated PLC if asked, the burn
+// log, an Exchange per port, the trace, the waiting clock; then each exchange's outcome reported.
+class ExchangeRun {
+public:
+    ExchangeRun(const SerialOptions& options, session::SettingsStore& store, std::FILE* err, QCoreApplication& app)
+        : m_options(options), m_store(store), m_err(err), m_app(app) {}
 
-// What a command's outcome on one PLC adds to the burn log and to --json.
-struct ImageFacts {
-    std::string programPath;  // absolute; empty for run
-    std::int64_t bytes = 0;
-    std::string sha256;
-    int model = 0;
+    int exec(const StartCommand& start);
+
+private:
+    // Each returns the exit status that ends the command before anything was started, if it does.
+    std::optional<int> startSimulator();
+    std::optional<int> openLog();
+    void addExchanges();
+    std::optional<int> openTrace();
+    void routeOutput();
+    void wire(Exchange& exchange);
+    void appendToLog(const Exchange& exchange, const CommandResult& result);
+    void finish(Exchange& exchange, CommandEnding ending);
+    void tick();
+    void startAll(const StartCommand& start);
+    void describeImage();
+    int conclude();
+    void fail(const std::string& error) const { std::fprintf(m_err, "plcburn: %s\n", error.c_str()); }
+
+    const SerialOptions& m_options;
+    session::SettingsStore& m_store;
+    std::FILE* m_err;
+    QCoreApplication& m_app;
+    host::SimulatorProcess m_simulator;
+    std::vector<std::string> m_ports = m_options.ports;
+    BurnLog m_log;
+    bool m_logFailed = false;
+    ImageFacts m_image;
+    std::optional<ProgressBoard> m_board;
+    std::vector<std::unique_ptr<Exchange>> m_exchanges;
+    host::OutputFile m_traceFile;
+    std::optional<TraceWriter> m_trace;
+    QEventLoop m_loop;
+    std::size_t m_done = 0;
+    QTimer m_waitClock;
 };
 
-std::string logLine(const Station& station, const CommandResult& result, const ImageFacts& image) {
-    JsonObject json;
-    json.add("time", isoTimeNow()).add("host", hostName()).add("user", userName()).add("command", result.command);
-    if (result.command != "run" && !image.programPath.empty()) {
-        json.add("program", image.programPath).add("image_bytes", image.bytes);
-        if (!image.sha256.empty()) json.add("sha256", image.sha256);
-    }
-    json.add("port", station.port);
-    if (!station.adapterSerial.empty()) json.add("adapter_serial", station.adapterSerial);
-    json.add("model", std::int64_t{image.model})
-        .add("outcome", result.outcome)
-        .add("exit_status", std::int64_t{result.status})
-        .add("seconds", result.figures.seconds)
-        .add("resends", std::int64_t{result.figures.resends});
-    // A download that began and did not finish: where the PLC's flash stops being the program.
-    if (result.figures.totalBytes > 0 && result.linkOutcome != download::LinkOutcome::Downloaded)
-        json.add("stopped_at", std::int64_t{result.figures.sentBytes})
-            .add("padded_bytes", std::int64_t{result.figures.totalBytes});
-    return json.text();
-}
-
-}  // namespace
-
-int runExchange(const SerialOptions& options, session::SettingsStore& store, std::FILE* err,
-                const std::function<int(session::Session& session)>& start) {
-    static int argc = 1;
-    static char name[] = "plcburn";
-    static char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-
-    SimulatorProcess simulator;
-    std::vector<std::unique_ptr<Station>> stations;
+int ExchangeRun::exec(const StartCommand& start) {
     // From the start, so that a signal while the simulator starts stops the exchange rather than the process;
-    // the stop runs once the event loop does, when every station is there.
-    stopOnInterrupt([&stations] {
-        for (auto& station : stations) station->session.OnStopOperation();
+    // the stop runs once the event loop does, when every exchange is there.
+    stopOnInterrupt([this] {
+        for (auto& exchange : m_exchanges) exchange->session().OnStopOperation();
     });
-    std::vector<std::string> ports = options.ports;
-    if (options.simulate) {
-        // The model decides which loader the simulated PLC plays.
-        const int model = options.model.value_or(store.load().value_or(settings::defaultSettings()).positions.model);
-        std::vector<std::string> simArgs = {"--protocol", std::string(plc::modelOrUnchosen(model).simulatorProtocol)};
-        simArgs.insert(simArgs.end(), options.simulatorArguments.begin(), options.simulatorArguments.end());
-        std::string error;
-        const std::string port = simulator.start(simArgs, error);
-        if (port.empty()) {
-            std::fprintf(err, "plcburn: %s\n", error.c_str());
-            return kExitLink;
-        }
-        if (options.verbosity != Verbosity::Quiet) std::fprintf(err, "plcburn: simulated PLC on %s\n", port.c_str());
-        ports = {port};
-    }
-
+    if (const auto failed = startSimulator()) return *failed;
     // The log first: a line that must record what it burns opens nothing it could not record.
-    BurnLog log;
-    if (!options.logPath.empty()) {
-        std::string error;
-        if (!log.open(options.logPath, options.inputs, error)) {
-            std::fprintf(err, "plcburn: %s\n", error.c_str());
-            return kExitOutput;
-        }
-    }
-
-    ProgressBoard board(err, static_cast<int>(ports.size()));
-    download::LineOverrides overrides;
-    framingOverrides(options.framing, overrides);
-    for (std::size_t i = 0; i < ports.size(); ++i) {
-        // One prompt for all: the PLCs are switched off and on together.
-        const bool assumeYes = options.assumeYes || i > 0;
-        auto station =
-            std::make_unique<Station>(board, static_cast<int>(i), ports[i], assumeYes, options.verbosity, store);
-        station->session.loadSettings();
-        if (options.model) station->session.overrideModel(*options.model);
-        station->session.selectPort(0, ports[i]);
-        station->modbus.setLineOverrides(overrides);
-        station->runAfterWrite = options.runAfterWrite;
-        // Only where nobody was asked: after the prompt a PLC still running its program is the user's to cycle.
-        station->view.waitForPowerCycle = options.assumeYes;
-        station->begin(options.programFile.empty() ? "run" : "write");
-        if (log.isOpen()) station->adapterSerial = adapterSerialNumber(ports[i]);
-        if (options.simulate) station->view.onPowerCycle = [&simulator] { simulator.powerCycle(); };
-        stations.push_back(std::move(station));
-    }
-
-    OutputFile traceFile;
-    std::optional<TraceWriter> trace;
-    if (options.tracePath == "-") {
-        trace.emplace(err);
-    } else if (!options.tracePath.empty()) {
-        std::string error;
-        if (!traceFile.open(options.tracePath, options.inputs, error)) {
-            std::fprintf(err, "plcburn: %s\n", error.c_str());
-            return kExitOutput;
-        }
-        trace.emplace(traceFile.stream());
-    }
-    const std::string setup = setupText(options, ports, stations.front()->session.selections().positions.model, store);
-    // Qt's own lines repeat each frame several times over; only -v asks for them, next to ours.
-    const bool qtLogInTrace = trace && options.verbosity == Verbosity::Verbose;
-    if (trace) trace->line("plcburn", std::string("plcburn ") + PLCBURN_VERSION + ", " + setup);
-    if (qtLogInTrace) QLoggingCategory::setFilterRules("qt.modbus*=true");
-    if (options.verbosity == Verbosity::Verbose) board.printLine({}, "plcburn: " + setup);
-    g_qtLog = {qtLogInTrace ? &*trace : nullptr, stations.size() == 1 ? &stations.front()->modbus : nullptr};
-    qInstallMessageHandler(routeQtMessage);
-    for (auto& owned : stations) {
-        Station& station = *owned;
-        station.modbus.setTrace([&station, &trace](const download::TraceFrame& frame) {
-            const auto now = Clock::now();
-            if (frame.isRequest && !station.firstRequest) station.firstRequest = now;
-            if (!frame.isRequest && frame.kind == download::AnswerKind::Exception) ++station.refused;
-            if (!frame.isRequest &&
-                (frame.kind == download::AnswerKind::Silent || frame.kind == download::AnswerKind::Damaged))
-                ++station.unanswered;
-            if (!frame.isRequest && frame.kind == download::AnswerKind::Silent) ++station.silentRequests;
-            if (!frame.isRequest && frame.kind != download::AnswerKind::Silent) {
-                station.lastAnswer = now;
-                station.silentRequests = 0;
-            }
-            if (trace) trace->frame(station.port, frame);
-        });
-        if (trace)
-            station.view.onDecision = [&station, &trace](std::string_view what) { trace->line(station.port, what); };
-    }
-
-    ImageFacts image;
-    if (!options.programFile.empty()) {
-        std::error_code ignored;
-        image.programPath = std::filesystem::absolute(options.programFile, ignored).lexically_normal().string();
-    }
-    bool logFailed = false;
-    const auto appendToLog = [&](const Station& station, const CommandResult& result) {
-        if (!log.isOpen()) return;
-        const codegen::CodeImage& code = station.session.codeImage();
-        if (image.sha256.empty() && code.count > 0) image.sha256 = imageSha256(code);
-        image.bytes = std::int64_t{code.count} * 4;
-        image.model = station.session.selections().positions.model;
-        std::string error;
-        if (!log.append(logLine(station, result, image), error)) {
-            // Said at once and in the exit status; the PLC's own outcome is still reported below.
-            board.printLine({}, "plcburn: " + error);
-            logFailed = true;
-        }
-    };
-
-    QEventLoop loop;
-    std::size_t done = 0;
-    const auto finishStation = [&](Station& station, int status, std::string outcome,
-                                   std::optional<download::LinkOutcome> linkOutcome = std::nullopt) {
-        if (station.finished) return;
-        const CommandResult& result = station.conclude(status, std::move(outcome), linkOutcome);
-        appendToLog(station, result);
-        const bool runNext = result.command == "write" && station.runAfterWrite &&
-                             result.linkOutcome == download::LinkOutcome::Downloaded;
-        if (runNext) {
-            station.begin("run");
-            // Started from the event loop, not from inside the step that ended the download.
-            QMetaObject::invokeMethod(
-                &app, [&station] { station.session.OnRunPlc(); }, Qt::QueuedConnection);
-            return;
-        }
-        station.finished = true;
-        if (++done == stations.size()) loop.quit();
-    };
-    for (auto& owned : stations) {
-        Station& station = *owned;
-        station.view.onEnded = [&station, &finishStation] {
-            const download::LinkOutcome outcome = *station.view.outcome();
-            if (station.gaveUp != GaveUp::No)
-                finishStation(station, kExitLink, "timeout", outcome);
-            else
-                finishStation(station, exitStatusOf(outcome), std::string(outcomeName(outcome)), outcome);
-        };
-    }
+    if (const auto failed = openLog()) return *failed;
+    addExchanges();
+    if (const auto failed = openTrace()) return *failed;
+    routeOutput();
+    for (auto& exchange : m_exchanges) wire(*exchange);
+    m_image.programPath = absoluteProgramPath(m_options.programFile);
 
     // While a PLC's loader keeps silent, say so and how long, and end the wait at --timeout; once the
     // download runs, end it when the PLC has gone silent.
-    QTimer waitClock;
-    waitClock.setInterval(500);
-    QObject::connect(&waitClock, &QTimer::timeout, [&] {
-        const auto now = Clock::now();
-        for (auto& owned : stations) {
-            Station& station = *owned;
-            const download::LinkState state = station.session.link().state();
-            if (station.finished || station.gaveUp != GaveUp::No) continue;
-            if (waitingForLoader(state)) {
-                station.lastAnswer = now;
-                const int seconds = static_cast<int>(secondsBetween(station.waitingSince, now));
-                station.view.showWaiting(seconds, options.timeoutSeconds, station.unanswered, station.refused,
-                                         kWaitHintAfterSeconds);
-                if (options.timeoutSeconds > 0 && seconds >= options.timeoutSeconds) {
-                    station.gaveUp = GaveUp::Timeout;
-                    station.session.OnStopOperation();
-                }
-            } else if (downloading(state)) {
-                station.waitingSince = now;
-                const int silent = static_cast<int>(secondsBetween(station.lastAnswer, now));
-                station.view.showSilence(silent, options.silenceSeconds, station.silentRequests);
-                if (silent >= options.silenceSeconds) {
-                    station.gaveUp = GaveUp::Silence;
-                    station.session.OnStopOperation();
-                }
-            } else {
-                station.waitingSince = station.lastAnswer = now;
-            }
+    m_waitClock.setInterval(500);
+    QObject::connect(&m_waitClock, &QTimer::timeout, [this] { tick(); });
+    m_waitClock.start();
+    startAll(start);
+    describeImage();
+    if (m_done < m_exchanges.size()) m_loop.exec();
+    m_board->finish();
+    return conclude();
+}
+
+std::optional<int> ExchangeRun::startSimulator() {
+    if (!m_options.simulate) return std::nullopt;
+    // The model decides which loader the simulated PLC plays.
+    const int model = m_options.model.value_or(m_store.load().value_or(settings::defaultSettings()).positions.model);
+    const host::SimulatorSetup setup{std::string(plc::modelOrUnchosen(model).simulatorProtocol), false,
+                                    m_options.simulatorArguments};
+    std::string error;
+    const std::string port = m_simulator.start(host::simulatorArguments(setup), error);
+    if (port.empty()) {
+        fail(error);
+        return kExitLink;
+    }
+    if (m_options.verbosity != Verbosity::Quiet) std::fprintf(m_err, "plcburn: simulated PLC on %s\n", port.c_str());
+    m_ports = {port};
+    return std::nullopt;
+}
+
+std::optional<int> ExchangeRun::openLog() {
+    if (m_options.logPath.empty()) return std::nullopt;
+    std::string error;
+    if (m_log.open(m_options.logPath, m_options.inputs, error)) return std::nullopt;
+    fail(error);
+    return kExitOutput;
+}
+
+void ExchangeRun::addExchanges() {
+    m_board.emplace(m_err, static_cast<int>(m_ports.size()));
+    download::LineOverrides overrides;
+    framingOverrides(m_options.framing, overrides);
+    for (std::size_t i = 0; i < m_ports.size(); ++i) {
+        // One prompt for all: the PLCs are switched off and on together.
+        const bool assumeYes = m_options.assumeYes || i > 0;
+        auto exchange = std::make_unique<Exchange>(*m_board, static_cast<int>(i), m_ports[i], assumeYes,
+                                                   m_options.verbosity, m_store);
+        exchange->session().loadSettings();
+        if (m_options.model) exchange->session().overrideModel(*m_options.model);
+        exchange->session().selectPort(0, m_ports[i]);
+        exchange->modbus().setLineOverrides(overrides);
+        exchange->runAfterWrite = m_options.runAfterWrite;
+        // Only where nobody was asked: after the prompt a PLC still running its program is the user's to cycle.
+        exchange->view().waitForPowerCycle = m_options.assumeYes;
+        exchange->begin(m_options.programFile.empty() ? "run" : "write");
+        if (m_log.isOpen()) exchange->adapterSerial = adapterSerialNumber(m_ports[i]);
+        if (m_options.simulate) exchange->view().onPowerCycle = [this] { m_simulator.powerCycle(); };
+        m_exchanges.push_back(std::move(exchange));
+    }
+}
+
+std::optional<int> ExchangeRun::openTrace() {
+    if (m_options.tracePath == "-") {
+        m_trace.emplace(m_err);
+    } else if (!m_options.tracePath.empty()) {
+        std::string error;
+        if (!m_traceFile.open(m_options.tracePath, m_options.inputs, error)) {
+            fail(error);
+            return kExitOutput;
         }
+        m_trace.emplace(m_traceFile.stream());
+    }
+    return std::nullopt;
+}
+
+void ExchangeRun::routeOutput() {
+    const int model = m_exchanges.front()->session().selections().positions.model;
+    const std::string setup = setupText(m_options, m_ports, model, m_store);
+    // Qt's own lines repeat each frame several times over; only -v asks for them, next to ours.
+    const bool qtLogInTrace = m_trace && m_options.verbosity == Verbosity::Verbose;
+    if (m_trace) m_trace->line("plcburn", std::string("plcburn ") + PLCBURN_VERSION + ", " + setup);
+    if (qtLogInTrace) QLoggingCategory::setFilterRules("qt.modbus*=true");
+    if (m_options.verbosity == Verbosity::Verbose) m_board->printLine({}, "plcburn: " + setup);
+    g_qtLog = {qtLogInTrace ? &*m_trace : nullptr, m_exchanges.size() == 1 ? &m_exchanges.front()->modbus() : nullptr};
+    qInstallMessageHandler(routeQtMessage);
+}
+
+void ExchangeRun::wire(Exchange& exchange) {
+    exchange.modbus().setTrace([this, &exchange](const download::TraceFrame& frame) {
+        exchange.noteFrame(frame);
+        if (m_trace) m_trace->frame(exchange.port(), frame);
     });
-    waitClock.start();
-    for (auto& owned : stations) {
-        Station& station = *owned;
-        if (station.finished) continue;
-        if (exclusiveUseOverridden(station.port)) {
+    if (m_trace)
+        exchange.view().onDecision = [this, &exchange](std::string_view what) { m_trace->line(exchange.port(), what); };
+    exchange.view().onEnded = [this, &exchange] { finish(exchange, exchange.linkEnding()); };
+}
+
+void ExchangeRun::appendToLog(const Exchange& exchange, const CommandResult& result) {
+    if (!m_log.isOpen()) return;
+    const codegen::CodeImage& code = exchange.session().codeImage();
+    if (m_image.sha256.empty() && code.count > 0) m_image.sha256 = imageSha256(code);
+    m_image.bytes = std::int64_t{code.count} * 4;
+    m_image.model = exchange.session().selections().positions.model;
+    std::string error;
+    if (!m_log.append(logLine(exchange, result, m_image), error)) {
+        // Said at once and in the exit status; the PLC's own outcome is still reported below.
+        m_board->printLine({}, "plcburn: " + error);
+        m_logFailed = true;
+    }
+}
+
+void ExchangeRun::finish(Exchange& exchange, CommandEnding ending) {
+    if (exchange.finished) return;
+    const CommandResult& result = exchange.conclude(std::move(ending));
+    appendToLog(exchange, result);
+    const bool runNext =
+        result.command == "write" && exchange.runAfterWrite && result.linkOutcome == download::LinkOutcome::Downloaded;
+    if (runNext) {
+        exchange.begin("run");
+        // Started from the event loop, not from inside the step that ended the download.
+        QMetaObject::invokeMethod(
+            &m_app, [&exchange] { exchange.session().OnRunPlc(); }, Qt::QueuedConnection);
+        return;
+    }
+    exchange.finished = true;
+    if (++m_done == m_exchanges.size()) m_loop.quit();
+}
+
+void ExchangeRun::tick() {
+    const auto now = Exchange::Clock::now();
+    for (auto& exchange : m_exchanges) exchange->tick(now, {m_options.timeoutSeconds, m_options.silenceSeconds});
+}
+
+void ExchangeRun::startAll(const StartCommand& start) {
+    for (auto& owned : m_exchanges) {
+        Exchange& exchange = *owned;
+        if (exchange.finished) continue;
+        if (host::exclusiveUseOverridden(exchange.port())) {
             // Root would open it and talk over its holder: refused as the open refuses anyone else.
-            station.view.show({{}, download::text::kPortFailed, common::MessageOwner::Application});
-            station.view.show({{}, explainPortFailure(station.port), common::MessageOwner::Application});
-            finishStation(station, kExitLink, "port-failed");
+            exchange.view().show({{}, download::text::kPortFailed, common::MessageOwner::Application});
+            exchange.view().show({{}, explainPortFailure(exchange.port()), common::MessageOwner::Application});
+            finish(exchange, {kExitLink, "port-failed", std::nullopt});
             continue;
         }
-        const int started = start(station.session);
-        if (started != kExchangeRunning) {
-            // A refused file is refused alike on every port: nothing is started anywhere.
-            if (&station == stations.front().get()) {
-                for (auto& other : stations) {
-                    other->session.OnStopOperation();
-                    finishStation(*other, started, std::string(statusName(started)));
-                }
-                break;
+        const int started = start(exchange.session());
+        if (started == kExchangeRunning) continue;
+        // A refused file is refused alike on every port: nothing is started anywhere.
+        if (&exchange == m_exchanges.front().get()) {
+            for (auto& other : m_exchanges) {
+                other->session().OnStopOperation();
+                finish(*other, {started, std::string(statusName(started)), std::nullopt});
             }
-            finishStation(station, started, std::string(statusName(started)));
-        } else if (!station.session.link().linkOpen() && !station.view.ended()) {
-            station.view.show({{}, explainPortFailure(station.port), common::MessageOwner::Application});
-            finishStation(station, kExitLink, "port-failed");
+            break;
         }
+        finish(exchange, {started, std::string(statusName(started)), std::nullopt});
     }
-    if (const codegen::CodeImage& code = stations.front()->session.codeImage(); code.count > 0) {
-        const std::string text = "image " + std::to_string(code.count * 4) + " bytes (" + std::to_string(code.count) +
-                                 " items), sha256 " + imageSha256(code);
-        if (trace) trace->line("plcburn", text);
-        if (options.verbosity == Verbosity::Verbose) board.printLine({}, "plcburn: " + text);
-    }
-    if (done < stations.size()) loop.exec();
-    board.finish();
+}
 
+void ExchangeRun::describeImage() {
+    const codegen::CodeImage& code = m_exchanges.front()->session().codeImage();
+    if (code.count == 0) return;
+    const std::string text = "image " + std::to_string(code.count * 4) + " bytes (" + std::to_string(code.count) +
+                             " items), sha256 " + imageSha256(code);
+    if (m_trace) m_trace->line("plcburn", text);
+    if (m_options.verbosity == Verbosity::Verbose) m_board->printLine({}, "plcburn: " + text);
+}
+
+// Every exchange's outcome explained, the trace and the log closed, the summaries printed; the exit
+// status is the first failure's, a stop by a signal before any other.
+int ExchangeRun::conclude() {
     int status = kExitOk;
-    for (auto& owned : stations) {
-        Station& station = *owned;
-        station.modbus.setTrace(nullptr);
-        if (!station.finished) {
-            // Only an outcome ends a station; reaching here without one is a fault of ours, never a user's stop.
-            std::fprintf(err, "plcburn: internal error: the exchange on %s ended without an outcome\n",
-                         station.port.c_str());
-            station.finished = true;
-            station.conclude(kExitInternal, std::string(statusName(kExitInternal)), std::nullopt);
+    for (auto& owned : m_exchanges) {
+        Exchange& exchange = *owned;
+        exchange.modbus().setTrace(nullptr);
+        if (!exchange.finished) {
+            // Only an outcome ends an exchange; reaching here without one is a fault of ours, never a user's stop.
+            std::fprintf(m_err, "plcburn: internal error: the exchange on %s ended without an outcome\n",
+                         exchange.port().c_str());
+            exchange.finished = true;
+            exchange.conclude({kExitInternal, std::string(statusName(kExitInternal)), std::nullopt});
         }
-        for (const CommandResult& result : station.results) {
-            if (result.gaveUp == GaveUp::Timeout)
-                std::fprintf(err, "%s\n",
-                             explainTimeout(station.port, options.timeoutSeconds, result.unanswered, result.refused)
-                                 .c_str());
-            else if (result.gaveUp == GaveUp::Silence)
-                std::fprintf(err, "%s\n",
-                             explainSilence(result.figures, options.silenceSeconds, result.silentRequests).c_str());
-            else if (result.linkOutcome && (result.status != kExitOk || options.verbosity != Verbosity::Quiet))
-                std::fprintf(err, "%s\n",
-                             explainOutcome(*result.linkOutcome, result.figures,
-                                            result.command == "write" && station.runAfterWrite)
-                                 .c_str());
-        }
-        if (status == kExitOk || (station.status() >= 128 && status < 128)) status = station.status();
+        printExplanations(m_err, exchange, m_options);
+        if (status == kExitOk || (exchange.status() >= 128 && status < 128)) status = exchange.status();
     }
     qInstallMessageHandler(nullptr);
     g_qtLog = {};
     std::string error;
-    if (!options.tracePath.empty() && options.tracePath != "-" && !traceFile.commit(error)) {
-        std::fprintf(err, "plcburn: %s\n", error.c_str());
+    if (!m_options.tracePath.empty() && m_options.tracePath != "-" && !m_traceFile.commit(error)) {
+        fail(error);
         if (status == kExitOk) status = kExitOutput;
     }
-    if (logFailed) {
-        std::fprintf(err, "plcburn: the burn log %s lacks lines for this run (see above); the outcomes above stand\n",
-                     options.logPath.c_str());
+    if (m_logFailed) {
+        std::fprintf(m_err, "plcburn: the burn log %s lacks lines for this run (see above); the outcomes above stand\n",
+                     m_options.logPath.c_str());
         if (status == kExitOk) status = kExitOutput;
     }
-
-    for (auto& owned : stations) {
-        Station& station = *owned;
-        const CommandResult& first = station.results.front();
-        const CommandResult* ran = station.runAfterWrite ? resultOf(station, "run") : nullptr;
-        if (options.json) {
-            const codegen::CodeImage& code = station.session.codeImage();
-            const ExchangeFigures& f = first.figures;
-            JsonObject json;
-            json.add("port", station.port)
-                .add("outcome", first.outcome)
-                .add("exit_status", std::int64_t{station.status()})
-                .add("image_bytes", std::int64_t{code.count} * 4)
-                .add("sent_bytes", std::int64_t{f.sentBytes})
-                .add("padded_bytes", std::int64_t{f.totalBytes})
-                .add("resends", std::int64_t{f.resends})
-                .add("seconds", f.seconds);
-            if (code.count > 0) json.add("sha256", imageSha256(code));
-            // write --run: the run's outcome beside the write's, in the same object.
-            if (station.runAfterWrite) {
-                json.add("run_outcome", ran != nullptr ? ran->outcome : std::string("not-started"));
-                if (ran != nullptr)
-                    json.add("run_exit_status", std::int64_t{ran->status}).add("run_seconds", ran->figures.seconds);
-            }
-            std::printf("%s\n", json.text().c_str());
-        } else if (stations.size() == 1) {
-            if (first.linkOutcome == download::LinkOutcome::Downloaded) printSummary(stdout, first.figures);
-            if (ran != nullptr) {
-                if (ran->status == kExitOk)
-                    std::printf("started the PLC on %s in %.2f s\n", station.port.c_str(), ran->figures.seconds);
-                else
-                    std::printf("did not start the PLC on %s: %s\n", station.port.c_str(), ran->outcome.c_str());
-            }
-        }
-    }
-    if (!options.json && stations.size() > 1) printTable(stdout, stations, options.runAfterWrite);
+    printReport(m_exchanges, m_options);
     return status;
+}
+
+}  // namespace
+
+int runSerialCommand(const SerialOptions& options, session::SettingsStore& store, std::FILE* err,
+                     const StartCommand& start) {
+    static int argc = 1;
+    static char name[] = "plcburn";
+    static char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    ExchangeRun run(options, store, err, app);
+    return run.exec(start);
 }
 
 }  // namespace cli

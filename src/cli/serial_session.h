@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "cli/explanations.h"
+#include "cli/exchange.h"
 #include "cli/serial_options.h"
 #include "cli/terminal_view.h"
 #include "session/session.h"
@@ -18,21 +18,14 @@
 
 namespace cli {
 
-// One line on stdout after a successful write: bytes, duration, throughput, resends, port.
-void printSummary(std::FILE* out, const ExchangeFigures& figures);
-
-// What a command's start does: the exchange runs (wait for its outcome), or the command already ended
-// with this exit status.
-inline constexpr int kExchangeRunning = -1;
-
 // The word --json gives a command that ended before any exchange, by its exit status.
 std::string_view statusName(int status);
 
-// Sets up one session per port (its selections from `store`, the model from --model, the simulator if
+// Sets up an Exchange per port (its selections from `store`, the model from --model, the simulator if
 // asked), lets `start` begin an exchange on each, and runs the one event loop until every exchange has
 // ended or a signal stops them. Progress and the system's texts go to `err`, summaries to stdout.
 // Returns 0 only when every PLC succeeded.
-int runExchange(const SerialOptions& options, session::SettingsStore& store, std::FILE* err,
-                const std::function<int(session::Session& session)>& start);
+int runSerialCommand(const SerialOptions& options, session::SettingsStore& store, std::FILE* err,
+                     const std::function<int(session::Session& session)>& start);
 
 }  // namespace cli

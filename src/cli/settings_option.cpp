@@ -4,14 +4,12 @@
 #include <string>
 
 #include "cli/command.h"
-#include "settings/settings_folder.h"
+#include "host/settings_folder.h"
 #include "settings/system_settings.h"
 
 namespace cli {
 
-std::string windowSettingsPath() {
-    return settings::settingsFolder() + std::string(settings::kSettingsFileName) + ".ini";
-}
+std::string windowSettingsPath() { return host::settingsFolder() + std::string(settings::kSettingsFileName) + ".ini"; }
 
 std::string settingsSource(const std::optional<std::string>& path, session::SettingsStore& store) {
     const std::string file = path.value_or(windowSettingsPath());
@@ -33,7 +31,7 @@ std::unique_ptr<session::SettingsStore> settingsStore(std::optional<std::string_
         }
         store = std::make_unique<session::SettingsFile>(session::SettingsFile::atPath(file.string(), access));
     } else {
-        store = std::make_unique<session::SettingsFile>(settings::settingsFolder(),
+        store = std::make_unique<session::SettingsFile>(host::settingsFolder(),
                                                         std::string(settings::kSettingsFileName), access);
     }
     // Only the window's own file may be missing: that is a first start. A file that is there but not read

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/explanations.h"
-#include "cli/terminal.h"
+#include "host/terminal.h"
 
 namespace cli {
 
@@ -21,11 +21,11 @@ constexpr int kWaitLineInterval = 5;
 
 ProgressBoard::ProgressBoard(std::FILE* stream, int rows)
     : m_stream(stream),
-      m_redrawable(isRedrawableTerminal(stream)),
+      m_redrawable(host::isRedrawableTerminal(stream)),
       m_prefixed(rows > 1),
       m_rows(static_cast<std::size_t>(rows)) {}
 
-int ProgressBoard::columns() const { return terminalColumns(m_stream); }
+int ProgressBoard::columns() const { return host::terminalColumns(m_stream); }
 
 void ProgressBoard::erase() {
     if (m_drawn == 0) return;
@@ -152,8 +152,8 @@ void TerminalView::drawBar(std::chrono::steady_clock::time_point now) {
 
 void TerminalView::showWaitLine(int seconds, std::string line) {
     if (m_terminal) {
-        line.resize(std::min<std::size_t>(line.size(),
-                                          static_cast<std::size_t>(std::max(m_board.columns() - kEchoRoom, 1))));
+        line.resize(
+            std::min<std::size_t>(line.size(), static_cast<std::size_t>(std::max(m_board.columns() - kEchoRoom, 1))));
         m_board.setRow(m_row, std::move(line));
         return;
     }
@@ -164,8 +164,7 @@ void TerminalView::showWaitLine(int seconds, std::string line) {
     m_board.printLine(m_port, line);
 }
 
-void TerminalView::showWaiting(int seconds, int limit, std::uint32_t unanswered, std::uint32_t refused,
-                               int hintAfter) {
+void TerminalView::showWaiting(int seconds, int limit, std::uint32_t unanswered, std::uint32_t refused, int hintAfter) {
     if (seconds == 0) m_lastWaitPrinted = 0;
     std::string line = "waiting for the PLC's loader on " + m_port + ": " + std::to_string(seconds) + " s";
     if (limit > 0) line += " of " + std::to_string(limit);
@@ -186,7 +185,8 @@ bool TerminalView::keepWaitingForLoader() {
     if (!waitForPowerCycle) return false;
     if (!m_toldToPowerCycle) {
         m_toldToPowerCycle = true;
-        printLine("plcburn: the PLC on " + m_port + " runs its program instead of its loader: switch the PLC off "
+        printLine("plcburn: the PLC on " + m_port +
+                  " runs its program instead of its loader: switch the PLC off "
                   "and on now");
     }
     return true;
@@ -198,7 +198,6 @@ void TerminalView::exchangeEnded(download::LinkOutcome outcome) {
         m_sent = m_total;
         drawBar(std::chrono::steady_clock::now());
     }
-    m_outcome = outcome;
     if (onEnded) onEnded();
 }
 
@@ -207,7 +206,7 @@ void TerminalView::hideProgress() { clearBar(); }
 bool TerminalView::confirmPowerCycle(std::string_view text) {
     if (!m_assumeYes || m_verbosity != Verbosity::Quiet) printLine(text);
     // Asked on the terminal itself, so the answer comes from the user even when stdin carries something else.
-    const bool confirmed = m_assumeYes || askOnTerminal("Switch the PLC off, press Enter, then switch it on. ");
+    const bool confirmed = m_assumeYes || host::askOnTerminal("Switch the PLC off, press Enter, then switch it on. ");
     if (confirmed && onPowerCycle) onPowerCycle();
     return confirmed;
 }

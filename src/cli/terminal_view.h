@@ -67,26 +67,19 @@ public:
     bool keepWaitingForLoader() override;
     bool waitForPowerCycle = false;
 
+    // The link ended its exchange; the link holds the outcome and the figures.
     std::function<void()> onEnded;
     void linkDecision(std::string_view what) override;
     std::function<void(std::string_view)> onDecision;  // the trace's
     // Called once the power-cycle prompt was answered: the simulated PLC is switched off and on then.
     std::function<void()> onPowerCycle;
 
-    // What the download reached, for the lines that explain how it ended.
-    std::uint32_t sentBytes() const { return m_sent; }
-    std::uint32_t totalBytes() const { return m_total; }
-    std::uint32_t resends() const { return m_resends; }
     // When the first block's progress came: the burning proper starts there.
     std::optional<std::chrono::steady_clock::time_point> firstBlockAt() const {
         return m_startedSet ? std::optional(m_started) : std::nullopt;
     }
 
     void show(const common::Message& message) override { printLine(message.text); }
-
-    bool ended() const { return m_outcome.has_value(); }
-    // Empty while no exchange has ended.
-    std::optional<download::LinkOutcome> outcome() const { return m_outcome; }
 
 private:
     void printLine(std::string_view text);
@@ -108,7 +101,7 @@ private:
     std::chrono::steady_clock::time_point m_started;
     bool m_startedSet = false;
     std::uint32_t m_startedAt = 0;  // bytes confirmed when the first progress came
-    std::optional<download::LinkOutcome> m_outcome;
+    // The bar's figures, as the last progress gave them.
     std::uint32_t m_sent = 0;
     std::uint32_t m_total = 0;
     std::uint32_t m_resends = 0;

@@ -15,11 +15,12 @@ enum class LinkOutcome : std::uint8_t {
     // A command that changes the flash went unanswered, and the loader then showed that it was no
     // longer holding the page: it took the command, or it restarted. Nobody can tell which.
     PossibleRestart,
-    NotInLoader,     // the PLC answered, but not as its loader
+    NotInLoader,  // the PLC answered, but not as its loader
     RunSent,
     RunNoAnswer,
     Stopped,
     LinkLost,
+    PortFailed,  // the port would not open: nothing was sent
 };
 
 class LinkView : public common::MessageSink {

@@ -1,5 +1,6 @@
 #include "download/plc_link.h"
 
+#include <cassert>
 #include <cstdio>
 
 #include "common/format.h"
@@ -30,6 +31,8 @@ constexpr Ending endingOf(LinkOutcome outcome) {
         case LinkOutcome::LinkLost: return {text::kLinkLost, Shown::LineThenBox};
         case LinkOutcome::RunSent: return {text::kRunSent, Shown::LineOnly};
         case LinkOutcome::RunNoAnswer: return {text::kRunNoAnswer, Shown::LineOnly};
+        // Before anything is queued: openLink shows it, and nothing else is to be undone.
+        case LinkOutcome::PortFailed: return {text::kPortFailed, Shown::BoxThenLine};
         case LinkOutcome::Stopped: return {{}, Shown::Nothing};
     }
     return {{}, Shown::Nothing};
@@ -49,16 +52,14 @@ std::uint32_t wholePages(std::uint32_t size, std::uint32_t page) {
 }
 
 void PlcLink::startDownload(std::span<const std::uint8_t> image, plc::Loader loader, const std::string& portName) {
-    if (m_linkOpen) {
-        m_view.showMessage(text::kBusy);
-        return;
-    }
+    assert(!m_linkOpen);
     // An empty image is no program: no page to send, nothing to burn.
     if (image.empty()) {
         m_view.showMessage(text::kNoFile);
         return;
     }
     m_loader = loader;
+    m_outcome.reset();
     holdImage(image);
     if (!openLink(portName)) return;
     if (!powerCycled()) return;
@@ -97,7 +98,7 @@ bool PlcLink::powerCycled() {
     m_prompting = false;
     if (!confirmed) {
         m_modbus.ModbusClose();
-        m_view.exchangeEnded(LinkOutcome::Stopped);
+        ended(LinkOutcome::Stopped);
         return false;
     }
     if (m_lostWhilePrompting) {
@@ -111,6 +112,7 @@ bool PlcLink::powerCycled() {
 void PlcLink::OnRunPlc(plc::Loader loader, const std::string& portName) {
     if (m_linkOpen) return;
     m_loader = loader;
+    m_outcome.reset();
     if (!openLink(portName)) return;
     m_modbus.ModbusSetProperty(kLinkTiming);
     m_linkOpen = true;
@@ -581,9 +583,16 @@ void PlcLink::noAnswerRunWait1kLoader() {
 
 bool PlcLink::openLink(const std::string& portName) {
     if (m_modbus.ModbusInit(this, portName, SerialFraming{}, kLinkBaud)) return true;
-    m_view.showMessage(text::kPortFailed);
-    m_view.setInfoLine(text::kPortFailed);
+    const Ending ending = endingOf(LinkOutcome::PortFailed);
+    m_view.showMessage(ending.text);
+    m_view.setInfoLine(ending.text);
+    ended(LinkOutcome::PortFailed);
     return false;
+}
+
+void PlcLink::ended(LinkOutcome outcome) {
+    m_outcome = outcome;
+    m_view.exchangeEnded(outcome);
 }
 
 // An exchange ends once: a stop with nothing running reports no outcome, so that a stop that comes
@@ -599,7 +608,7 @@ void PlcLink::end(LinkOutcome outcome) {
     if (ending.shown != Shown::Nothing) m_view.setInfoLine(ending.text);
     if (ending.shown == Shown::LineThenBox) m_view.showMessage(ending.text);
     m_view.setCommandButtonsEnabled(true);
-    if (reported) m_view.exchangeEnded(outcome);
+    if (reported) ended(outcome);
 }
 
 void PlcLink::closeLink() {

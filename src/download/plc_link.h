@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,8 +40,9 @@ public:
     PlcLink(ModbusLib& modbus, LinkView& view) : m_modbus(modbus), m_view(view) {}
 
     // Opens the port, asks for the power cycle and starts looking for the loader. The image is copied,
-    // so nothing the caller does afterwards can change what is being burnt.
-    // The caller has a model: which loader to speak is the model's (plc/models.h).
+    // so nothing the caller does afterwards can change what is being burnt. The caller (the session's
+    // write command) has refused a second write while one runs, and a write without a model, with its
+    // own box: here neither can happen. Which loader to speak is the model's (plc/models.h).
     void startDownload(std::span<const std::uint8_t> image, plc::Loader loader, const std::string& portName);
 
     void OnRunPlc(plc::Loader loader, const std::string& portName);
@@ -53,6 +55,8 @@ public:
     std::uint32_t imageSize() const { return m_imageSize; }
     std::uint32_t sentOffset() const { return m_sentOffset; }
     std::uint32_t resendCount() const { return m_resendCount; }
+    // How the last exchange ended; empty while one runs and before the first.
+    std::optional<LinkOutcome> outcome() const { return m_outcome; }
 
 private:
     // Entering a state: each sets the state, queues what the state waits for and plants the markers
@@ -103,6 +107,8 @@ private:
     void holdImage(std::span<const std::uint8_t> image);
     bool powerCycled();
     bool openLink(const std::string& portName);
+    // Every ending goes through here: the outcome is kept, then the view is told.
+    void ended(LinkOutcome outcome);
     void closeLink();
     void emptyQueue();
     // The one way an exchange ends: the link closes first, so no message box shows while the port
@@ -125,6 +131,7 @@ private:
     LinkState m_state = LinkState::Idle;
     plc::Loader m_loader = plc::Loader::Page4k;  // of the exchange running or last run
     bool m_linkOpen = false;
+    std::optional<LinkOutcome> m_outcome;
     // While the power-cycle prompt shows, the port is open but no state is set; a window's prompt
     // lets notifications through, and a lost port must not be forgotten until the prompt returns.
     bool m_prompting = false;

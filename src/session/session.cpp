@@ -178,7 +178,14 @@ WriteResult Session::OnWriteProgram() {
     if (prepared != WriteResult::Ready) return prepared;
     const plc::Loader loader = plc::modelOrUnchosen(m_selections.positions.model).loader;
     m_link.startDownload(codegen::imageBytes(*m_codeImage), loader, m_linkPort);
-    return m_link.linkOpen() ? WriteResult::Started : WriteResult::NotStarted;
+    if (m_link.linkOpen()) return WriteResult::Started;
+    // The link ended at once; its outcome says why.
+    switch (m_link.outcome().value_or(download::LinkOutcome::Stopped)) {
+        case download::LinkOutcome::PortFailed: return WriteResult::PortFailed;
+        case download::LinkOutcome::LinkLost: return WriteResult::LinkLost;
+        // Stopped: the prompt was not answered. No other ending comes before the link opens.
+        default: return WriteResult::Declined;
+    }
 }
 
 bool Session::mayClose() {

@@ -36,7 +36,10 @@ enum class WriteResult : std::uint8_t {
     FileRefused,  // unreadable, SFC, broken, or not translatable
     Unsupported,  // instructions without a translation
     NoModel,      // the model list has no selection, so no loader protocol applies
-    NotStarted,   // the port would not open, or the power-cycle prompt was not answered
+    // The link ended before the download began, with its own outcome already shown:
+    PortFailed,  // the port would not open
+    Declined,    // the power-cycle prompt was not answered
+    LinkLost,    // the port went away while the prompt showed
 };
 
 class Session {
@@ -86,7 +89,8 @@ public:
     // listing, path, file information and code amount are shown and the settings saved. False after
     // showing "文件打开错误,请确认文件!" (the previous path, listing and labels stay).
     bool OnOpenFile(std::string_view path);
-    // The write command: everything before the link opens, then the download.
+    // The write command: everything before the link opens, then the download. A write while an
+    // exchange holds the link, and one without a model, are refused here, with their boxes.
     WriteResult OnWriteProgram();
     // The write command's steps before the link opens (reload, check, list, fill the parameter block,
     // translate, refuse what must not be burnt); Ready when the image may be burnt.

@@ -6,10 +6,10 @@
 #include <optional>
 #include <system_error>
 
+#include "host/paths.h"
 #include "settings/ini_file.h"
 #include "settings/list_catalogue.h"
 #include "settings/messages.h"
-#include "settings/platform_paths.h"
 
 namespace settings {
 
@@ -156,7 +156,7 @@ std::string backupPath(std::string_view folder, std::string_view name) {
 bool keepAsBackup(std::string_view folder, std::string_view name) {
     std::string path(folder);
     path.append(name).append(".ini");
-    return renameWithoutReplacing(path, backupPath(folder, name));
+    return host::renameWithoutReplacing(path, backupPath(folder, name));
 }
 
 bool saveSettings(std::string_view folder, const SystemSettings& values, std::string_view name) {

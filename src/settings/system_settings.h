@@ -1,5 +1,5 @@
 // The window's selections as the settings file keeps them: section "sysset" of plc_sys.ini in the
-// settings folder (settings_folder.h), one key per list (the selected position), the last program file
+// settings folder (host/settings_folder.h), one key per list (the selected position), the last program file
 // and the serial port's device path.
 #pragma once
 

@@ -95,7 +95,7 @@ TEST(QtModalDialogs, EveryBoxComesToTheFrontAndClosesWhileTheWindowRunsModally) 
                 [&](QWidget& mainWindow) {
                     dialogs.showMessage(QStringLiteral("文件格式错误"),
                                         QString::fromUtf8("请将<SFC>格式的文件转换成梯形图模式再打开!"),
-                                        owned ? &mainWindow : nullptr);
+                                        owned ? &mainWindow : nullptr, {});
                 },
                 action);
             const std::string what = std::string(owned ? "owned box, " : "box without owner, ") + nameOf(action);
@@ -159,6 +159,23 @@ TEST(QtModalDialogs, StandardButtonsAndFileDialogSpeakChinese) {
     EXPECT_TRUE(dialogs.chooseProgramFile(&mainWindow).isEmpty());
     for (const char* text : {"打开(&O)", "取消", "查找范围："})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text << " among " << texts.join('|').toStdString();
+}
+
+// A reason that comes with a box stands in the box, under the system's text, which stays as it is.
+TEST(QtModalDialogs, DetailStandsUnderTheText) {
+    app::QtModalDialogs dialogs;
+    for (const QString& detail : {QStringLiteral("/dev/ttyUSB0 does not exist"), QString()}) {
+        QString text = QStringLiteral("not shown");
+        QString informative = QStringLiteral("not shown");
+        whenTheBoxShows([&](QMessageBox* box) {
+            text = box->text();
+            informative = box->informativeText();
+        });
+        dialogs.showMessage(QStringLiteral("caption"), QString::fromUtf8("串口无法打开,请确认串口设备及串口号!"), nullptr,
+                            detail);
+        EXPECT_EQ(text.toStdString(), "串口无法打开,请确认串口设备及串口号!");
+        EXPECT_EQ(informative, detail);
+    }
 }
 
 }  // namespace

@@ -18,12 +18,16 @@ namespace apptest {
 struct Box {
     std::string caption;
     std::string text;
-    bool owned = true;  // the main window owns it
-    bool operator==(const Box&) const = default;
+    bool owned = true;   // the main window owns it
+    std::string detail;  // the line under the text; boxes compare by what the system says, without it
+    bool operator==(const Box& other) const {
+        return caption == other.caption && text == other.text && owned == other.owned;
+    }
 };
 
 inline void PrintTo(const Box& box, std::ostream* os) {
-    *os << "{" << box.caption << " | " << box.text << (box.owned ? "" : " | no owner") << "}";
+    *os << "{" << box.caption << " | " << box.text << (box.owned ? "" : " | no owner")
+        << (box.detail.empty() ? "" : " | " + box.detail) << "}";
 }
 
 class RecordingDialogs : public app::ModalDialogs {
@@ -33,8 +37,8 @@ public:
     std::deque<QString> files;  // the open-file dialog's answers in turn; none left: cancelled
     bool acceptPowerCycle = true;
 
-    void showMessage(const QString& caption, const QString& text, QWidget* owner) override {
-        messages.push_back({caption.toStdString(), text.toStdString(), owner != nullptr});
+    void showMessage(const QString& caption, const QString& text, QWidget* owner, const QString& detail) override {
+        messages.push_back({caption.toStdString(), text.toStdString(), owner != nullptr, detail.toStdString()});
     }
     bool confirmPowerCycle(const QString& caption, const QString& text, QWidget* owner) override {
         prompts.push_back({caption.toStdString(), text.toStdString(), owner != nullptr});

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "app/simulated_plc.h"
-#include "cli/simulator_process.h"
+#include "host/simulator_process.h"
 #include "codegen/code_image.h"
 #include "codegen/translate.h"
 #include "download/loader_1k.h"
@@ -97,7 +97,7 @@ private:
 
 class DownloadTest : public WindowTest {
 protected:
-    cli::SimulatorProcess simulator;
+    host::SimulatorProcess simulator;
     std::string port;
 
     std::string dumpPath() const { return (dir.path() / "flash.bin").string(); }

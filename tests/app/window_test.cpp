@@ -467,6 +467,33 @@ TEST_F(WindowTest, PortListTakesTypedPathsAndKeepsTheChoice) {
     EXPECT_EQ(ports->currentText(), QStringLiteral("/dev/plcburn-first"));
 }
 
+// A port that would not open says why in English under the system's text: its box says the reason with
+// what to do under the system's words, the information line keeps the system's text, and its tooltip
+// adds the reason, for the port the write used.
+TEST_F(WindowTest, APortThatWillNotOpenSaysWhyUnderTheSystemsText) {
+    startWindow();
+    auto* ports = find<QComboBox>(ctl::kPortList);
+    const std::string missing = (dir.path() / "no-such-tty").string();
+    const std::string notSerial = program("LD X0\nOUT Y0\nEND");
+    for (const auto& [port, reason] : {std::pair{missing, missing + " does not exist"},
+                                       std::pair{notSerial, notSerial + " is not a serial device."}}) {
+        ports->lineEdit()->selectAll();
+        QTest::keyClicks(ports->lineEdit(), QString::fromStdString(port));
+        window->openProgramFile(QString::fromStdString(notSerial));
+        find<QPushButton>(ctl::kWriteButton)->click();
+        const std::vector<Box> boxes = dialogs.takeMessages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "串口无法打开,请确认串口设备及串口号!");
+        EXPECT_TRUE(boxes[0].detail.starts_with(reason)) << boxes[0].detail;
+        const QLabel* line = find<QLabel>(ctl::kInfoLine);
+        const QStringList shown = line->toolTip().split(QLatin1Char('\n'));
+        ASSERT_EQ(shown.size(), 2) << line->toolTip().toStdString();
+        EXPECT_EQ(shown[0], line->text());
+        EXPECT_EQ(shown[0].toStdString(), "串口无法打开,请确认串口设备及串口号!");
+        EXPECT_TRUE(shown[1].startsWith(QString::fromStdString(reason))) << shown[1].toStdString();
+    }
+}
+
 // The simulated PLC's terminal is chosen for this run but never saved: the user's port, its position
 // among the system's ports, survives every save and is chosen again at the next start.
 TEST_F(WindowTest, SimulatedPlcIsNeverSavedAsThePort) {

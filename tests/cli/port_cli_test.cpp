@@ -26,8 +26,8 @@
 #include <optional>
 #include <thread>
 
-#include "cli/serial_device.h"
-#include "cli/simulator_process.h"
+#include "host/serial_device.h"
+#include "host/simulator_process.h"
 #include "support/child_process.h"
 #include "support/program_source.h"
 #include "support/temp_dir.h"
@@ -116,8 +116,8 @@ TEST(DiagnosePort, NamesWhatIsWrongWithTheDevice) {
     TempDir dir;
     const std::string file = dir.write("not-a-port", {1, 2, 3});
     const std::string missing = (dir.path() / "ttyUSB9").string();
-    EXPECT_NE(cli::diagnosePort(missing).find(missing + " does not exist"), std::string::npos);
-    EXPECT_EQ(cli::diagnosePort(file), file + " is not a serial device.");
+    EXPECT_NE(host::diagnosePort(missing).find(missing + " does not exist"), std::string::npos);
+    EXPECT_EQ(host::diagnosePort(file), file + " is not a serial device.");
 }
 
 // Exclusive use (TIOCEXCL) refuses every other opener but root; root is told the truth all the same.
@@ -127,7 +127,7 @@ TEST(DiagnosePort, ExclusiveUseIsInUseByItsHolder) {
     const int held = open(terminal.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(ioctl(held, TIOCEXCL), 0);
-    EXPECT_EQ(cli::diagnosePort(terminal.path()),
+    EXPECT_EQ(host::diagnosePort(terminal.path()),
               terminal.path() + " is in use by another program (" + ownProgramName() + ", pid " +
                   std::to_string(getpid()) + "): close it and try again.");
     close(held);
@@ -155,10 +155,10 @@ TEST(DiagnosePort, LiveLockFileIsInUseStaleOneIsNot) {
         PseudoTerminal terminal;
         ASSERT_FALSE(terminal.path().empty());
         const LockFile lock(lockFilePath(terminal.path()), c.content, c.held);
-        const std::string said = cli::diagnosePort(terminal.path());
+        const std::string said = host::diagnosePort(terminal.path());
         EXPECT_EQ(said.find(terminal.path() + c.expected), 0U) << c.name << ": " << said;
         // plcburn ports says the same of a held port, without opening it, and nothing of a free one.
-        const std::string refusal = cli::openRefusal(terminal.path());
+        const std::string refusal = host::openRefusal(terminal.path());
         EXPECT_EQ(refusal, c.held || c.expected == inUse ? said : std::string()) << c.name;
     }
 }
@@ -197,7 +197,7 @@ struct PlcburnRun {
 class PortCli : public ::testing::Test {
 protected:
     TempDir dir;
-    cli::SimulatorProcess simulator;
+    host::SimulatorProcess simulator;
     std::string port;
 
     void startPlc(std::vector<std::string> args) {

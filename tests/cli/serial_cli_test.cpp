@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/simulator_process.h"
+#include "host/simulator_process.h"
 #include "codegen/code_image.h"
 #include "codegen/translate.h"
 #include "support/child_process.h"
@@ -52,7 +52,7 @@ std::vector<std::uint8_t> expectedFlash(const std::vector<std::uint8_t>& file, i
 class SerialCli : public ::testing::Test {
 protected:
     TempDir dir;
-    cli::SimulatorProcess simulator;
+    host::SimulatorProcess simulator;
     std::string port;
 
     std::string dumpPath() const { return (dir.path() / "flash.bin").string(); }
@@ -236,7 +236,7 @@ std::map<std::string, QJsonObject> jsonByPort(const std::string& out) {
 TEST_F(SerialCli, JsonGivesOneObjectPerPlc) {
     const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
     startPlc("1k");
-    cli::SimulatorProcess failing;
+    host::SimulatorProcess failing;
     std::string error;
     const std::string failingPort = failing.start({"--protocol", "1k", "--page-fail", "1"}, error);
     ASSERT_FALSE(failingPort.empty()) << error;
@@ -341,7 +341,7 @@ TEST_F(SerialCli, SeveralPlcsAtOnceEachWithItsOutcome) {
     const auto file = wpgtest::compileSource(largeProgramSource()).bytes;
     const std::string path = dir.write("large.wpg", file);
     for (const int count : {2, 4}) {
-        std::vector<std::unique_ptr<cli::SimulatorProcess>> plcs;
+        std::vector<std::unique_ptr<host::SimulatorProcess>> plcs;
         std::vector<std::string> ports;
         std::vector<std::string> args = {"write", path, "--model", "1", "--yes"};
         for (int i = 0; i < count; ++i) {
@@ -349,7 +349,7 @@ TEST_F(SerialCli, SeveralPlcsAtOnceEachWithItsOutcome) {
             std::vector<std::string> plcArgs = {"--protocol", "1k", "--pace", "--seed", std::to_string(i), "--dump",
                                                 (dir.path() / ("flash" + std::to_string(i))).string()};
             if (failing) plcArgs.insert(plcArgs.end(), {"--page-fail", "1"});
-            plcs.push_back(std::make_unique<cli::SimulatorProcess>());
+            plcs.push_back(std::make_unique<host::SimulatorProcess>());
             std::string error;
             ports.push_back(plcs.back()->start(plcArgs, error));
             ASSERT_FALSE(ports.back().empty()) << error;
@@ -424,7 +424,7 @@ TEST_F(SerialCli, SignalsStopADownloadAndCloseTheLink) {
 TEST_F(SerialCli, WaitForTheLoaderIsReportedAndEndsByDefault) {
     const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
     startPlc("1k", {"--silent"});
-    cli::SimulatorProcess other;
+    host::SimulatorProcess other;
     std::string error;
     const std::string otherPort = other.start({"--protocol", "1k", "--silent"}, error);
     ASSERT_FALSE(otherPort.empty()) << error;
@@ -506,7 +506,7 @@ TEST_F(SerialCli, WriteThenRunReportsBoth) {
 
     simulator.stop();
     startPlc("1k");
-    cli::SimulatorProcess failing;
+    host::SimulatorProcess failing;
     std::string error;
     const std::string failingPort = failing.start({"--protocol", "1k", "--page-fail", "1"}, error);
     ASSERT_FALSE(failingPort.empty()) << error;
@@ -529,7 +529,7 @@ TEST_F(SerialCli, WriteThenRunReportsBoth) {
 TEST_F(SerialCli, EachPortHasItsOwnFigures) {
     const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
     startPlc("1k");
-    cli::SimulatorProcess silent;
+    host::SimulatorProcess silent;
     std::string error;
     const std::string silentPort = silent.start({"--protocol", "1k", "--silent"}, error);
     ASSERT_FALSE(silentPort.empty()) << error;
@@ -571,13 +571,13 @@ TEST_F(SerialCli, BurnLogTakesLinesFromSeveralProcessesAtOnce) {
     const std::string logPath = (dir.path() / "burn.log").string();
     const std::string earlier = "{\"earlier\":\"line\"}";
     std::ofstream(logPath) << earlier << "\n";
-    std::vector<std::unique_ptr<cli::SimulatorProcess>> plcs;
+    std::vector<std::unique_ptr<host::SimulatorProcess>> plcs;
     std::vector<std::unique_ptr<wpgtest::ChildProcess>> burns;
     std::vector<std::string> ports;
     for (int process = 0; process < 2; ++process) {
         std::vector<std::string> args = {"write", path, "--model", "1", "--yes", "--run"};
         for (int i = 0; i < 2; ++i) {
-            plcs.push_back(std::make_unique<cli::SimulatorProcess>());
+            plcs.push_back(std::make_unique<host::SimulatorProcess>());
             std::string error;
             ports.push_back(plcs.back()->start({"--protocol", "1k", "--pace"}, error));
             ASSERT_FALSE(ports.back().empty()) << error;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/simulator_process.h"
+#include "host/simulator_process.h"
 #include "support/program_source.h"
 #include "support/temp_dir.h"
 
@@ -153,7 +153,7 @@ std::vector<std::string> screenLines(const std::string& bytes, int columns) {
 class TerminalCli : public ::testing::Test {
 protected:
     wpgtest::TempDir dir;
-    cli::SimulatorProcess simulator;
+    host::SimulatorProcess simulator;
     std::string port;
     std::string program;
 

@@ -363,18 +363,6 @@ TEST_F(PlcLinkScenario, RefusalsBeforeTheLinkOpens) {
     EXPECT_EQ(link.state(), LinkState::Idle);
 }
 
-TEST_F(PlcLinkScenario, SecondWriteWhileBusyDoesNotDisturb) {
-    startDownload(72, k4k);
-    answer({{1984, 65012}, {1985, 65258}});
-    modbus.take();
-    view.take();
-    startDownload(72, k1k);
-    EXPECT_EQ(view.take(), (Lines{"message 正在烧写中,请稍等!"}));
-    EXPECT_TRUE(modbus.take().empty());
-    EXPECT_EQ(link.state(), LinkState::Wait4kReady);
-    EXPECT_EQ(link.imageSize(), 4096u);
-}
-
 TEST_F(PlcLinkScenario, NotificationsInIdleAndCodeOneDoNothing) {
     link.OnModbusNotify(kModbusAnswer);
     link.OnModbusNotify(kModbusNoAnswer);

@@ -1,6 +1,7 @@
 // A SessionView and message sink that write down, in order, everything a session shows.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace session::testing {
 class RecordingSessionView : public SessionView {
 public:
     bool acceptPowerCycle = true;
+    // Runs while the prompt shows, as a window's modal box lets notifications through.
+    std::function<void()> whilePrompting;
     std::vector<std::string> shown;
     std::string path;
     std::string fileInfo;
@@ -27,6 +30,7 @@ public:
     void setCommandButtonsEnabled(bool) override {}
     bool confirmPowerCycle(std::string_view text) override {
         record("prompt", text);
+        if (whilePrompting) whilePrompting();
         return acceptPowerCycle;
     }
     void show(const common::Message& message) override { record("message", message.text); }

@@ -230,6 +230,56 @@ TEST_F(SessionTest, WriteTranslatesAndHandsTheImageToTheLink) {
     EXPECT_TRUE(modbus.take().empty());
 }
 
+// The link holds one exchange at a time: the session refuses a second write with the system's box, and
+// the running one goes on untouched.
+TEST_F(SessionTest, SecondWriteWhileBusyDoesNotDisturb) {
+    session->startUp();
+    session->select({ListId::Model}, 0);
+    session->selectPort(0, "COM3");
+    session->setPathText(program("LD X0\nOUT Y0\nEND"));
+    ASSERT_EQ(session->OnWriteProgram(), WriteResult::Started);
+    modbus.local[1984] = 65012;
+    modbus.local[1985] = 65258;
+    session->onModbusNotify(download::kModbusAnswer);
+    modbus.take();
+    view.take();
+    session->select({ListId::Model}, 1);
+    EXPECT_EQ(session->OnWriteProgram(), WriteResult::Busy);
+    EXPECT_EQ(view.take(), (Lines{"message 正在烧写中,请稍等!"}));
+    EXPECT_TRUE(modbus.take().empty());
+    EXPECT_EQ(session->link().state(), download::LinkState::Wait4kReady);
+    EXPECT_EQ(session->link().imageSize(), 4096u);
+}
+
+// A write the link ended before the download began says how, each its own way: the port would not open,
+// the prompt was not answered, or the port went away while it showed.
+TEST_F(SessionTest, WriteThatNeverBeganSaysWhy) {
+    struct Case {
+        const char* name;
+        bool portOpens;
+        bool accept;
+        bool lostWhilePrompting;
+        WriteResult result;
+    };
+    const Case cases[] = {
+        {"portFailed", false, true, false, WriteResult::PortFailed},
+        {"declined", true, false, false, WriteResult::Declined},
+        {"lostWhilePrompting", true, true, true, WriteResult::LinkLost},
+    };
+    session->startUp();
+    session->selectPort(0, "/dev/ttyUSB0");
+    session->setPathText(program("LD X0\nOUT Y0\nEND"));
+    for (const Case& c : cases) {
+        modbus.portOpens = c.portOpens;
+        view.acceptPowerCycle = c.accept;
+        view.whilePrompting = [&] {
+            if (c.lostWhilePrompting) session->onModbusNotify(download::kModbusLinkLost);
+        };
+        EXPECT_EQ(session->OnWriteProgram(), c.result) << c.name;
+        EXPECT_FALSE(session->link().linkOpen()) << c.name;
+    }
+}
+
 // A port for this run only (the simulated PLC's terminal, or none while the saved one is missing) is
 // what the link opens, for writing and running alike; the user's saved port outlives every save.
 TEST_F(SessionTest, PortForThisRunIsOpenedButNeverSaved) {

@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "settings/platform_paths.h"
+#include "host/paths.h"
 
-namespace settings {
+namespace host {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::string userConfigFolder() {
     return withSeparator(home) + ".config/";
 }
 
-}  // namespace settings
+}  // namespace host

@@ -1,10 +1,10 @@
-#include "settings/settings_folder.h"
+#include "host/settings_folder.h"
 
 #include <filesystem>
 
-#include "settings/platform_paths.h"
+#include "host/paths.h"
 
-namespace settings {
+namespace host {
 
 std::string settingsFolderFor(std::string_view executableFolder) {
     const std::string beside(executableFolder);
@@ -24,4 +24,4 @@ void makeSettingsFolder(const std::string& folder) {
 
 std::string settingsFolder() { return settingsFolderFor(executableFolder()); }
 
-}  // namespace settings
+}  // namespace host

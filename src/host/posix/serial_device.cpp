@@ -1,4 +1,4 @@
-#include "cli/serial_device.h"
+#include "host/serial_device.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace cli {
+namespace host {
 
 namespace {
 
@@ -225,4 +225,4 @@ std::string openRefusal(const std::string& device) {
     return {};
 }
 
-}  // namespace cli
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "settings/settings_folder.h"
+#include "host/settings_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "settings/platform_paths.h"
+#include "host/paths.h"
 #include "support/temp_dir.h"
 
-namespace settings {
+namespace host {
 namespace {
 
 using wpgtest::TempDir;
@@ -136,4 +136,4 @@ TEST(SettingsFolder, UserConfigFolderFollowsXdgThenHome) {
 }
 
 }  // namespace
-}  // namespace settings
+}  // namespace host

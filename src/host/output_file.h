@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-namespace cli {
+namespace host {
 
 // Two names of one file: the same device and inode, once both exist.
 bool sameFile(const std::string& a, const std::string& b);
@@ -36,4 +36,4 @@ private:
 // Flushes and checks a stream the command wrote to (stdout): false with the reason after a failed write.
 bool finishStream(std::FILE* stream, std::string& error);
 
-}  // namespace cli
+}  // namespace host

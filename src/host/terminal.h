@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace cli {
+namespace host {
 
 // A terminal that can redraw a line in place (not TERM=dumb).
 bool isRedrawableTerminal(std::FILE* stream);
@@ -19,4 +19,4 @@ bool haveTerminal();
 // interrupts the wait (Ctrl-C), or when there is no terminal.
 bool askOnTerminal(const char* question);
 
-}  // namespace cli
+}  // namespace host

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace settings {
+namespace host {
 
 // The folder below the user's configuration folder that holds the settings file.
 inline constexpr std::string_view kUserSettingsFolderName = "plcburn";
@@ -26,4 +26,4 @@ std::string settingsFolderFor(std::string_view executableFolder);
 // save that fails, which the window ignores.
 void makeSettingsFolder(const std::string& folder);
 
-}  // namespace settings
+}  // namespace host

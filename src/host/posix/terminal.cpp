@@ -1,4 +1,4 @@
-#include "cli/terminal.h"
+#include "host/terminal.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace cli {
+namespace host {
 
 namespace {
 
@@ -56,4 +56,4 @@ bool askOnTerminal(const char* question) {
     return answered;
 }
 
-}  // namespace cli
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "cli/simulator_process.h"
+#include "host/simulator_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace cli {
+namespace host {
 
 namespace {
 
@@ -54,6 +54,13 @@ void placeAt(int fd, int target) {
 
 }  // namespace
 
+std::vector<std::string> simulatorArguments(const SimulatorSetup& setup) {
+    std::vector<std::string> arguments = {"--protocol", setup.protocol};
+    if (setup.pace) arguments.emplace_back("--pace");
+    arguments.insert(arguments.end(), setup.extra.begin(), setup.extra.end());
+    return arguments;
+}
+
 std::string besideThisProgram(const std::string& name) {
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -70,7 +77,7 @@ std::string simulatorProgram() {
 SimulatorProcess::~SimulatorProcess() { stop(); }
 
 void SimulatorProcess::powerCycle() {
-    if (m_pid > 0) kill(m_pid, SIGUSR1);
+    if (m_process > 0) kill(static_cast<pid_t>(m_process), SIGUSR1);
 }
 
 std::string SimulatorProcess::start(const std::vector<std::string>& arguments, std::string& error) {
@@ -88,11 +95,12 @@ std::string SimulatorProcess::start(const std::vector<std::string>& arguments, s
     argv.push_back(nullptr);
 
     const pid_t parent = getpid();
-    m_pid = fork();
-    if (m_pid == 0) becomeSimulator(parent, out[1], program.c_str(), argv.data());
+    const pid_t child = fork();
+    if (child == 0) becomeSimulator(parent, out[1], program.c_str(), argv.data());
     close(out[1]);
-    if (m_pid < 0) {
-        m_pid = -1;
+    m_process = child;
+    if (child < 0) {
+        m_process = -1;
         close(out[0]);
         error = "cannot start " + program;
         return {};
@@ -117,15 +125,16 @@ std::string SimulatorProcess::start(const std::vector<std::string>& arguments, s
 }
 
 void SimulatorProcess::stop() {
-    if (m_output >= 0) close(m_output);
+    if (m_output >= 0) close(static_cast<int>(m_output));
     m_output = -1;
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
+    if (m_process <= 0) return;
+    const auto pid = static_cast<pid_t>(m_process);
+    kill(pid, SIGTERM);
     // A signal for the parent may interrupt the wait; the dump is complete only once the simulator is reaped.
     int status = 0;
-    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    m_pid = -1;
+    m_process = -1;
 }
 
-}  // namespace cli
+}  // namespace host

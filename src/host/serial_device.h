@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace cli {
+namespace host {
 
 // Why `device` could not be opened, with what to do about it: missing, permission denied (and whether
 // joining its group helps), in use by another program (named when its lock file or its descriptors say
@@ -24,4 +24,4 @@ std::string byIdName(const std::string& device);
 // The device is not opened (an open may raise its modem lines and reset what hangs on it).
 std::string openRefusal(const std::string& device);
 
-}  // namespace cli
+}  // namespace host

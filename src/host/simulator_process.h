@@ -1,12 +1,21 @@
-// Starts the simulated PLC (plcsim, installed beside plcburn) on a private pseudo-terminal.
+// Starts the simulated PLC (plcsim, installed beside plcburn) on a private pseudo-terminal, and switches
+// it off and on. posix/simulator_process.cpp runs it on POSIX; the arguments are the same everywhere.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace host {
+
+struct SimulatorSetup {
+    std::string protocol;            // the loader it plays, as plcsim's --protocol names it (the model's row says)
+    bool pace = false;               // a real line's pace, so that the progress can be watched
+    std::vector<std::string> extra;  // the user's own arguments, after ours
+};
+
+// plcsim's command line for `setup`: the one place that knows plcsim's options.
+std::vector<std::string> simulatorArguments(const SimulatorSetup& setup);
 
 class SimulatorProcess {
 public:
@@ -23,12 +32,12 @@ public:
     void stop();
     // Switches the simulated PLC off and on, as the user does at the power-cycle prompt.
     void powerCycle();
-    // Its process, for a test that freezes the PLC (SIGSTOP) as a cable pulled mid-download leaves it.
-    pid_t pid() const { return m_pid; }
+    // Its process id, for a test that freezes the PLC (SIGSTOP) as a cable pulled mid-download leaves it.
+    int pid() const { return static_cast<int>(m_process); }
 
 private:
-    pid_t m_pid = -1;
-    int m_output = -1;  // kept open while it runs, so a later line on its stdout cannot kill it
+    std::intptr_t m_process = -1;  // the process id (a process handle where the system has them)
+    std::intptr_t m_output = -1;   // kept open while it runs, so a later line on its stdout cannot kill it
 };
 
 // Path of a program that sits beside the running executable.
@@ -37,4 +46,4 @@ std::string besideThisProgram(const std::string& name);
 // plcsim beside plcburn (a build tree), else in the package's helper folder (an installed plcburn).
 std::string simulatorProgram();
 
-}  // namespace cli
+}  // namespace host

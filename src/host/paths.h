@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace settings {
+namespace host {
 
 // The folder that holds the running executable; empty when the system does not say.
 std::string executableFolder();
@@ -26,4 +26,4 @@ std::string userConfigFolder();
 // there meanwhile is never replaced. False when nothing was renamed.
 bool renameWithoutReplacing(const std::string& from, const std::string& to);
 
-}  // namespace settings
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "cli/output_file.h"
+#include "host/output_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace cli {
+namespace host {
 
 bool sameFile(const std::string& a, const std::string& b) {
     struct stat first {};
@@ -86,4 +86,4 @@ bool finishStream(std::FILE* stream, std::string& error) {
     return false;
 }
 
-}  // namespace cli
+}  // namespace host

@@ -1,0 +1,122 @@
+#include "cli/exchange_report.h"
+
+#include "cli/burn_log.h"
+#include "cli/command.h"
+#include "cli/image_digest.h"
+#include "cli/json_object.h"
+
+namespace cli {
+
+void printSummary(std::FILE* out, const ExchangeFigures& f) {
+    // The line's throughput: the wait for the loader and the erase do not count.
+    const double rate = f.burnSeconds > 0 ? f.totalBytes / f.burnSeconds : 0;
+    std::fprintf(out, "wrote %u bytes to %s in %.2f s (%.0f B/s, %u resent)\n", f.totalBytes, f.port.c_str(), f.seconds,
+                 rate, f.resends);
+}
+
+std::string logLine(const Exchange& exchange, const CommandResult& result, const ImageFacts& image) {
+    JsonObject json;
+    json.add("time", isoTimeNow()).add("host", hostName()).add("user", userName()).add("command", result.command);
+    if (result.command != "run" && !image.programPath.empty()) {
+        json.add("program", image.programPath).add("image_bytes", image.bytes);
+        if (!image.sha256.empty()) json.add("sha256", image.sha256);
+    }
+    json.add("port", exchange.port());
+    if (!exchange.adapterSerial.empty()) json.add("adapter_serial", exchange.adapterSerial);
+    json.add("model", std::int64_t{image.model})
+        .add("outcome", result.outcome)
+        .add("exit_status", std::int64_t{result.status})
+        .add("seconds", result.figures.seconds)
+        .add("resends", std::int64_t{result.figures.resends});
+    // A download that began and did not finish: where the PLC's flash stops being the program.
+    if (result.figures.totalBytes > 0 && result.linkOutcome != download::LinkOutcome::Downloaded)
+        json.add("stopped_at", std::int64_t{result.figures.sentBytes})
+            .add("padded_bytes", std::int64_t{result.figures.totalBytes});
+    return json.text();
+}
+
+void printExplanations(std::FILE* err, const Exchange& exchange, const SerialOptions& options) {
+    for (const CommandResult& result : exchange.results()) {
+        if (result.gaveUp == GaveUp::Timeout)
+            std::fprintf(
+                err, "%s\n",
+                explainTimeout(exchange.port(), options.timeoutSeconds, result.unanswered, result.refused).c_str());
+        else if (result.gaveUp == GaveUp::Silence)
+            std::fprintf(err, "%s\n",
+                         explainSilence(result.figures, options.silenceSeconds, result.silentRequests).c_str());
+        // A port that would not open was explained where it failed.
+        else if (result.linkOutcome && result.linkOutcome != download::LinkOutcome::PortFailed &&
+                 (result.status != kExitOk || options.verbosity != Verbosity::Quiet))
+            std::fprintf(
+                err, "%s\n",
+                explainOutcome(*result.linkOutcome, result.figures, result.command == "write" && exchange.runAfterWrite)
+                    .c_str());
+    }
+}
+
+namespace {
+
+void printJson(const Exchange& exchange) {
+    const CommandResult& first = exchange.results().front();
+    const CommandResult* ran = exchange.runAfterWrite ? exchange.resultOf("run") : nullptr;
+    const codegen::CodeImage& code = exchange.session().codeImage();
+    const ExchangeFigures& f = first.figures;
+    JsonObject json;
+    json.add("port", exchange.port())
+        .add("outcome", first.outcome)
+        .add("exit_status", std::int64_t{exchange.status()})
+        .add("image_bytes", std::int64_t{code.count} * 4)
+        .add("sent_bytes", std::int64_t{f.sentBytes})
+        .add("padded_bytes", std::int64_t{f.totalBytes})
+        .add("resends", std::int64_t{f.resends})
+        .add("seconds", f.seconds);
+    if (code.count > 0) json.add("sha256", imageSha256(code));
+    // write --run: the run's outcome beside the write's, in the same object.
+    if (exchange.runAfterWrite) {
+        json.add("run_outcome", ran != nullptr ? ran->outcome : std::string("not-started"));
+        if (ran != nullptr)
+            json.add("run_exit_status", std::int64_t{ran->status}).add("run_seconds", ran->figures.seconds);
+    }
+    std::printf("%s\n", json.text().c_str());
+}
+
+void printOne(const Exchange& exchange) {
+    const CommandResult& first = exchange.results().front();
+    const CommandResult* ran = exchange.runAfterWrite ? exchange.resultOf("run") : nullptr;
+    if (first.linkOutcome == download::LinkOutcome::Downloaded) printSummary(stdout, first.figures);
+    if (ran == nullptr) return;
+    if (ran->status == kExitOk)
+        std::printf("started the PLC on %s in %.2f s\n", exchange.port().c_str(), ran->figures.seconds);
+    else
+        std::printf("did not start the PLC on %s: %s\n", exchange.port().c_str(), ran->outcome.c_str());
+}
+
+void printTable(std::FILE* out, const std::vector<std::unique_ptr<Exchange>>& exchanges, bool withRun) {
+    std::fprintf(out, "%-28s %-16s %4s %9s %8s %7s%s\n", "port", "outcome", "exit", "bytes", "seconds", "resent",
+                 withRun ? " run" : "");
+    for (const auto& exchange : exchanges) {
+        const CommandResult& first = exchange->results().front();
+        const ExchangeFigures& f = first.figures;
+        std::string run;
+        if (withRun) {
+            const CommandResult* ran = exchange->resultOf("run");
+            run = " " + (ran != nullptr ? ran->outcome : std::string("not-started"));
+        }
+        std::fprintf(out, "%-28s %-16s %4d %9u %8.2f %7u%s\n", exchange->port().c_str(), first.outcome.c_str(),
+                     exchange->status(), f.totalBytes, f.seconds, f.resends, run.c_str());
+    }
+}
+
+}  // namespace
+
+void printReport(const std::vector<std::unique_ptr<Exchange>>& exchanges, const SerialOptions& options) {
+    for (const auto& exchange : exchanges) {
+        if (options.json)
+            printJson(*exchange);
+        else if (exchanges.size() == 1)
+            printOne(*exchange);
+    }
+    if (!options.json && exchanges.size() > 1) printTable(stdout, exchanges, options.runAfterWrite);
+}
+
+}  // namespace cli
