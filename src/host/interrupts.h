@@ -18,6 +18,11 @@ inline constexpr WaitHandle kNoWaitHandle = -1;
 // the same handle. One per process.
 WaitHandle watchInterrupts();
 
+// The handle watchInterrupts returned, or kNoWaitHandle before it was called. A prompt that blocks waits
+// on it as well as on its input: a request that arrives after the question is shown but before the read
+// begins would otherwise be handled and forgotten while the read waits on.
+WaitHandle interruptHandle();
+
 // Takes the arrival off the handle, so that it is not ready again for the same request.
 void acknowledgeInterrupt();
 

@@ -25,6 +25,8 @@ void onSignal(int number) {
 
 int interruptSignal() { return g_signal; }
 
+WaitHandle interruptHandle() { return g_signalPipe[0]; }
+
 WaitHandle watchInterrupts() {
     if (g_signalPipe[0] < 0 && socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return kNoWaitHandle;
 

@@ -1,12 +1,15 @@
 #include "host/terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include "host/interrupts.h"
 
 namespace host {
 
@@ -39,9 +42,12 @@ bool askOnTerminal(const char* question) {
     const int terminal = openTerminal();
     if (terminal < 0) return false;
     [[maybe_unused]] const ssize_t written = write(terminal, question, std::strlen(question));
+    // The interrupt's handle stays ready until the event loop takes the request, which then stops.
+    pollfd waits[2] = {{terminal, POLLIN, 0}, {static_cast<int>(interruptHandle()), POLLIN, 0}};
     char c = 0;
     bool answered = false;
     for (;;) {
+        if (poll(waits, 2, -1) < 0 || (waits[1].revents & POLLIN) != 0) break;  // a signal: EINTR or the handle
         const ssize_t got = read(terminal, &c, 1);
         if (got == 1 && c != '\n') continue;
         answered = got == 1;
