@@ -87,8 +87,7 @@ void checkBothDirections(std::string_view text, const AddressMapProfile& profile
 // The fields show what their inputs give under the profile loaded; R keeps the Mitsubishi side's.
 void checkFields(const AddressConverter& converter, const std::optional<ConversionTexts>& keptBeforeR) {
     require(isUtf8(converter.title()));
-    require(converter.fromModbus().shown ==
-            modbusToMitsubishi(converter.fromModbus().input, converter.profile()));
+    require(converter.fromModbus().shown == modbusToMitsubishi(converter.fromModbus().input, converter.profile()));
     const auto shown = mitsubishiToModbus(converter.fromMitsubishi().input, converter.profile());
     if (shown)
         require(converter.fromMitsubishi().shown == *shown);

@@ -88,8 +88,10 @@ void checkSorting(std::span<const std::string_view> args) {
     std::size_t valuesTaken = 0;
     for (const OptionWord& word : words) {
         require(word.row < kInfos.size());
-        if (kInfos[word.row].value.empty()) require(word.value.empty());
-        else ++valuesTaken;
+        if (kInfos[word.row].value.empty())
+            require(word.value.empty());
+        else
+            ++valuesTaken;
     }
     std::size_t dashes = 0;
     std::size_t operand = 0;

@@ -5,11 +5,11 @@
 #include <stdlib.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <string>
-#include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace fuzz {

@@ -45,8 +45,12 @@ constexpr std::array kOptions{
 constexpr auto kOptionInfos = infosOf(kOptions);
 static_assert(namesAreUnique(kOptionInfos));
 
-const Command kAddr{"addr", "[options] TEXT...", "convert Mitsubishi device addresses to Modbus addresses and back",
-                    runAddr, kOptionInfos, ValueKind::Text};
+const Command kAddr{.name = "addr",
+                    .usage = "[options] TEXT...",
+                    .summary = "convert Mitsubishi device addresses to Modbus addresses and back",
+                    .run = runAddr,
+                    .options = kOptionInfos,
+                    .operands = ValueKind::Text};
 
 // Modbus addresses start with W (a word) or B (a bit), in either case.
 bool isModbusAddress(std::string_view text) {

@@ -57,12 +57,12 @@ constexpr std::array kOptions{
 };
 constexpr auto kOptionInfos = infosOf(kOptions);
 
-const Command kExpAddr{"expaddr",
-                       "[options] STATION[:4|:8][=NAME]...",
-                       "which PLC address a register of an expansion module occupies, slot by slot",
-                       runExpAddr,
-                       kOptionInfos,
-                       ValueKind::Text};
+const Command kExpAddr{.name = "expaddr",
+                       .usage = "[options] STATION[:4|:8][=NAME]...",
+                       .summary = "which PLC address a register of an expansion module occupies, slot by slot",
+                       .run = runExpAddr,
+                       .options = kOptionInfos,
+                       .operands = ValueKind::Text};
 
 struct SlotChoice {
     int stationPosition;

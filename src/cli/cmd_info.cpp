@@ -13,8 +13,11 @@ namespace {
 
 int runInfo(std::span<const std::string_view> args, const CommandIo& io);
 
-const Command kInfo{"info", "FILE", "show a program file's name, size in bytes and mode word", runInfo, {},
-                    ValueKind::Program};
+const Command kInfo{.name = "info",
+                    .usage = "FILE",
+                    .summary = "show a program file's name, size in bytes and mode word",
+                    .run = runInfo,
+                    .operands = ValueKind::Program};
 
 const char* modeMeaning(std::uint32_t mode) {
     if (progfile::isLadderMode(mode)) return "ladder";

@@ -11,8 +11,11 @@ namespace {
 
 int runList(std::span<const std::string_view> args, const CommandIo& io);
 
-const Command kList{"list", "FILE", "write the instruction listing of a program file (CR LF line breaks)", runList,
-                    {}, ValueKind::Program};
+const Command kList{.name = "list",
+                    .usage = "FILE",
+                    .summary = "write the instruction listing of a program file (CR LF line breaks)",
+                    .run = runList,
+                    .operands = ValueKind::Program};
 
 int runList(std::span<const std::string_view> args, const CommandIo& io) {
     std::vector<std::string_view> files;

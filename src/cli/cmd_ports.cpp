@@ -17,8 +17,11 @@ namespace {
 int runPorts(std::span<const std::string_view> args, const CommandIo& io);
 
 const Command kPorts{
-    "ports",  "[DEV...]", "list the serial ports (or the ones named) with their adapters and whether you may open them",
-    runPorts, {},         ValueKind::Port};
+    .name = "ports",
+    .usage = "[DEV...]",
+    .summary = "list the serial ports (or the ones named) with their adapters and whether you may open them",
+    .run = runPorts,
+    .operands = ValueKind::Port};
 
 struct PortLine {
     std::string device;

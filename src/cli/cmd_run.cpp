@@ -20,7 +20,11 @@ constexpr std::array kOptions{
 constexpr auto kOptionInfos = infosOf(kOptions);
 static_assert(namesAreUnique(kOptionInfos));
 
-const Command kRun{"run", "(--port DEV... | --simulate) [options]", "start the PLC's program", runRun, kOptionInfos};
+const Command kRun{.name = "run",
+                   .usage = "(--port DEV... | --simulate) [options]",
+                   .summary = "start the PLC's program",
+                   .run = runRun,
+                   .options = kOptionInfos};
 
 int runRun(std::span<const std::string_view> args, const CommandIo& io) {
     SerialOptions options;

@@ -50,13 +50,14 @@ constexpr std::array kOptions{
 constexpr auto kOptionInfos = infosOf(kOptions);
 static_assert(namesAreUnique(kOptionInfos));
 
-const Command kTranslate{"translate",
-                         "FILE [options]",
-                         "translate a program into the PLC's code image (exit 3: instructions without "
-                         "translation)",
-                         runTranslate,
-                         kOptionInfos,
-                         ValueKind::Program};
+const Command kTranslate{.name = "translate",
+                         .usage = "FILE [options]",
+                         .summary =
+                             "translate a program into the PLC's code image (exit 3: instructions without "
+                             "translation)",
+                         .run = runTranslate,
+                         .options = kOptionInfos,
+                         .operands = ValueKind::Program};
 
 void printSummary(std::FILE* out, std::string_view file, const session::Session& session) {
     const std::string name = std::filesystem::path(std::string(file)).filename().string();

@@ -27,12 +27,12 @@ constexpr std::array kOptions{
 constexpr auto kOptionInfos = infosOf(kOptions);
 static_assert(namesAreUnique(kOptionInfos));
 
-const Command kWrite{"write",
-                     "FILE (--port DEV... | --simulate) [options]",
-                     "translate a program file and burn it into the PLC's flash",
-                     runWrite,
-                     kOptionInfos,
-                     ValueKind::Program};
+const Command kWrite{.name = "write",
+                     .usage = "FILE (--port DEV... | --simulate) [options]",
+                     .summary = "translate a program file and burn it into the PLC's flash",
+                     .run = runWrite,
+                     .options = kOptionInfos,
+                     .operands = ValueKind::Program};
 
 // Prints what refused the program, as the exchange would; the English line says why.
 int refusalStatus(session::WriteResult result, std::string_view file, const session::Session& session,

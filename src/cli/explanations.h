@@ -15,8 +15,8 @@ struct ExchangeFigures {
     std::uint32_t sentBytes = 0;
     std::uint32_t totalBytes = 0;  // 0: no download began
     std::uint32_t resends = 0;
-    double seconds = 0;       // from the command's first request to its outcome
-    double burnSeconds = 0;   // from the first block to the outcome: what the line's throughput counts
+    double seconds = 0;      // from the command's first request to its outcome
+    double burnSeconds = 0;  // from the first block to the outcome: what the line's throughput counts
 };
 
 // The outcome as a word for --json.

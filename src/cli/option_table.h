@@ -162,7 +162,10 @@ bool parseModelOption(std::string_view text, int& model, std::string& error);
 
 template <typename Options>
 constexpr OptionRow<Options> modelOption() {
-    return {"--model", "", "N", "PLC model: 0 = 4 KiB page loader, 1 = 1 KiB page loader",
+    return {"--model",
+            "",
+            "N",
+            "PLC model: 0 = 4 KiB page loader, 1 = 1 KiB page loader",
             [](Options& o, std::string_view v, std::string& error) {
                 int model = 0;
                 if (!parseModelOption(v, model, error)) return false;

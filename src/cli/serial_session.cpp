@@ -154,7 +154,7 @@ std::optional<int> ExchangeRun::startSimulator() {
     // The model decides which loader the simulated PLC plays.
     const int model = m_options.model.value_or(m_store.load().value_or(settings::defaultSettings()).positions.model);
     const host::SimulatorSetup setup{std::string(plc::modelOrUnchosen(model).simulatorProtocol), false,
-                                    m_options.simulatorArguments};
+                                     m_options.simulatorArguments};
     std::string error;
     const std::string port = m_simulator.start(host::simulatorArguments(setup), error);
     if (port.empty()) {
