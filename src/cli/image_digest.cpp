@@ -1,13 +1,9 @@
 #include "cli/image_digest.h"
 
-#include <QCryptographicHash>
+#include "common/sha256.h"
 
 namespace cli {
 
-std::string imageSha256(const codegen::CodeImage& image) {
-    const auto bytes = codegen::imageBytes(image);
-    const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex().toStdString();
-}
+std::string imageSha256(const codegen::CodeImage& image) { return common::sha256Hex(codegen::imageBytes(image)); }
 
 }  // namespace cli

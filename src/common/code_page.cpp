@@ -1,11 +1,11 @@
 #include "common/code_page.h"
 
-#include <iconv.h>
-
 #include <array>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include "common/gb18030.h"
 
 namespace common {
 
@@ -14,13 +14,20 @@ namespace {
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";       // U+FFFD
 constexpr std::string_view kReplacementBytes = "\x84\x31\xA4\x37";  // U+FFFD in GB18030
 constexpr std::string_view kEuroUtf8 = "\xE2\x82\xAC";              // U+20AC
+constexpr char32_t kEuro = 0x20AC;
 constexpr char kEuroByte = '\x80';  // GBK's single byte for the euro; GB18030 knows only A2E3
 
-// How many bytes at the start of `text` make one UTF-8 character; when they make none, how many begin
-// one that is cut short (Unicode's maximal subpart), and at least 1.
-std::size_t utf8Span(std::string_view text) {
+// The UTF-8 character at the start of `text`, and how many bytes it takes; when those bytes make none,
+// no character, and how many bytes begin one that is cut short (Unicode's maximal subpart), at least 1.
+struct Utf8Read {
+    std::optional<char32_t> character;
+    std::size_t span;
+};
+
+Utf8Read readUtf8(std::string_view text) {
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
     const std::uint8_t lead = byte(0);
+    if (lead < 0x80) return {lead, 1};
     std::size_t length = 1;
     std::uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
     if (lead >= 0xC2 && lead <= 0xDF) {
@@ -34,44 +41,25 @@ std::size_t utf8Span(std::string_view text) {
         if (lead == 0xF0) low = 0x90;   // overlong
         if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
     }
+    char32_t character = lead & (0x7F >> length);
     std::size_t span = 1;
     while (span < length && span < text.size() && byte(span) >= (span == 1 ? low : 0x80) &&
            byte(span) <= (span == 1 ? high : 0xBF))
-        ++span;
-    return span;
+        character = character << 6 | (byte(span++) & 0x3F);
+    if (length == 1 || span < length) return {std::nullopt, span};
+    return {character, span};
 }
 
-// Converts with iconv, handing each place where it stops to `skip`, which appends a substitute for the
-// input there and says how many input bytes it stands for.
-template <typename Skip>
-void convert(std::string_view text, const char* to, const char* from, std::string& out, Skip skip) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {  // glibc always has both; without them nothing is kept
+void appendUtf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
         return;
     }
-    std::array<char, 1024> chunk{};
-    char* in = const_cast<char*>(text.data());
-    std::size_t inLeft = text.size();
-    while (inLeft > 0) {
-        char* chunkPos = chunk.data();
-        std::size_t chunkLeft = chunk.size();
-        const std::size_t result = iconv(cd, &in, &inLeft, &chunkPos, &chunkLeft);
-        const int error = errno;
-        out.append(chunk.data(), chunk.size() - chunkLeft);
-        if (result != static_cast<std::size_t>(-1) || error == E2BIG) continue;
-        // EILSEQ, or EINVAL for a character cut off by the end of the text.
-        const std::size_t skipped = skip(std::string_view(in, inLeft), out);
-        in += skipped;
-        inLeft -= skipped;
-    }
-    iconv_close(cd);
-}
-
-void appendEncoded(std::string_view utf8, std::string& out) {
-    convert(utf8, "GB18030", "UTF-8", out, [](std::string_view rest, std::string& to) {
-        to.append(kReplacementBytes);
-        return utf8Span(rest);  // a character without a form goes whole
-    });
+    const std::size_t length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    constexpr std::array<std::uint8_t, 5> kLeadMark = {0, 0, 0xC0, 0xE0, 0xF0};
+    out.push_back(static_cast<char>(kLeadMark[length] | c >> (6 * (length - 1))));
+    for (std::size_t shift = 6 * (length - 1); shift > 0; shift -= 6)
+        out.push_back(static_cast<char>(0x80 | ((c >> (shift - 6)) & 0x3F)));
 }
 
 }  // namespace
@@ -79,23 +67,29 @@ void appendEncoded(std::string_view utf8, std::string& out) {
 std::string fromCodePage(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
-    convert(bytes, "UTF-8", "GB18030", out, [](std::string_view rest, std::string& to) {
-        to.append(rest.front() == kEuroByte ? kEuroUtf8 : kReplacementUtf8);
-        return std::size_t{1};
-    });
+    while (!bytes.empty()) {
+        if (const auto decoded = gb18030::decode(bytes)) {
+            appendUtf8(decoded->character, out);
+            bytes.remove_prefix(decoded->length);
+        } else {  // one byte stands for the place where no character begins
+            out.append(bytes.front() == kEuroByte ? kEuroUtf8 : kReplacementUtf8);
+            bytes.remove_prefix(1);
+        }
+    }
     return out;
 }
 
 std::string toCodePage(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    // The euro is the one GBK character whose bytes GB18030 does not share.
-    for (std::size_t euro = utf8.find(kEuroUtf8); euro != std::string_view::npos; euro = utf8.find(kEuroUtf8)) {
-        appendEncoded(utf8.substr(0, euro), out);
-        out.push_back(kEuroByte);
-        utf8.remove_prefix(euro + kEuroUtf8.size());
+    while (!utf8.empty()) {
+        const Utf8Read read = readUtf8(utf8);
+        if (read.character == kEuro)  // the one GBK character whose bytes GB18030 does not share
+            out.push_back(kEuroByte);
+        else if (!read.character || !gb18030::encode(*read.character, out))
+            out.append(kReplacementBytes);  // a character without a form goes whole
+        utf8.remove_prefix(read.span);
     }
-    appendEncoded(utf8, out);
     return out;
 }
 
