@@ -19,7 +19,7 @@ struct Box {
     std::string caption;
     std::string text;
     bool owned = true;   // the main window owns it
-    std::string detail;  // the line under the text; boxes compare by what the system says, without it
+    std::string detail = {};  // the line under the text; boxes compare by what the system says, without it
     bool operator==(const Box& other) const {
         return caption == other.caption && text == other.text && owned == other.owned;
     }

@@ -356,9 +356,13 @@ TEST_F(WindowTest, EnterNeverEndsTheWindowEscAndTheCloseBoxDo) {
         else
             QTest::keyClick(focus, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         EXPECT_EQ(window->isHidden(), c.ends != Ends::No) << c.name;
-        if (c.ends == Ends::Rejected) EXPECT_EQ(window->result(), QDialog::Rejected) << c.name;
+        if (c.ends == Ends::Rejected) {
+            EXPECT_EQ(window->result(), QDialog::Rejected) << c.name;
+        }
         EXPECT_EQ(find<QLineEdit>(ctl::kPathEdit)->text().toStdString(), c.opened) << c.name;
-        if (c.opened == file) EXPECT_EQ(log->toPlainText(), listing) << c.name << ": the listing is for reading";
+        if (c.opened == file) {
+            EXPECT_EQ(log->toPlainText(), listing) << c.name << ": the listing is for reading";
+        }
         EXPECT_TRUE(dialogs.prompts.empty()) << c.name;
         EXPECT_TRUE(dialogs.takeMessages().empty()) << c.name;
         EXPECT_FALSE(window->session().link().linkOpen());

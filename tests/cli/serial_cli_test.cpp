@@ -313,7 +313,9 @@ TEST_F(SerialCli, TraceHasOneLinePerFrameAndQtsLogOnlyWithVerbose) {
         if (verbose) args.emplace_back("-v");
         const auto run = plcburn(args);
         // A garbled answer to a program command leaves the page's fate unknown: that ends the write.
-        if (run.exitCode != 0) EXPECT_NE(run.err.find("it may have restarted"), std::string::npos) << run.err;
+        if (run.exitCode != 0) {
+            EXPECT_NE(run.err.find("it may have restarted"), std::string::npos) << run.err;
+        }
         std::istringstream lines(run.err);
         int requests = 0, answers = 0, damaged = 0, qtLines = 0;
         for (std::string line; std::getline(lines, line);) {

@@ -179,8 +179,9 @@ TEST_F(TerminalCli, PromptLeftWithCtrlDOrCtrlCEndsItsLine) {
         EXPECT_EQ(run.wait(), 130) << run.output();
         bool stopShown = false;
         for (const auto& line : screenLines(run.output(), 80)) {
-            if (line.find("press Enter") != std::string::npos)
+            if (line.find("press Enter") != std::string::npos) {
                 EXPECT_EQ(line.find("plcburn"), std::string::npos) << "on the prompt's line: " << line;
+            }
             stopShown = stopShown || line.starts_with("plcburn: stopped");
         }
         EXPECT_TRUE(stopShown) << run.output();
