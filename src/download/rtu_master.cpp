@@ -85,17 +85,18 @@ LineState Line::readSome(Clock::time_point until, std::vector<std::uint8_t>& int
     return LineState::Ok;
 }
 
-// A late answer to an earlier request, or another station's traffic, is read and dropped here; a line
-// that never falls silent for as long as an answer may take is noisy, and nothing is sent into it.
+// A late answer to an earlier request, or another station's traffic, is read and dropped here (bytes
+// that came while the owner took its turn too); a line that never falls silent for as long as an answer
+// may take is noisy, and nothing is sent into it.
 LineState Line::awaitSilence(const RtuTiming& timing, microseconds giveUpAfter, std::vector<std::uint8_t>& noise) {
     const Clock::time_point giveUp = Clock::now() + giveUpAfter;
     while (true) {
-        const Clock::time_point quietAt = lastActivity + timing.frameGap;
-        const Clock::time_point now = Clock::now();
-        if (now >= quietAt) return LineState::Ok;
-        if (now >= giveUp) return LineState::Noisy;
-        const LineState state = readSome(quietAt, noise);
+        const std::size_t before = noise.size();
+        const LineState state = readSome(lastActivity + timing.frameGap, noise);
         if (state != LineState::Ok) return state;
+        const Clock::time_point now = Clock::now();
+        if (noise.size() == before && now >= lastActivity + timing.frameGap) return LineState::Ok;
+        if (now >= giveUp) return LineState::Noisy;
     }
 }
 
