@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,12 @@ public:
     bool empty() const { return m_at >= m_data.size(); }
     std::uint8_t byte() { return empty() ? 0 : m_data[m_at++]; }
     std::uint16_t word() { return static_cast<std::uint16_t>(byte() | byte() << 8); }
+    // Every byte not yet read.
+    std::span<const std::uint8_t> rest() {
+        const std::span<const std::uint8_t> left = m_data.subspan(std::min(m_at, m_data.size()));
+        m_at = m_data.size();
+        return left;
+    }
     // A text of up to `longest` bytes: a length byte, then that many bytes (fewer at the end).
     std::string_view text(std::size_t longest = 255) {
         std::size_t length = byte() % (longest + 1);

@@ -45,7 +45,8 @@ struct SerialFraming {
 };
 
 // The library's timing as the sequences have always asked for it, once the port is open (the
-// library's 5, 5, 50). The Qt adapter times its requests by the baud rate instead (answerTimeoutMs).
+// library's 5, 5, 50). The Qt adapter times its requests by the baud rate instead (answerTimeoutMs);
+// the RTU master takes its gaps from the baud rate and its turnaround allowance from the answer time-out.
 struct LinkTiming {
     int frameGapMs = 5;        // silence on the line before a request goes out
     int charTimeoutMs = 5;     // a longer silence within an answer ends it

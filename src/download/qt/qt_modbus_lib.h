@@ -12,37 +12,13 @@
 #include <functional>
 #include <optional>
 
+#include "download/link_trace.h"
 #include "download/queued_modbus_lib.h"
 
 class QModbusRtuSerialClient;
 class QModbusReply;
 
 namespace download {
-
-// Line settings that the command line may override; the sequences always ask for 8E1 at 38400.
-struct LineOverrides {
-    std::optional<common::Parity> parity;  // empty: as asked
-    std::optional<StopBits> stopBits;      // empty: as asked
-};
-
-// How a request ended.
-enum class AnswerKind : std::uint8_t {
-    Answered,   // a normal answer: the local copies were refreshed
-    Exception,  // the PLC refused the request with an exception code
-    Damaged,    // something came back, but not a frame we could use (wrong CRC, garbled)
-    Silent,     // nothing came back in time
-};
-
-// One frame for the trace: a request as it goes out, or how it ended with the answer's bytes.
-struct TraceFrame {
-    bool isRequest = true;
-    const ModbusRequest* request = nullptr;
-    std::vector<std::uint8_t> bytes;  // the request, or the answer as received (empty when none)
-    AnswerKind kind = AnswerKind::Answered;
-    std::uint8_t exceptionCode = 0;
-    std::int64_t elapsedMicros = 0;  // since the request went out
-};
-using FrameTrace = std::function<void(const TraceFrame& frame)>;
 
 class QtModbusLib : public QObject, public QueuedModbusLib {
     Q_OBJECT

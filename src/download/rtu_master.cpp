@@ -1,0 +1,311 @@
+#include "download/rtu_master.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
+#include "download/modbus_frames.h"
+#include "download/request_queue.h"
+#include "download/rtu_reply.h"
+
+namespace download {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::microseconds;
+
+struct RtuMaster::Link {
+    // Shared with the I/O thread, under `mutex`.
+    std::mutex mutex;
+    std::condition_variable wake;
+    RequestQueue queue;
+    bool ownerTurn = false;  // an outcome is with the owner: nothing goes out until it has been handled
+    RtuTiming timing;
+    int baud = kLinkBaud;
+    std::atomic<bool> stop{false};
+    // The I/O thread's alone while it runs, the owner's before and after.
+    std::unique_ptr<host::SerialPort> port;
+    // The owner's alone.
+    OwnerThread* owner = nullptr;
+    bool open = false;
+    ModbusNotifySink* sink = nullptr;
+    FrameTrace trace;
+    std::function<void(const ModbusRequest&)> observer;
+};
+
+namespace {
+
+// How often a waiting I/O thread looks whether the owner has closed the link.
+constexpr microseconds kStopSlice{5000};
+
+struct Exchange {
+    ModbusRequest request;
+    bool sent = false;
+    std::vector<std::uint8_t> requestBytes;
+    ReplyScan reply;
+    std::int64_t elapsedMicros = 0;
+};
+
+enum class LineState : std::uint8_t { Ok, Noisy, Stopped, Failed };
+
+// The line as the I/O thread sees it: what came when, and the silence before a request.
+class Line {
+public:
+    Line(host::SerialPort& port, const std::atomic<bool>& stop) : m_port(port), m_stop(stop) {}
+
+    LineState awaitSilence(const RtuTiming& timing, microseconds giveUpAfter, std::vector<std::uint8_t>& noise);
+    LineState receive(const ModbusRequest& request, const RtuTiming& timing, Clock::time_point deadline,
+                      ReplyScan& scan);
+
+    host::SerialPort& port() { return m_port; }
+    Clock::time_point lastActivity = Clock::now();  // the last byte received, or the end of the last request
+
+private:
+    LineState readSome(Clock::time_point until, std::vector<std::uint8_t>& into);
+
+    host::SerialPort& m_port;
+    const std::atomic<bool>& m_stop;
+};
+
+LineState Line::readSome(Clock::time_point until, std::vector<std::uint8_t>& into) {
+    if (m_stop) return LineState::Stopped;
+    const auto left = std::chrono::duration_cast<microseconds>(until - Clock::now());
+    std::array<std::uint8_t, 256> buffer{};
+    std::size_t got = 0;
+    switch (m_port.read(buffer, std::clamp(left, microseconds(0), kStopSlice), got)) {
+        case host::SerialPort::ReadStatus::Failed: return LineState::Failed;
+        case host::SerialPort::ReadStatus::Data:
+            into.insert(into.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
+            lastActivity = Clock::now();
+            break;
+        case host::SerialPort::ReadStatus::TimedOut: break;
+    }
+    return LineState::Ok;
+}
+
+// A late answer to an earlier request, or another station's traffic, is read and dropped here (bytes
+// that came while the owner took its turn too); a line that never falls silent for as long as an answer
+// may take is noisy, and nothing is sent into it.
+LineState Line::awaitSilence(const RtuTiming& timing, microseconds giveUpAfter, std::vector<std::uint8_t>& noise) {
+    const Clock::time_point giveUp = Clock::now() + giveUpAfter;
+    while (true) {
+        const std::size_t before = noise.size();
+        const LineState state = readSome(lastActivity + timing.frameGap, noise);
+        if (state != LineState::Ok) return state;
+        const Clock::time_point now = Clock::now();
+        if (noise.size() == before && now >= lastActivity + timing.frameGap) return LineState::Ok;
+        if (now >= giveUp) return LineState::Noisy;
+    }
+}
+
+LineState Line::receive(const ModbusRequest& request, const RtuTiming& timing, Clock::time_point deadline,
+                        ReplyScan& scan) {
+    std::vector<std::uint8_t> bytes;
+    while (true) {
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point gapEnds = lastActivity + timing.endGap;
+        const bool silent = now >= deadline || (!bytes.empty() && now >= gapEnds);
+        scan = scanReply(request, bytes, silent);
+        if (scan.decided) return LineState::Ok;
+        const LineState state = readSome(bytes.empty() ? deadline : std::min(deadline, gapEnds), bytes);
+        if (state != LineState::Ok) return state;
+    }
+}
+
+// One request on the line and how it ended. A write the driver cannot take in time (a peer that stopped
+// reading) counts as unanswered; a port that has gone is found by the next read.
+LineState runExchange(Line& line, const RtuTiming& timing, Exchange& exchange) {
+    const microseconds timeout = timing.responseTimeout(exchange.request);
+    std::vector<std::uint8_t> noise;
+    LineState state = line.awaitSilence(timing, timeout, noise);
+    if (state == LineState::Noisy) {
+        exchange.reply = {true, AnswerKind::Damaged, 0, std::move(noise), {}};
+        return LineState::Ok;
+    }
+    if (state != LineState::Ok) return state;
+
+    exchange.requestBytes = requestFrame(exchange.request);
+    const Clock::time_point sentAt = Clock::now();
+    exchange.sent = line.port().write(exchange.requestBytes, timeout);
+    line.lastActivity = sentAt + timing.wire(exchange.requestBytes.size());
+    if (!exchange.sent) {
+        line.port().purge();
+        exchange.reply = {true, AnswerKind::Silent, 0, {}, {}};
+        return LineState::Ok;
+    }
+    state = line.receive(exchange.request, timing, sentAt + timeout, exchange.reply);
+    exchange.elapsedMicros = std::chrono::duration_cast<microseconds>(Clock::now() - sentAt).count();
+    return state;
+}
+
+// The next request, once the owner has handled the last outcome; empty when the link is being closed.
+std::optional<ModbusRequest> awaitRequest(RtuMaster::Link& link, RtuTiming& timing) {
+    std::unique_lock lock(link.mutex);
+    while (true) {
+        link.wake.wait(lock, [&] { return link.stop || (!link.ownerTurn && link.queue.hasPending()); });
+        if (link.stop) return std::nullopt;
+        if (const ModbusRequest* request = link.queue.takeNext()) {
+            link.ownerTurn = true;
+            timing = link.timing;
+            return *request;
+        }
+        link.wake.wait_for(lock, kStopSlice);
+    }
+}
+
+void notify(RtuMaster::Link& link, int code) {
+    if (code != 0 && link.sink != nullptr) link.sink->onModbusNotify(code);
+}
+
+// On the owner's thread: the outcome refreshes the local copies, is notified, and lets the next request go.
+void deliver(RtuMaster::Link& link, const Exchange& exchange) {
+    if (!link.open) return;
+    if (exchange.sent) {
+        if (link.trace) link.trace({true, &exchange.request, exchange.requestBytes, AnswerKind::Answered, 0, 0});
+        if (link.observer) link.observer(exchange.request);
+    }
+    const ReplyScan& reply = exchange.reply;
+    if (link.trace) link.trace({false, nullptr, reply.frame, reply.kind, reply.exceptionCode, exchange.elapsedMicros});
+    int code = 0;
+    {
+        std::lock_guard lock(link.mutex);
+        code = reply.kind == AnswerKind::Answered ? link.queue.onAnswer(reply.values) : link.queue.onNoAnswer();
+    }
+    notify(link, code);
+    if (!link.open) return;  // the step closed the link
+    {
+        std::lock_guard lock(link.mutex);
+        link.ownerTurn = false;
+    }
+    link.wake.notify_one();
+}
+
+void linkLost(RtuMaster::Link& link) {
+    if (!link.open) return;
+    link.open = false;
+    {
+        std::lock_guard lock(link.mutex);
+        link.queue.clear();
+    }
+    notify(link, kModbusLinkLost);
+}
+
+void runLink(const std::shared_ptr<RtuMaster::Link>& link) {
+    Line line(*link->port, link->stop);
+    while (true) {
+        RtuTiming timing;
+        const std::optional<ModbusRequest> request = awaitRequest(*link, timing);
+        if (!request) return;
+        Exchange exchange;
+        exchange.request = *request;
+        const LineState state = runExchange(line, timing, exchange);
+        if (state == LineState::Stopped) return;
+        if (state == LineState::Failed) {
+            link->owner->post([link] { linkLost(*link); });
+            return;
+        }
+        link->owner->post([link, exchange = std::move(exchange)] { deliver(*link, exchange); });
+    }
+}
+
+}  // namespace
+
+RtuMaster::RtuMaster(OwnerThread& owner, PortMaker makePort)
+    : m_owner(owner), m_makePort(std::move(makePort)), m_link(std::make_shared<Link>()) {}
+
+RtuMaster::~RtuMaster() { ModbusClose(); }
+
+bool RtuMaster::ModbusInit(ModbusNotifySink* sink, const std::string& portName, const SerialFraming& framing,
+                           int baud) {
+    ModbusClose();
+    m_openError.clear();
+    // A fresh link each time, even when the port stays shut: nothing of the last one is left queued.
+    m_link = std::make_shared<Link>();
+    Link& link = *m_link;
+    link.owner = &m_owner;
+    link.sink = sink;
+    link.trace = m_trace;
+    link.observer = m_observer;
+    link.baud = baud;
+    link.timing = rtuTiming(baud);
+    link.port = m_makePort();
+    const StopBits stopBits = m_overrides.stopBits.value_or(framing.stopBits);
+    const host::SerialLine line{baud,
+                                framing.dataBits,
+                                m_overrides.parity.value_or(framing.parity),
+                                stopBits == StopBits::Two ? 2 : 1,
+                                framing.raiseDtr,
+                                framing.raiseRts};
+    if (!link.port->open(portName, line, m_openError)) return false;
+    link.open = true;
+    m_thread = std::thread(runLink, m_link);
+    return true;
+}
+
+void RtuMaster::ModbusSetProperty(const LinkTiming& timing) {
+    std::lock_guard lock(m_link->mutex);
+    m_link->timing = rtuTiming(m_link->baud, timing);
+}
+
+void RtuMaster::ModbusClose() {
+    if (m_thread.joinable()) {
+        {
+            std::lock_guard lock(m_link->mutex);
+            m_link->stop = true;
+        }
+        m_link->wake.notify_all();
+        m_thread.join();
+    }
+    m_link->open = false;
+    if (m_link->port) m_link->port->close();
+    std::lock_guard lock(m_link->mutex);
+    m_link->queue.clear();
+}
+
+template <typename Change>
+void RtuMaster::changeQueue(Change change) {
+    {
+        std::lock_guard lock(m_link->mutex);
+        change(m_link->queue);
+    }
+    m_link->wake.notify_one();
+}
+
+void RtuMaster::ModbusAddReadRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count) {
+    changeQueue([&](RequestQueue& queue) { queue.addRead(station, first, count); });
+}
+
+void RtuMaster::ModbusAddWriteRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count,
+                                     const std::uint16_t* values) {
+    changeQueue([&](RequestQueue& queue) { queue.addWrite(station, first, {values, count}); });
+}
+
+void RtuMaster::ModbusAddReadWriteRegCmd(std::uint8_t station, std::uint16_t readStart, std::uint16_t readCount,
+                                         std::uint16_t writeStart, std::uint16_t writeCount,
+                                         const std::uint16_t* values) {
+    changeQueue([&](RequestQueue& queue) {
+        queue.addReadWrite(station, readStart, readCount, writeStart, {values, writeCount});
+    });
+}
+
+void RtuMaster::ModbusDeleteReadCmd() {
+    changeQueue([](RequestQueue& queue) { queue.deleteReads(); });
+}
+
+void RtuMaster::ModbusDeleteWriteCmd() {
+    changeQueue([](RequestQueue& queue) { queue.deleteWrites(); });
+}
+
+std::uint16_t RtuMaster::ModbusGetRegValue(std::uint8_t station, std::uint16_t reg) {
+    std::lock_guard lock(m_link->mutex);
+    return m_link->queue.localValue(station, reg);
+}
+
+void RtuMaster::ModbusSetRegValue(std::uint8_t station, std::uint16_t reg, std::uint16_t value) {
+    std::lock_guard lock(m_link->mutex);
+    m_link->queue.setLocalValue(station, reg, value);
+}
+
+}  // namespace download

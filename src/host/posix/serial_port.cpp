@@ -1,0 +1,162 @@
+#include "host/serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+struct BaudRow {
+    int baud;
+    speed_t speed;
+};
+// clang-format off
+constexpr std::array kBaudRates{
+    BaudRow{1200, B1200},   BaudRow{2400, B2400},     BaudRow{4800, B4800},
+    BaudRow{9600, B9600},   BaudRow{19200, B19200},   BaudRow{38400, B38400},
+    BaudRow{57600, B57600}, BaudRow{115200, B115200}, BaudRow{230400, B230400},
+};
+// clang-format on
+
+std::string failure(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+tcflag_t characterSize(int dataBits) {
+    switch (dataBits) {
+        case 5: return CS5;
+        case 6: return CS6;
+        case 7: return CS7;
+        default: return CS8;
+    }
+}
+
+int waitMillis(std::chrono::microseconds timeout) {
+    if (timeout.count() <= 0) return 0;
+    return static_cast<int>((timeout.count() + 999) / 1000);
+}
+
+class PosixSerialPort : public SerialPort {
+public:
+    ~PosixSerialPort() override { close(); }
+
+    bool open(const std::string& name, const SerialLine& line, std::string& error) override;
+    bool write(std::span<const std::uint8_t> bytes, std::chrono::microseconds timeout) override;
+    ReadStatus read(std::span<std::uint8_t> buffer, std::chrono::microseconds timeout, std::size_t& got) override;
+    void purge() override {
+        if (m_fd >= 0) ::tcflush(m_fd, TCIOFLUSH);
+    }
+    void close() override {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+    }
+    bool isOpen() const override { return m_fd >= 0; }
+
+private:
+    bool applyLine(const SerialLine& line, std::string& error);
+    void raiseModemLines(const SerialLine& line);
+
+    int m_fd = -1;
+};
+
+bool PosixSerialPort::open(const std::string& name, const SerialLine& line, std::string& error) {
+    close();
+    // Non-blocking: every wait is a poll with its own time-out, so a frozen peer never holds a write.
+    m_fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd < 0) {
+        error = failure(name);
+        return false;
+    }
+    // Another program of ours holding the port is refused here; TIOCEXCL refuses every later open but root's.
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 || !applyLine(line, error)) {
+        if (error.empty()) error = failure(name);
+        close();
+        return false;
+    }
+    ::ioctl(m_fd, TIOCEXCL);
+    raiseModemLines(line);
+    ::tcflush(m_fd, TCIOFLUSH);
+    return true;
+}
+
+bool PosixSerialPort::applyLine(const SerialLine& line, std::string& error) {
+    speed_t speed = 0;
+    for (const BaudRow& row : kBaudRates)
+        if (row.baud == line.baud) speed = row.speed;
+    termios settings{};
+    if (speed == 0) {
+        error = "baud rate " + std::to_string(line.baud) + " is not supported";
+        return false;
+    }
+    if (::tcgetattr(m_fd, &settings) != 0) return false;
+    ::cfmakeraw(&settings);
+    settings.c_cflag |= CLOCAL | CREAD;
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+    if (::cfsetispeed(&settings, speed) != 0 || ::cfsetospeed(&settings, speed) != 0) return false;
+    termios framed = settings;
+    framed.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | PARODD);
+    framed.c_cflag |= characterSize(line.dataBits);
+    if (line.stopBits == 2) framed.c_cflag |= CSTOPB;
+    if (line.parity != common::Parity::None) framed.c_cflag |= PARENB;
+    if (line.parity == common::Parity::Odd) framed.c_cflag |= PARODD;
+    // A pseudo-terminal may refuse the framing; raw mode alone is what it needs to carry the frames.
+    return ::tcsetattr(m_fd, TCSANOW, &framed) == 0 || ::tcsetattr(m_fd, TCSANOW, &settings) == 0;
+}
+
+// Some adapters power their line driver from DTR and RTS; a pseudo-terminal has neither, and says so.
+void PosixSerialPort::raiseModemLines(const SerialLine& line) {
+    int lines = 0;
+    if (line.raiseDtr) lines |= TIOCM_DTR;
+    if (line.raiseRts) lines |= TIOCM_RTS;
+    if (lines != 0) ::ioctl(m_fd, TIOCMBIS, &lines);
+}
+
+bool PosixSerialPort::write(std::span<const std::uint8_t> bytes, std::chrono::microseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!bytes.empty() && m_fd >= 0) {
+        const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes = bytes.subspan(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd wait{m_fd, POLLOUT, 0};
+        if (left.count() <= 0 || ::poll(&wait, 1, waitMillis(left)) <= 0 || (wait.revents & (POLLERR | POLLHUP)) != 0)
+            return false;
+    }
+    return bytes.empty();
+}
+
+SerialPort::ReadStatus PosixSerialPort::read(std::span<std::uint8_t> buffer, std::chrono::microseconds timeout,
+                                             std::size_t& got) {
+    got = 0;
+    if (m_fd < 0) return ReadStatus::Failed;
+    pollfd wait{m_fd, POLLIN, 0};
+    const int ready = ::poll(&wait, 1, waitMillis(timeout));
+    if (ready < 0) return errno == EINTR ? ReadStatus::TimedOut : ReadStatus::Failed;
+    if (ready == 0) return ReadStatus::TimedOut;
+    const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
+    if (n > 0) {
+        got = static_cast<std::size_t>(n);
+        return ReadStatus::Data;
+    }
+    // poll said readable, yet nothing came: the device is gone (EIO once a pseudo-terminal's master closes).
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return ReadStatus::TimedOut;
+    return ReadStatus::Failed;
+}
+
+}  // namespace
+
+std::unique_ptr<SerialPort> makeSerialPort() { return std::make_unique<PosixSerialPort>(); }
+
+}  // namespace host
