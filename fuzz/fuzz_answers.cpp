@@ -217,18 +217,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 modbus.portOpens = (in.byte() & 7) != 0;
                 view.acceptPrompt = (in.byte() & 7) != 0;
                 const bool wasOpen = link.linkOpen();
-                // The session refuses these before the link is asked.
-                if (wasOpen || model < 0) break;
+                // The session refuses a write while one runs before the link is asked.
+                if (wasOpen) break;
                 const std::size_t endings = view.outcomes.size();
                 link.startDownload(imageOf(imageSize), protocol, "COM1");
-                if (!wasOpen && (link.linkOpen() || view.outcomes.size() > endings)) ++started;
+                if (link.linkOpen() || view.outcomes.size() > endings) ++started;
                 break;
             }
             case 1: {  // a run command
                 modbus.portOpens = (in.byte() & 7) != 0;
                 const bool wasOpen = link.linkOpen();
+                const std::size_t endings = view.outcomes.size();
                 link.OnRunPlc(in.byte() % 2 == 0 ? plc::Loader::Page4k : plc::Loader::Page1k, "COM1");
-                if (!wasOpen && link.linkOpen()) ++started;
+                // A port that will not open ends the run at once, as it ends a write.
+                if (!wasOpen && (link.linkOpen() || view.outcomes.size() > endings)) ++started;
                 break;
             }
             case 2: link.OnStopOperation(); break;
