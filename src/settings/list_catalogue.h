@@ -46,7 +46,7 @@ enum class EnabledRule : std::uint8_t {
     ModelUnchosen,
     // A station number means something only to a Modbus slave.
     ModbusSlave,
-    // The first model has no high-speed outputs.
+    // Only a model with high-speed outputs offers their lists (its row in plc/models.h says).
     ModelHasOutputs,
 };
 
