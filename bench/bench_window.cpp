@@ -24,7 +24,7 @@ namespace {
 class CountingDialogs : public app::ModalDialogs {
 public:
     int shown = 0;
-    void showMessage(const QString&, const QString&, QWidget*) override { ++shown; }
+    void showMessage(const QString&, const QString&, QWidget*, const QString&) override { ++shown; }
     bool confirmPowerCycle(const QString&, const QString&, QWidget*) override { return false; }
     QString chooseProgramFile(QWidget*) override { return {}; }
 };
