@@ -17,6 +17,7 @@
 #include "download/loader_1k.h"
 #include "download/loader_4k.h"
 #include "download/plc_link.h"
+#include "plc/models.h"
 #include "settings/system_settings.h"
 #include "support/program_source.h"
 #include "window_fixture.h"
@@ -103,7 +104,7 @@ protected:
     std::string dumpPath() const { return (dir.path() / "flash.bin").string(); }
 
     void startPlc(int model, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--protocol", model == 0 ? "4k" : "1k", "--dump", dumpPath(), "--seed", "5"};
+        std::vector<std::string> args = {"--protocol", std::string(plc::modelAt(model)->simulatorProtocol), "--dump", dumpPath(), "--seed", "5"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::string error;
         port = simulator.start(args, error);
@@ -122,6 +123,17 @@ protected:
     }
 
     void clickWrite() { find<QPushButton>(ctl::kWriteButton)->click(); }
+
+    // `file` burning into the 1 KiB loader at the line's pace, caught half-way: the bar shows and has
+    // moved. Null when it never got there.
+    QProgressBar* burnHalfWay(const std::vector<std::uint8_t>& file) {
+        startPlc(1, {"--pace"});
+        startWindowOn(1, file);
+        auto* bar = find<QProgressBar>(ctl::kProgressBar);
+        clickWrite();
+        return QTest::qWaitFor([&] { return bar->isVisible() && bar->value() > 0; }, kDownloadTimeoutMs) ? bar
+                                                                                                         : nullptr;
+    }
     bool linkOpen() const { return window->session().link().linkOpen(); }
     QString infoLine() const { return find<QLabel>(ctl::kInfoLine)->text(); }
 };
@@ -158,11 +170,8 @@ INSTANTIATE_TEST_SUITE_P(BothLoaders, WholeDownload, ::testing::Values(0, 1),
 // Half-way through a download at the real line's pace, stopping ends it and lets the port go.
 TEST_F(DownloadTest, StopHalfWayReleasesThePort) {
     const auto file = wpgtest::compileSource(pagesLongProgram()).bytes;
-    startPlc(1, {"--pace"});
-    startWindowOn(1, file);
-    auto* bar = find<QProgressBar>(ctl::kProgressBar);
-    clickWrite();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && bar->value() > 0; }, kDownloadTimeoutMs));
+    QProgressBar* bar = burnHalfWay(file);
+    ASSERT_NE(bar, nullptr);
     EXPECT_EQ(openHandlesOn(port), 1);
     const QString progress = infoLine();
 
@@ -181,11 +190,8 @@ TEST_F(DownloadTest, StopHalfWayReleasesThePort) {
 // burn runs to its end; afterwards the window closes as always.
 TEST_F(DownloadTest, ClosingDuringABurnKeepsTheWindowAndTheExchange) {
     const auto file = wpgtest::compileSource(pagesLongProgram()).bytes;
-    startPlc(1, {"--pace"});
-    startWindowOn(1, file);
-    auto* bar = find<QProgressBar>(ctl::kProgressBar);
-    clickWrite();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && bar->value() > 0; }, kDownloadTimeoutMs));
+    QProgressBar* bar = burnHalfWay(file);
+    ASSERT_NE(bar, nullptr);
 
     const Box busy{kCaption, "正在烧写中,请稍等!", true};
     struct Attempt {

@@ -18,6 +18,7 @@
 #include "host/simulator_process.h"
 #include "codegen/code_image.h"
 #include "codegen/translate.h"
+#include "plc/models.h"
 #include "support/child_process.h"
 #include "support/program_source.h"
 #include "support/run_program.h"
@@ -92,7 +93,7 @@ TEST_P(SerialWrite, FlashHoldsExactlyTheImage) {
     const WriteCase& c = GetParam();
     const auto file = wpgtest::compileSource(largeProgramSource()).bytes;
     const std::string path = dir.write("large.wpg", file);
-    startPlc(c.model == 0 ? "4k" : "1k", c.faults);
+    startPlc(std::string(plc::modelAt(c.model)->simulatorProtocol), c.faults);
 
     const auto run = plcburn({"write", path, "--model", std::to_string(c.model)});
     EXPECT_EQ(run.exitCode, 0) << run.err;

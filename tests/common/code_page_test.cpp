@@ -6,30 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "support/utf8.h"
+
 namespace common {
 namespace {
 
 constexpr std::string_view kReplacementBytes = "\x84\x31\xA4\x37";  // U+FFFD's bytes
 
-std::string utf8Of(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
+using wpgtest::utf8Of;
 
 // glibc's own GBK, as the reference of what a GBK text means; empty when it has no reading.
 std::optional<std::string> decodeAsGbk(const std::string& bytes) {

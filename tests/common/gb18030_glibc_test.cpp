@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/code_page.h"
+#include "support/utf8.h"
 
 #if defined(__GLIBC__)  // the reference is glibc's converter, where there is one
 
@@ -69,25 +70,7 @@ private:
     iconv_t m_cd;
 };
 
-std::string utf8Of(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
+using wpgtest::utf8Of;
 
 std::string hex(std::string_view bytes) {
     std::string out;

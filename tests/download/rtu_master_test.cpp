@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "download/modbus_frames.h"
+#include "rtu_frames.h"
 #include "download/rtu_reply.h"
 #include "scripted_port.h"
 #include "task_loop.h"
@@ -17,17 +17,14 @@ using testing::Clock;
 using testing::PortScript;
 using testing::ScriptedPort;
 using testing::TaskLoop;
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
+using testing::damagedCrc;
+using testing::withCrc;
 
 constexpr std::uint16_t kStatus = 0x100;
 constexpr std::uint16_t kMarker = 0xA5A5;
 // A short answer time-out keeps the silent cases quick: the turnaround allowance is twice it.
 constexpr LinkTiming kQuick{5, 5, 10};
-
-Bytes withCrc(Bytes frame) {
-    appendCrc(frame);
-    return frame;
-}
 
 Answer whole(Bytes bytes, std::chrono::microseconds after = 1ms) { return {{after, std::move(bytes)}}; }
 
@@ -71,11 +68,6 @@ struct RtuMasterTest : ::testing::Test {
         return loop.runUntil([&] { return owner.codes.size() >= n; }, 2s);
     }
 };
-
-Bytes damagedCrc(Bytes frame) {
-    frame.back() ^= 0x01;
-    return frame;
-}
 
 TEST_F(RtuMasterTest, ClassifiesEachAnswerAndRefreshesOnlyFromAGoodOne) {
     struct Case {

@@ -2,17 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "download/modbus_frames.h"
+#include "rtu_frames.h"
 
 namespace download {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes withCrc(Bytes frame) {
-    appendCrc(frame);
-    return frame;
-}
+using testing::Bytes;
+using testing::damagedCrc;
+using testing::withCrc;
 
 Bytes operator+(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -28,11 +25,6 @@ const Bytes kReadAnswer = withCrc({255, 3, 4, 0x12, 0x34, 0xAB, 0xCD});
 const Bytes kWriteOneAnswer = withCrc({255, 6, 0x02, 0x00, 0x12, 0x34});
 const Bytes kWriteTwoAnswer = withCrc({255, 16, 0x02, 0x00, 0x00, 0x02});
 const Bytes kBlockAnswer = withCrc({255, 23, 2, 0xBE, 0xEF});
-
-Bytes damagedCrc(Bytes frame) {
-    frame.back() ^= 0x01;
-    return frame;
-}
 
 // What the bytes received so far say, on a line still busy and on a line fallen silent.
 TEST(RtuReplyTest, TellsTheAnswerFromTheBytesAroundIt) {
