@@ -1,11 +1,11 @@
-// Every text the write, run and stop commands show, in one place.
+// Every text the link shows while it writes, runs or stops, in one place.
 #pragma once
 
 #include <string_view>
 
 namespace download::text {
 
-inline constexpr std::string_view kBusy = "正在烧写中,请稍等!";
+// Also the write command's, when no file is open: the link refuses an empty image alike.
 inline constexpr std::string_view kNoFile = "请先打开文件!";
 inline constexpr std::string_view kPortFailed = "串口无法打开,请确认串口设备及串口号!";
 inline constexpr std::string_view kPowerCycle = "下载步骤: 1.断开PLC的电源. 2.点击本框中的[确定]. 3.接上PLC电源.";
@@ -23,8 +23,7 @@ inline constexpr std::string_view kRunning = "运行PLC中...";
 inline constexpr std::string_view kRunSent = "运行命令发送成功!";
 inline constexpr std::string_view kRunNoAnswer = "运行命令发送失败,从机无响应!";
 
-// Our own texts for cases the sequences alone would leave hanging.
+// Our own text for a case the sequences alone would leave hanging.
 inline constexpr std::string_view kLinkLost = "串口已断开,请确认串口设备及串口号!";
-inline constexpr std::string_view kNoModel = "请选择PLC型号!";
 
 }  // namespace download::text

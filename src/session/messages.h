@@ -11,8 +11,9 @@ inline constexpr std::string_view kFileInfo = "文件名:%s 文件大小:%d 代�
 inline constexpr std::string_view kCodeAmount = "PLC代码量为:%d";
 // The file-information label when the file kept in the settings is gone at start-up.
 inline constexpr std::string_view kFileNotFound = "未找到文件!";
-// The write command, before anything is sent.
-inline constexpr std::string_view kNoFile = "请先打开文件!";
+// The write command, before anything is sent (with download::text::kNoFile when no file is open).
+inline constexpr std::string_view kBusy = "正在烧写中,请稍等!";
+inline constexpr std::string_view kNoModel = "请选择PLC型号!";
 inline constexpr std::string_view kFileSize = "PLC文件大小为:%d";
 
 // The information line at start-up when the settings file is there but was not read (ours, English):

@@ -139,11 +139,11 @@ bool Session::OnOpenFile(std::string_view path) {
 
 WriteResult Session::prepareDownload() {
     if (m_link.linkOpen()) {
-        show(download::text::kBusy);
+        show(text::kBusy);
         return WriteResult::Busy;
     }
     if (m_selections.filePath.empty()) {
-        show(text::kNoFile);
+        show(download::text::kNoFile);
         return WriteResult::NoFile;
     }
     // Read afresh: the file may have changed on disk since it was opened.
@@ -167,7 +167,7 @@ WriteResult Session::prepareDownload() {
     }
     // Without a model there is no loader protocol to speak: refuse rather than burn with a guess.
     if (plc::modelAt(m_selections.positions.model) == nullptr) {
-        show(download::text::kNoModel);
+        show(text::kNoModel);
         return WriteResult::NoModel;
     }
     return WriteResult::Ready;
@@ -190,7 +190,7 @@ WriteResult Session::OnWriteProgram() {
 
 bool Session::mayClose() {
     if (!m_link.linkOpen()) return true;
-    show(download::text::kBusy);
+    show(text::kBusy);
     return false;
 }
 
