@@ -23,4 +23,7 @@ if [ ! -f "$prefix/system.reg" ]; then
     fi
   ) 9>"$prefix.lock"
 fi
+# A server that outlives each program by a minute: a test suite starts wine hundreds of times, and each
+# start then costs about 0.3 s instead of 1.5 s. A second call finds it running and does nothing.
+wineserver -p60 2>/dev/null || true
 exec wine "$@"
