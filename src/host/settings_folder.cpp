@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/utf8_path.h"
 #include "host/paths.h"
 
 namespace host {
@@ -19,7 +20,7 @@ std::string settingsFolderFor(std::string_view executableFolder) {
 
 void makeSettingsFolder(const std::string& folder) {
     std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
+    std::filesystem::create_directories(common::pathFromUtf8(folder), ignored);
 }
 
 std::string settingsFolder() { return settingsFolderFor(executableFolder()); }

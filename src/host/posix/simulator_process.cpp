@@ -54,13 +54,6 @@ void placeAt(int fd, int target) {
 
 }  // namespace
 
-std::vector<std::string> simulatorArguments(const SimulatorSetup& setup) {
-    std::vector<std::string> arguments = {"--protocol", setup.protocol};
-    if (setup.pace) arguments.emplace_back("--pace");
-    arguments.insert(arguments.end(), setup.extra.begin(), setup.extra.end());
-    return arguments;
-}
-
 std::string besideThisProgram(const std::string& name) {
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);

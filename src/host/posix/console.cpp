@@ -1,0 +1,9 @@
+#include "host/console.h"
+
+namespace host {
+
+std::vector<std::string> utf8Arguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+void prepareConsole() {}
+
+}  // namespace host
