@@ -5,6 +5,7 @@
 #include "codegen/messages.h"
 #include "codegen/translate.h"
 #include "common/format.h"
+#include "common/utf8_path.h"
 #include "download/messages.h"
 #include "plc/models.h"
 #include "progfile/messages.h"
@@ -38,8 +39,7 @@ void Session::readSelections() {
 
 // Once, on the information line: a box would stop the start for a file the window can do without.
 void Session::showRefusal(const SettingsRefusal& refusal) {
-    const std::filesystem::path file(refusal.path);
-    const std::string name = file.filename().string();
+    const std::string name = common::utf8FromPath(common::pathFromUtf8(refusal.path).filename());
     const std::string reason = settings::describeReadFailure(refusal.failure);
     m_view.setInfoLine(
         common::formatText(refusal.backupTaken ? text::kSettingsRefusedBackupTaken : text::kSettingsRefused,
@@ -129,7 +129,7 @@ bool Session::OnOpenFile(std::string_view path) {
     m_view.showListing(m_listing.text);
     m_selections.filePath = path;
     m_view.setPathText(path);
-    const std::string name = std::filesystem::path(std::string(path)).filename().string();
+    const std::string name = common::utf8FromPath(common::pathFromUtf8(path).filename());
     m_selections.fileInfo = common::formatText(text::kFileInfo, name.c_str(), m_programBuffer.fileSize, count);
     m_view.setFileInfo(m_selections.fileInfo);
     m_view.setInfoLine(common::formatText(text::kCodeAmount, count));

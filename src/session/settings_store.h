@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/utf8_path.h"
 #include "settings/system_settings.h"
 
 namespace session {
@@ -43,10 +44,10 @@ public:
     // The file a path names ("dir/plc_sys.ini"): the settings reader takes a folder with its separator
     // and a name without ".ini".
     static SettingsFile atPath(const std::string& path, Access access) {
-        const std::filesystem::path file(path);
-        std::string folder = file.parent_path().string();
-        if (!folder.empty()) folder += '/';
-        return {folder, file.stem().string(), access};
+        const std::filesystem::path file = common::pathFromUtf8(path);
+        std::string folder = common::utf8FromPath(file.parent_path());
+        if (!folder.empty()) folder += static_cast<char>(std::filesystem::path::preferred_separator);
+        return {folder, common::utf8FromPath(file.stem()), access};
     }
 
     std::string path() const { return m_folder + m_name + ".ini"; }
@@ -73,8 +74,8 @@ public:
         if (!m_refused) return std::nullopt;
         std::string backup = settings::backupPath(m_folder, m_name);
         std::error_code error;
-        const bool taken =
-            std::filesystem::symlink_status(backup, error).type() != std::filesystem::file_type::not_found;
+        const bool taken = std::filesystem::symlink_status(common::pathFromUtf8(backup), error).type() !=
+                           std::filesystem::file_type::not_found;
         return SettingsRefusal{path(), std::move(backup), m_readFailure, taken};
     }
 

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "common/code_page.h"
+#include "common/utf8_path.h"
+#include "host/file_open.h"
 
 namespace settings {
 
@@ -37,7 +39,7 @@ std::vector<std::string_view> splitLines(std::string_view bytes) {
 
 // The whole file, or why not: the system's error, or more than kMaxIniFileSize bytes.
 std::optional<std::string> readSmallFile(const std::string& path, ReadFailure& failure) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
+    std::FILE* in = host::openFile(path, "rb");
     if (in == nullptr) {
         const int error = errno;
         failure = {error == ENOENT ? ReadProblem::Missing : ReadProblem::Unreadable, error};
@@ -67,7 +69,7 @@ std::optional<std::string> readSmallFile(const std::string& path, ReadFailure& f
 std::optional<ReadFailure> notARegularFile(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::file_status status = fs::status(path, error);
+    const fs::file_status status = fs::status(common::pathFromUtf8(path), error);
     switch (status.type()) {
         case fs::file_type::regular: return std::nullopt;
         case fs::file_type::not_found: return ReadFailure{ReadProblem::Missing, ENOENT};
@@ -115,7 +117,7 @@ bool CIniFile::OpenForRead() {
 
 bool CIniFile::OpenForWrite() {
     Close();
-    m_out = std::fopen(path().c_str(), "wb");
+    m_out = host::openFile(path(), "wb");
     if (m_out == nullptr) return false;
     m_writeFailed = false;
     m_mode = Mode::Write;

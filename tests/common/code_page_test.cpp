@@ -1,9 +1,9 @@
 #include "common/code_page.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "support/utf8.h"
@@ -14,6 +14,16 @@ namespace {
 constexpr std::string_view kReplacementBytes = "\x84\x31\xA4\x37";  // U+FFFD's bytes
 
 using wpgtest::utf8Of;
+
+}  // namespace
+}  // namespace common
+
+#if defined(__GLIBC__)  // the reference is glibc's converter; the code page's own tables are the same everywhere
+
+#include <iconv.h>
+
+namespace common {
+namespace {
 
 // glibc's own GBK, as the reference of what a GBK text means; empty when it has no reading.
 std::optional<std::string> decodeAsGbk(const std::string& bytes) {
@@ -56,6 +66,14 @@ TEST(CodePage, EveryGbkTextRoundTripsByteForByte) {
     }
     EXPECT_GT(codes, 21000) << "the reference decoded the GBK codes";
 }
+
+}  // namespace
+}  // namespace common
+
+#endif
+
+namespace common {
+namespace {
 
 struct Conversion {
     const char* what;

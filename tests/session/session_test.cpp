@@ -3,7 +3,6 @@
 #include "session/session.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "download/scripted_modbus.h"
 #include "recording_session_view.h"
 #include "common/code_page.h"
+#include "common/utf8_path.h"
 #include "support/program_source.h"
 #include "support/temp_dir.h"
 
@@ -27,7 +27,7 @@ protected:
     wpgtest::TempDir dir;
     ScriptedModbus modbus;
     RecordingSessionView view;
-    SettingsFile store{dir.path().string() + "/", "plc_sys", SettingsFile::Access::ReadWrite};
+    SettingsFile store{dir.folder(), "plc_sys", SettingsFile::Access::ReadWrite};
     std::unique_ptr<Session> session = std::make_unique<Session>(modbus, view, view, store);
 
     std::string program(const std::string& source, const std::string& name = "p.wpg") {
@@ -141,6 +141,22 @@ TEST_F(SessionTest, OpenShowsTheFileAndKeepsItForTheNextStart) {
     EXPECT_TRUE(view.listing.starts_with("LD   X0"));
     EXPECT_NE(settingsText().find("file_path=" + path + "\r\nfile_info=文件名:blink.wpg 文件大小:85 代码量:20\r\n"),
               std::string::npos);
+}
+
+// File names are UTF-8 wherever they come from: a Chinese program name and a settings file in a Chinese
+// folder keep their characters on every system (Windows' narrow file names are its ANSI code page).
+TEST_F(SessionTest, ChineseFileNamesKeepTheirCharacters) {
+    session->startUp();
+    ASSERT_TRUE(session->OnOpenFile(program("LD X0\nOUT Y0\nEND", "程序.wpg")));
+    EXPECT_TRUE(view.fileInfo.starts_with("文件名:程序.wpg ")) << view.fileInfo;
+
+    const std::string folder = dir.folder() + "设置";
+    std::filesystem::create_directory(common::pathFromUtf8(folder));
+    SettingsFile chinese = SettingsFile::atPath(folder + "/plc_sys.ini", SettingsFile::Access::ReadWrite);
+    EXPECT_EQ(chinese.path(), common::utf8FromPath(common::pathFromUtf8(folder) / "plc_sys.ini"));
+    chinese.save(settings::defaultSettings());
+    EXPECT_TRUE(std::filesystem::is_regular_file(common::pathFromUtf8(folder) / "plc_sys.ini"));
+    EXPECT_TRUE(chinese.load().has_value());
 }
 
 // A failed open leaves the path, listing and labels of the last good one; only a file that does not
@@ -355,25 +371,23 @@ const RefusedFile kRefusedFiles[] = {
      [](const std::filesystem::path& file) {
          std::string text = "[sysset]\r\nplc_model=0\r\nuart_bps=3\r\nfile_path=/w/p.wpg\r\npad=";
          text.resize((std::size_t{1} << 20) + 1, 'x');
-         std::FILE* out = std::fopen(file.c_str(), "wb");
-         std::fwrite(text.data(), 1, text.size(), out);
-         std::fclose(out);
+         wpgtest::writeText(file, text);
      },
      "larger than 1 MiB, more than any settings file"},
+    {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
+     "Is a directory"},
+#if !defined(_WIN32)  // Windows has neither /proc nor permission bits that a read obeys
     // The kernel answers a read of a process's memory at address 0 with an I/O error.
     {"a file whose read fails",
      [](const std::filesystem::path& file) { std::filesystem::create_symlink("/proc/self/mem", file); },
      "Input/output error"},
-    {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
-     "Is a directory"},
     {"a file without read permission",
      [](const std::filesystem::path& file) {
-         std::FILE* out = std::fopen(file.c_str(), "wb");
-         std::fputs("[sysset]\r\nuart_bps=3\r\n", out);
-         std::fclose(out);
+         wpgtest::writeText(file, "[sysset]\r\nuart_bps=3\r\n");
          std::filesystem::permissions(file, std::filesystem::perms::none);
      },
      "Permission denied"},
+#endif
 };
 
 // A settings file that we refuse to read holds someone's set-up: the window starts with the defaults,
@@ -381,7 +395,7 @@ const RefusedFile kRefusedFiles[] = {
 TEST(SessionSettings, AFileThatIsNotReadIsKeptAndMovedAsideAtTheFirstChoice) {
     for (const RefusedFile& c : kRefusedFiles) {
         SCOPED_TRACE(c.what);
-        if (std::string_view(c.reason) == "Permission denied" && geteuid() == 0) continue;  // root reads all
+        if (std::string_view(c.reason) == "Permission denied" && wpgtest::permissionsIgnored()) continue;  // root reads all
         wpgtest::TempDir dir;
         const std::filesystem::path file = dir.path() / "plc_sys.ini";
         const std::filesystem::path backup = dir.path() / "plc_sys.ini.bak";
@@ -389,7 +403,7 @@ TEST(SessionSettings, AFileThatIsNotReadIsKeptAndMovedAsideAtTheFirstChoice) {
         const std::string before = snapshot(file);
         ScriptedModbus modbus;
         RecordingSessionView view;
-        SettingsFile store{dir.path().string() + "/", "plc_sys", SettingsFile::Access::ReadWrite};
+        SettingsFile store{dir.folder(), "plc_sys", SettingsFile::Access::ReadWrite};
         Session session(modbus, view, view, store);
 
         session.startUp();
@@ -402,12 +416,12 @@ TEST(SessionSettings, AFileThatIsNotReadIsKeptAndMovedAsideAtTheFirstChoice) {
 
         session.select({ListId::Baud, 0}, 4);
         EXPECT_EQ(snapshot(backup), before) << "moved aside, as it was";
-        const auto saved = settings::readSettings(dir.path().string() + "/");
+        const auto saved = settings::readSettings(dir.folder());
         ASSERT_TRUE(saved.has_value());
         EXPECT_EQ(saved->positions.ports[plc::kPort1].baud, 4);
         session.select({ListId::Baud, 0}, 5);
         EXPECT_EQ(snapshot(backup), before) << "one move only";
-        EXPECT_EQ(settings::readSettings(dir.path().string() + "/")->positions.ports[plc::kPort1].baud, 5);
+        EXPECT_EQ(settings::readSettings(dir.folder())->positions.ports[plc::kPort1].baud, 5);
     }
 }
 

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -185,13 +186,13 @@ TEST(IniFile, OpenForReadSaysWhyItReadNothing) {
         const char* reason;
     };
     const Case cases[] = {
-        {"a readable file", [](const fs::path& f) { std::fclose(std::fopen(f.c_str(), "wb")); }, ReadProblem::None,
-         false, ""},
+        {"a readable file", [](const fs::path& f) { wpgtest::writeText(f, ""); }, ReadProblem::None, false, ""},
         {"nothing there", [](const fs::path&) {}, ReadProblem::Missing, false, "No such file or directory"},
-        {"a dangling link", [](const fs::path& f) { fs::create_symlink("gone.ini", f); }, ReadProblem::Missing, false,
-         "No such file or directory"},
         {"a folder", [](const fs::path& f) { fs::create_directory(f); }, ReadProblem::NotAFile, true,
          "Is a directory"},
+#if !defined(_WIN32)  // links, pipes, /proc and permission bits that a read obeys are POSIX's
+        {"a dangling link", [](const fs::path& f) { fs::create_symlink("gone.ini", f); }, ReadProblem::Missing, false,
+         "No such file or directory"},
         {"a pipe", [](const fs::path& f) { mkfifo(f.c_str(), 0600); }, ReadProblem::NotAFile, true,
          "not a regular file"},
         // The kernel answers a read of a process's memory at address 0 with an I/O error.
@@ -199,13 +200,15 @@ TEST(IniFile, OpenForReadSaysWhyItReadNothing) {
          ReadProblem::Unreadable, true, "Input/output error"},
         {"no read permission",
          [](const fs::path& f) {
-             std::fclose(std::fopen(f.c_str(), "wb"));
+             wpgtest::writeText(f, "");
              fs::permissions(f, fs::perms::none);
          },
          ReadProblem::Unreadable, true, "Permission denied"},
+#endif
     };
     for (const Case& c : cases) {
-        if (c.problem == ReadProblem::Unreadable && std::string_view(c.reason) == "Permission denied" && geteuid() == 0)
+        if (c.problem == ReadProblem::Unreadable && std::string_view(c.reason) == "Permission denied" &&
+            wpgtest::permissionsIgnored())
             continue;  // root reads everything
         TempDir dir;
         c.make(dir.path() / "t.ini");
@@ -220,6 +223,7 @@ TEST(IniFile, OpenForReadSaysWhyItReadNothing) {
     EXPECT_EQ(describeReadFailure({ReadProblem::TooLarge, 0}), "larger than 1 MiB, more than any settings file");
 }
 
+#if !defined(_WIN32)  // a full disk is /dev/full, which only POSIX has
 // Stdio buffers the lines, so a full disk shows only when the file is closed.
 TEST(IniFile, AWriteThatFailsMakesCloseFail) {
     TempDir dir;
@@ -232,6 +236,7 @@ TEST(IniFile, AWriteThatFailsMakesCloseFail) {
     ini.WriteString("file_path", std::string(70000, 'p'));  // more than stdio buffers: this write fails
     EXPECT_FALSE(ini.Close());
 }
+#endif
 
 TEST(IniFile, WritesGbkLinesWithCrLf) {
     TempDir dir;

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
             for (const auto& file : golden.files) {
                 const wpgtest::Rewrite what = wpgtest::rewrite(file);
                 if (what == wpgtest::Rewrite::Unchanged) continue;
-                std::printf("%s %s\n", what == wpgtest::Rewrite::Created ? "created" : "changed", file.path.c_str());
+                std::printf("%s %s\n", what == wpgtest::Rewrite::Created ? "created" : "changed", file.path.string().c_str());
                 ++changed;
             }
         }
