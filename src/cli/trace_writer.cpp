@@ -109,10 +109,4 @@ void TraceWriter::frame(std::string_view port, const download::TraceFrame& frame
     std::fflush(m_stream);
 }
 
-void TraceWriter::qtMessage(std::string_view category, std::string_view message) {
-    std::fprintf(m_stream, "%s [Qt log] %.*s: %.*s\n", timestamp().c_str(), static_cast<int>(category.size()),
-                 category.data(), static_cast<int>(message.size()), message.data());
-    std::fflush(m_stream);
-}
-
 }  // namespace cli
