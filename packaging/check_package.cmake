@@ -35,7 +35,8 @@ foreach(path ${expected})
 endforeach()
 
 execute_process(COMMAND dpkg-deb -f ${deb} Depends OUTPUT_VARIABLE depends)
-set(needed libqt6serialbus6 libmodbus5)
+# plcsim's libmodbus; the serial line itself is our own code.
+set(needed libmodbus5)
 # The window's Chinese font (either will do) and Qt's Chinese texts, which no linked library brings.
 if(EXISTS ${BUILD_DIR}/bin/plcburn-gui)
     list(APPEND needed "fonts-wqy-microhei | fonts-noto-cjk" qt6-translations-l10n)
@@ -55,6 +56,10 @@ foreach(dependency ${needed})
         message(FATAL_ERROR "the package does not depend on ${dependency}: ${depends}")
     endif()
 endforeach()
+
+if(depends MATCHES "libqt6serialbus")
+    message(FATAL_ERROR "the package still depends on Qt SerialBus: ${depends}")
+endif()
 
 execute_process(COMMAND dpkg-deb -x ${deb} ${work}/root RESULT_VARIABLE status)
 
