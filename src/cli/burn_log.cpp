@@ -1,7 +1,5 @@
 #include "cli/burn_log.h"
 
-#include <QSerialPortInfo>
-
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -12,9 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
+#include <optional>
 
 #include "host/output_file.h"
+#include "host/serial_ports.h"
 
 namespace cli {
 
@@ -94,12 +93,8 @@ std::string userName() {
 }
 
 std::string adapterSerialNumber(const std::string& device) {
-    std::error_code ignored;
-    const std::string resolved = std::filesystem::canonical(device, ignored).string();
-    if (resolved.empty()) return {};
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        if (info.systemLocation().toStdString() == resolved) return info.serialNumber().toStdString();
-    return {};
+    const std::optional<host::PortInfo> port = host::findSerialPort(device);
+    return port ? port->serialNumber : std::string();
 }
 
 }  // namespace cli
