@@ -62,6 +62,11 @@ if(depends MATCHES "libqt6serialbus")
 endif()
 
 execute_process(COMMAND dpkg-deb -x ${deb} ${work}/root RESULT_VARIABLE status)
+# The command line needs no Qt: a production line's machine without a desktop runs it.
+execute_process(COMMAND objdump -p ${work}/root/usr/bin/plcburn OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR headers MATCHES "NEEDED +libQt")
+    message(FATAL_ERROR "the installed plcburn links Qt (${status}):\n${headers}")
+endif()
 
 # The man pages as man shows them: formatted without a warning, a NAME line that lexgrog (which makes
 # whatis and apropos work) reads, every section users look for, and no path of the machine that built

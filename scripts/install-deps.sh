@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config dpkg-dev man-db ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-serialport-dev
+  qt6-base-dev
   qt6-svg-dev fonts-wqy-microhei
   qt6-translations-l10n
   libmodbus-dev

@@ -1,14 +1,13 @@
 #include "cli/burn_log.h"
 
-#include <QSerialPortInfo>
-
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
+#include <optional>
 
 #include "host/machine.h"
 #include "host/output_file.h"
+#include "host/serial_ports.h"
 
 namespace cli {
 
@@ -59,12 +58,8 @@ std::string isoTimeNow() {
 }
 
 std::string adapterSerialNumber(const std::string& device) {
-    std::error_code ignored;
-    const std::string resolved = std::filesystem::canonical(device, ignored).string();
-    if (resolved.empty()) return {};
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        if (info.systemLocation().toStdString() == resolved) return info.serialNumber().toStdString();
-    return {};
+    const std::optional<host::PortInfo> port = host::findSerialPort(device);
+    return port ? port->serialNumber : std::string();
 }
 
 }  // namespace cli

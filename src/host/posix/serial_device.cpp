@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "host/posix/port_tree.h"
+
 namespace host {
 
 namespace {
@@ -233,16 +235,7 @@ bool exclusiveUseOverridden(const std::string& device) {
     return exclusive != 0;
 }
 
-std::string byIdName(const std::string& device) {
-    std::error_code error;
-    const auto target = std::filesystem::canonical(device, error);
-    if (error) return {};
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/serial/by-id", error)) {
-        std::error_code ignored;
-        if (std::filesystem::canonical(entry.path(), ignored) == target) return entry.path().string();
-    }
-    return {};
-}
+std::string byIdName(const std::string& device) { return posix::linkTo("/dev/serial/by-id", device); }
 
 std::string openRefusal(const std::string& device) {
     if (access(device.c_str(), R_OK | W_OK) != 0) {
