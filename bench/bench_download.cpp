@@ -7,22 +7,19 @@
 // measured are in the README.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-
 #include <array>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <random>
 
+#include "cli/event_loop.h"
 #include "cli/explanations.h"
 #include "download/loader_1k.h"
 #include "download/loader_4k.h"
 #include "download/modbus_frames.h"
 #include "download/plc_link.h"
-#include "download/qt/qt_modbus_lib.h"
+#include "download/rtu_master.h"
 #include "host/simulator_process.h"
 
 namespace {
@@ -64,9 +61,10 @@ std::uint64_t neededRequests(int model, std::uint32_t size) {
 
 // One port: its own simulated PLC, library, view and link. Links share nothing but the event loop.
 struct Station {
+    explicit Station(cli::EventLoop& loop) : modbus(loop) {}
     host::SimulatorProcess simulator;
     std::string port;
-    download::QtModbusLib modbus;
+    download::RtuMaster modbus;
     QuietView view;
     download::PlcLink link{modbus, view};
     std::uint64_t requests = 0;
@@ -83,9 +81,10 @@ struct Burn {
 // Burns `image` into `plcs` paced simulated PLCs at once, every link on this thread's event loop.
 Burn burn(const std::vector<std::uint8_t>& image, int model, int plcs) {
     Burn result;
+    cli::EventLoop loop;  // before the stations, whose links post to it until they close
     std::vector<std::unique_ptr<Station>> stations;
     for (int i = 0; i < plcs; ++i) {
-        auto station = std::make_unique<Station>();
+        auto station = std::make_unique<Station>(loop);
         station->port = station->simulator.start(
             {"--protocol", std::string(plc::modelAt(model)->simulatorProtocol), "--pace", "--busy-polls", "0"},
             result.error);
@@ -98,26 +97,23 @@ Burn burn(const std::vector<std::uint8_t>& image, int model, int plcs) {
         stations.push_back(std::move(station));
     }
 
-    QEventLoop loop;
     int running = plcs;
     for (auto& station : stations)
         station->view.onEnded = [&] {
             if (--running == 0) loop.quit();
         };
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, [&] {
+    const auto started = std::chrono::steady_clock::now();
+    loop.setTicker(std::chrono::seconds(1), [&] {
+        if (std::chrono::steady_clock::now() - started < kGiveUpAfter) return;
         for (auto& station : stations) station->link.OnStopOperation();
         loop.quit();
     });
-    giveUp.start(kGiveUpAfter);
-    const auto started = std::chrono::steady_clock::now();
     for (auto& station : stations) {
         station->link.startDownload(image, plc::modelAt(model)->loader, station->port);
         // A port that would not open ends the exchange without an outcome.
         if (!station->link.linkOpen() && !station->view.outcome) --running;
     }
-    if (running > 0) loop.exec();
+    if (running > 0) loop.run();
     result.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     for (auto& station : stations) {
@@ -135,11 +131,6 @@ Burn burn(const std::vector<std::uint8_t>& image, int model, int plcs) {
 std::array<std::optional<double>, 2> g_oneWall;
 
 void BM_Download(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-
     const int model = static_cast<int>(state.range(0));
     const int plcs = static_cast<int>(state.range(1));
     std::vector<std::uint8_t> image(kImageSize);

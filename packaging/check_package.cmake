@@ -35,7 +35,8 @@ foreach(path ${expected})
 endforeach()
 
 execute_process(COMMAND dpkg-deb -f ${deb} Depends OUTPUT_VARIABLE depends)
-set(needed libqt6serialbus6 libmodbus5)
+# plcsim's libmodbus; the serial line itself is our own code.
+set(needed libmodbus5)
 # The window's Chinese font (either will do) and Qt's Chinese texts, which no linked library brings.
 if(EXISTS ${BUILD_DIR}/bin/plcburn-gui)
     list(APPEND needed "fonts-wqy-microhei | fonts-noto-cjk" qt6-translations-l10n)
@@ -56,7 +57,16 @@ foreach(dependency ${needed})
     endif()
 endforeach()
 
+if(depends MATCHES "libqt6serialbus")
+    message(FATAL_ERROR "the package still depends on Qt SerialBus: ${depends}")
+endif()
+
 execute_process(COMMAND dpkg-deb -x ${deb} ${work}/root RESULT_VARIABLE status)
+# The command line needs no Qt: a production line's machine without a desktop runs it.
+execute_process(COMMAND objdump -p ${work}/root/usr/bin/plcburn OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR headers MATCHES "NEEDED +libQt")
+    message(FATAL_ERROR "the installed plcburn links Qt (${status}):\n${headers}")
+endif()
 
 # The man pages as man shows them: formatted without a warning, a NAME line that lexgrog (which makes
 # whatis and apropos work) reads, every section users look for, and no path of the machine that built

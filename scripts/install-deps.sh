@@ -14,7 +14,7 @@ mingw_gtest=/opt/plcburn-mingw/gtest
 packages=(
   g++ cmake ninja-build pkg-config dpkg-dev man-db ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-serialport-dev qt6-serialbus-dev
+  qt6-base-dev
   qt6-svg-dev fonts-wqy-microhei
   qt6-translations-l10n
   libmodbus-dev

@@ -6,21 +6,21 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QSerialPortInfo>
 #include <QSignalBlocker>
 
 #include "app/messages.h"
 #include "app/qt_text.h"
+#include "host/serial_ports.h"
 
 namespace app {
 
 QList<PortEntry> portEntries(const QStringList& first) {
     QList<PortEntry> entries;
     for (const QString& device : first) entries.append({device, device});
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
-        const QString device = port.systemLocation();
+    for (const host::PortInfo& port : host::listSerialPorts()) {
+        const QString device = qt(port.device);
         if (first.contains(device)) continue;
-        const QString description = port.description();
+        const QString description = qt(port.description);
         entries.append({device, description.isEmpty() ? device : device + " (" + description + ")"});
     }
     return entries;

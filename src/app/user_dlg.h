@@ -14,8 +14,9 @@
 #include <string_view>
 
 #include "app/list_controls.h"
+#include "app/qt_owner_thread.h"
 #include "common/message.h"
-#include "download/qt/qt_modbus_lib.h"
+#include "download/rtu_master.h"
 #include "session/session.h"
 #include "session/session_view.h"
 #include "session/settings_store.h"
@@ -110,7 +111,8 @@ private:
     void showModel();
 
     ModalDialogs& m_dialogs;
-    download::QtModbusLib m_modbus;
+    QtOwnerThread m_linkThread{this};  // where the link's notifications run: this window's event loop
+    download::RtuMaster m_modbus{m_linkThread};
     session::Session m_session;
 
     QHash<int, QWidget*> m_controls;  // by id

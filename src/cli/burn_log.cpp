@@ -1,26 +1,15 @@
 #include "cli/burn_log.h"
 
-#include <QSerialPortInfo>
-
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
+#include <cstdio>
 #include <ctime>
-#include <filesystem>
+#include <optional>
 
+#include "host/machine.h"
 #include "host/output_file.h"
+#include "host/serial_ports.h"
 
 namespace cli {
-
-BurnLog::~BurnLog() {
-    if (m_fd >= 0) close(m_fd);
-}
 
 bool BurnLog::open(const std::string& path, std::span<const std::string> inputs, std::string& error) {
     m_path = path;
@@ -30,76 +19,47 @@ bool BurnLog::open(const std::string& path, std::span<const std::string> inputs,
             return false;
         }
     }
-    m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (m_fd < 0) {
-        error = "cannot open the burn log " + path + ": " + std::strerror(errno);
+    std::string reason;
+    if (!m_file.open(path, reason)) {
+        error = "cannot open the burn log " + path + ": " + reason;
         return false;
     }
     return true;
 }
 
 bool BurnLog::append(const std::string& line, std::string& error) {
-    const std::string text = line + "\n";
-    // The lock keeps lines whole also where appending alone would not (a network file system); a file
-    // that takes no lock is still appended to.
-    const bool locked = flock(m_fd, LOCK_EX) == 0;
-    const ssize_t written = write(m_fd, text.data(), text.size());
-    const int writeError = errno;
-    // Handed to the disk before the next PLC: a power cut must not lose what was burnt.
-    const bool synced = written < 0 || fdatasync(m_fd) == 0 || errno == EINVAL || errno == EROFS;
-    const int syncError = errno;
-    if (locked) flock(m_fd, LOCK_UN);
-    if (written < 0) {
-        error = "cannot append to the burn log " + m_path + ": " + std::strerror(writeError);
-        return false;
+    host::AppendFailure failure;
+    if (m_file.append(line + "\n", failure)) return true;
+    switch (failure.step) {
+        case host::AppendFailure::Step::Write:
+            error = "cannot append to the burn log " + m_path + ": " + failure.reason;
+            break;
+        case host::AppendFailure::Step::Partial:
+            error = "the burn log " + m_path + " took only part of a line (" + std::to_string(failure.written) +
+                    " of " + std::to_string(failure.total) + " bytes)";
+            break;
+        case host::AppendFailure::Step::Sync:
+            error = "the burn log " + m_path + " did not reach the disk: " + failure.reason;
+            break;
     }
-    if (static_cast<std::size_t>(written) != text.size()) {
-        error = "the burn log " + m_path + " took only part of a line (" + std::to_string(written) + " of " +
-                std::to_string(text.size()) + " bytes)";
-        return false;
-    }
-    if (!synced) {
-        error = "the burn log " + m_path + " did not reach the disk: " + std::strerror(syncError);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 std::string isoTimeNow() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = host::localTime(seconds);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-    // strftime's %z gives +0800; ISO 8601's extended form wants +08:00.
-    char zone[8];
-    std::strftime(zone, sizeof zone, "%z", &local);
     char text[64];
-    std::snprintf(text, sizeof text, "%s.%03d%.3s:%.2s", date, static_cast<int>(millis), zone, zone + 3);
+    std::snprintf(text, sizeof text, "%s.%03d%s", date, static_cast<int>(millis), host::zoneOffset(seconds).c_str());
     return text;
 }
 
-std::string hostName() {
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0) return {};
-    return name;
-}
-
-std::string userName() {
-    if (const passwd* user = getpwuid(geteuid()); user != nullptr && user->pw_name != nullptr) return user->pw_name;
-    if (const char* fromEnvironment = std::getenv("USER"); fromEnvironment != nullptr) return fromEnvironment;
-    return std::to_string(geteuid());
-}
-
 std::string adapterSerialNumber(const std::string& device) {
-    std::error_code ignored;
-    const std::string resolved = std::filesystem::canonical(device, ignored).string();
-    if (resolved.empty()) return {};
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        if (info.systemLocation().toStdString() == resolved) return info.serialNumber().toStdString();
-    return {};
+    const std::optional<host::PortInfo> port = host::findSerialPort(device);
+    return port ? port->serialNumber : std::string();
 }
 
 }  // namespace cli

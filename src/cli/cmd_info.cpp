@@ -4,6 +4,7 @@
 #include "cli/command.h"
 #include "cli/offline_session.h"
 #include "cli/program_file_reason.h"
+#include "common/utf8_path.h"
 #include "progfile/file_format.h"
 #include "progfile/program_check.h"
 
@@ -37,7 +38,7 @@ int runInfo(std::span<const std::string_view> args, const CommandIo& io) {
     const progfile::ProgramBuffer& buffer = session->programBuffer();
     // A file that could be read is described even when the check refuses it: that is what info is for.
     if (buffer.isLoaded()) {
-        const std::string name = std::filesystem::path(std::string(files[0])).filename().string();
+        const std::string name = common::utf8FromPath(common::pathFromUtf8(files[0]).filename());
         const std::uint32_t mode = progfile::readModeWord(buffer);
         std::fprintf(io.out, "file: %s\nsize: %d\nmode: 0x%08X (%s)\n", name.c_str(), buffer.fileSize,
                      static_cast<unsigned>(mode), modeMeaning(mode));

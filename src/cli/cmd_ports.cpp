@@ -1,14 +1,16 @@
 // plcburn ports [DEV...]: the serial ports this machine has (or the ones named), and whether this user may
 // open them, with the reason and the remedy when not.
-#include <QSerialPortInfo>
-
 #include <algorithm>
-#include <filesystem>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/command.h"
 #include "host/serial_device.h"
+#include "host/serial_ports.h"
 
 namespace cli {
 
@@ -32,36 +34,35 @@ struct PortLine {
     std::string refusal;  // why this user may not open it; empty when they may
 };
 
-std::string hex4(quint16 value) {
+std::string hex4(std::uint16_t value) {
     char text[8];
     std::snprintf(text, sizeof text, "%04x", value);
     return text;
 }
 
-PortLine describe(const std::string& device, const QSerialPortInfo& info) {
-    PortLine line;
-    line.device = device;
-    line.byId = host::byIdName(line.device);
-    line.description =
-        (info.manufacturer().isEmpty() ? info.description() : info.manufacturer() + " " + info.description())
-            .trimmed()
-            .toStdString();
-    if (info.hasVendorIdentifier() && info.hasProductIdentifier())
-        line.usbId = hex4(info.vendorIdentifier()) + ":" + hex4(info.productIdentifier());
-    line.serial = info.serialNumber().toStdString();
-    line.refusal = host::openRefusal(line.device);
-    return line;
+// The adapter as people name it: its maker, then its product; either may be missing.
+std::string adapterName(const host::PortInfo& info) {
+    const std::string name = info.manufacturer.empty() ? info.description : info.manufacturer + " " + info.description;
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const auto first = std::find_if_not(name.begin(), name.end(), isSpace);
+    const auto last = std::find_if_not(name.rbegin(), name.rend(), isSpace).base();
+    return first < last ? std::string(first, last) : std::string();
 }
 
-// What the system knows of a device named on the command line: the listed port it is (by any of its
-// names), or nothing beyond its name.
-QSerialPortInfo infoOf(const std::string& device) {
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::canonical(device, error);
-    if (!error)
-        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-            if (std::filesystem::canonical(info.systemLocation().toStdString(), error) == target) return info;
-    return {};
+// `info` is what the system lists for the device; none for a device it does not list (a pseudo-terminal).
+PortLine describe(const std::string& device, const std::optional<host::PortInfo>& info) {
+    PortLine line;
+    line.device = device;
+    line.refusal = host::openRefusal(line.device);
+    if (!info) {
+        line.byId = host::byIdName(line.device);
+        return line;
+    }
+    line.byId = info->byId;
+    line.description = adapterName(*info);
+    if (info->vendorId && info->productId) line.usbId = hex4(*info->vendorId) + ":" + hex4(*info->productId);
+    line.serial = info->serialNumber;
+    return line;
 }
 
 int runPorts(std::span<const std::string_view> args, const CommandIo& io) {
@@ -69,13 +70,10 @@ int runPorts(std::span<const std::string_view> args, const CommandIo& io) {
     std::string error;
     if (!parseOperands(args, operands, error)) return usageError(kPorts, io, error);
     std::vector<PortLine> lines;
-    if (operands.empty()) {
-        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-            lines.push_back(describe(info.systemLocation().toStdString(), info));
-        std::sort(lines.begin(), lines.end(), [](const PortLine& a, const PortLine& b) { return a.device < b.device; });
-    }
+    if (operands.empty())
+        for (const host::PortInfo& info : host::listSerialPorts()) lines.push_back(describe(info.device, info));
     for (const std::string_view device : operands)
-        lines.push_back(describe(std::string(device), infoOf(std::string(device))));
+        lines.push_back(describe(std::string(device), host::findSerialPort(std::string(device))));
     if (lines.empty()) {
         std::fputs("no serial ports found (is the adapter plugged in?)\n", io.err);
         return kExitOk;

@@ -16,6 +16,7 @@
 #include "cli/translation_lines.h"
 #include "codegen/code_image.h"
 #include "codegen/items_text.h"
+#include "common/utf8_path.h"
 #include "host/output_file.h"
 #include "plc/models.h"
 
@@ -60,7 +61,7 @@ const Command kTranslate{.name = "translate",
                          .operands = ValueKind::Program};
 
 void printSummary(std::FILE* out, std::string_view file, const session::Session& session) {
-    const std::string name = std::filesystem::path(std::string(file)).filename().string();
+    const std::string name = common::utf8FromPath(common::pathFromUtf8(file).filename());
     const int model = session.selections().positions.model;
     const plc::PlcModel* row = plc::modelAt(model);
     const std::string_view modelText = row != nullptr ? row->listText : std::string_view("(no selection)");

@@ -60,9 +60,10 @@ bool downloading(download::LinkState state) {
 
 }  // namespace
 
-Exchange::Exchange(ProgressBoard& board, int row, std::string port, bool assumeYes, Verbosity verbosity,
-                   session::SettingsStore& store)
+Exchange::Exchange(download::OwnerThread& owner, ProgressBoard& board, int row, std::string port, bool assumeYes,
+                   Verbosity verbosity, session::SettingsStore& store)
     : m_port(std::move(port)),
+      m_modbus(owner),
       m_view(board, row, m_port, assumeYes, verbosity),
       m_session(m_modbus, m_view, m_view, store) {}
 

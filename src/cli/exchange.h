@@ -13,7 +13,8 @@
 #include "cli/explanations.h"
 #include "cli/option_table.h"
 #include "cli/terminal_view.h"
-#include "download/qt/qt_modbus_lib.h"
+#include "download/owner_thread.h"
+#include "download/rtu_master.h"
 #include "session/session.h"
 #include "session/settings_store.h"
 
@@ -57,15 +58,16 @@ class Exchange {
 public:
     using Clock = std::chrono::steady_clock;
 
-    Exchange(ProgressBoard& board, int row, std::string port, bool assumeYes, Verbosity verbosity,
-             session::SettingsStore& store);
+    // The link's notifications run on `owner`, which must outlive the exchange.
+    Exchange(download::OwnerThread& owner, ProgressBoard& board, int row, std::string port, bool assumeYes,
+             Verbosity verbosity, session::SettingsStore& store);
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
 
     const std::string& port() const { return m_port; }
     session::Session& session() { return m_session; }
     const session::Session& session() const { return m_session; }
-    download::QtModbusLib& modbus() { return m_modbus; }
+    download::RtuMaster& modbus() { return m_modbus; }
     TerminalView& view() { return m_view; }
 
     // A command begins: its figures count from here.
@@ -93,7 +95,7 @@ public:
 
 private:
     std::string m_port;
-    download::QtModbusLib m_modbus;
+    download::RtuMaster m_modbus;
     TerminalView m_view;
     session::Session m_session;
     std::vector<CommandResult> m_results;

@@ -4,6 +4,7 @@
 #include "cli/command.h"
 #include "cli/image_digest.h"
 #include "cli/json_object.h"
+#include "host/machine.h"
 
 namespace cli {
 
@@ -16,7 +17,10 @@ void printSummary(std::FILE* out, const ExchangeFigures& f) {
 
 std::string logLine(const Exchange& exchange, const CommandResult& result, const ImageFacts& image) {
     JsonObject json;
-    json.add("time", isoTimeNow()).add("host", hostName()).add("user", userName()).add("command", result.command);
+    json.add("time", isoTimeNow())
+        .add("host", host::hostName())
+        .add("user", host::userName())
+        .add("command", result.command);
     if (result.command != "run" && !image.programPath.empty()) {
         json.add("program", image.programPath).add("image_bytes", image.bytes);
         if (!image.sha256.empty()) json.add("sha256", image.sha256);

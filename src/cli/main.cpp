@@ -7,6 +7,7 @@
 #include "cli/bash_completion.h"
 #include "cli/command.h"
 #include "cli/settings_option.h"
+#include "host/console.h"
 #include "host/output_file.h"
 
 namespace {
@@ -43,7 +44,10 @@ void printHelp(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    // UTF-8 inside: Windows gives argv in its ANSI code page, and its console shows its own code page.
+    host::prepareConsole();
+    const std::vector<std::string> arguments = host::utf8Arguments(argc, argv);
+    const std::vector<std::string_view> args(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
     const cli::CommandIo io{stdout, stderr};
 
     if (args.empty()) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/file_open.h"
 #include "progfile/file_format.h"
 #include "progfile/program_check.h"
 
@@ -23,7 +24,7 @@ std::string fileSystemReason(const std::string& path) {
     if (!fs::is_regular_file(status))
         return path + " is not a regular file (a device, a pipe or a socket), so it is no program file";
     // Root may read anything, so ask the system itself rather than compare permission bits.
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = host::openFile(path, "rb");
     if (file == nullptr) return "cannot read " + path + ": " + std::strerror(errno);
     std::fclose(file);
     const std::uintmax_t size = fs::file_size(filePath, error);

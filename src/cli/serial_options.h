@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/option_table.h"
-#include "download/qt/qt_modbus_lib.h"
+#include "download/link_trace.h"
 
 namespace cli {
 
@@ -60,7 +60,7 @@ inline constexpr SerialOptionRow kTimeoutOption{"--timeout", "", "SECONDS",
     "give up when the PLC's loader has not answered for this long (exit 4); default 60, 0 waits for ever",
     setTimeout};
 inline constexpr SerialOptionRow kTraceOption{"--trace", "", "FILE",
-    "write every frame, decoded, to FILE (- for stderr); with -v also Qt's own log", setTracePath};
+    "write every frame, decoded, to FILE (- for stderr)", setTracePath};
 inline constexpr SerialOptionRow kFramingOption{"--framing", "", "8E1",
     "serial framing (8N1, 8E1, 8O1, 8N2, 8E2, 8O2); 38400 baud always", setFraming, "8N1 8E1 8O1 8N2 8E2 8O2"};
 inline constexpr SerialOptionRow kRunOption{"--run", "", "",

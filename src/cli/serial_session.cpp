@@ -1,24 +1,19 @@
 #include "cli/serial_session.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QLoggingCategory>
-#include <QTimer>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "cli/burn_log.h"
+#include "cli/event_loop.h"
 #include "cli/exchange.h"
 #include "cli/exchange_report.h"
 #include "cli/image_digest.h"
-#include "cli/interrupt_notifier.h"
 #include "cli/settings_option.h"
 #include "cli/trace_writer.h"
+#include "common/utf8_path.h"
 #include "download/messages.h"
-#include "download/qt/qt_modbus_lib.h"
 #include "host/interrupts.h"
 #include "host/output_file.h"
 #include "host/serial_device.h"
@@ -43,22 +38,6 @@ std::string_view statusName(int status) {
 
 namespace {
 
-// Qt logs from anywhere in the process; its lines never reach the terminal, and the trace only with -v.
-// Its warnings are read all the same, to tell a damaged answer from a silence. The handler is
-// process-wide, so what it needs is reachable from here while an exchange runs.
-struct QtLogRoute {
-    TraceWriter* trace = nullptr;
-    download::QtModbusLib* onlyLink = nullptr;  // the damaged-answer notes are told apart only with one link
-};
-QtLogRoute g_qtLog;
-
-void routeQtMessage(QtMsgType, const QMessageLogContext& context, const QString& message) {
-    const std::string text = message.toStdString();
-    if (g_qtLog.onlyLink != nullptr && text.find("wrong CRC") != std::string::npos)
-        g_qtLog.onlyLink->noteDamagedAnswer();
-    if (g_qtLog.trace != nullptr) g_qtLog.trace->qtMessage(context.category != nullptr ? context.category : "qt", text);
-}
-
 // The trace's header, and the first line -v prints: what this exchange works with.
 std::string setupText(const SerialOptions& options, const std::vector<std::string>& ports, int model,
                       session::SettingsStore& store) {
@@ -74,7 +53,7 @@ std::string setupText(const SerialOptions& options, const std::vector<std::strin
 std::string absoluteProgramPath(const std::string& file) {
     if (file.empty()) return {};
     std::error_code ignored;
-    return std::filesystem::absolute(file, ignored).lexically_normal().string();
+    return common::utf8FromPath(std::filesystem::absolute(common::pathFromUtf8(file), ignored).lexically_normal());
 }
 
 using StartCommand = std::function<int(session::Session& session)>;
@@ -83,8 +62,8 @@ using StartCommand = std::function<int(session::Session& session)>;
 // log, an Exchange per port, the trace, the waiting clock; then each exchange's outcome reported.
 class ExchangeRun {
 public:
-    ExchangeRun(const SerialOptions& options, session::SettingsStore& store, std::FILE* err, QCoreApplication& app)
-        : m_options(options), m_store(store), m_err(err), m_app(app) {}
+    ExchangeRun(const SerialOptions& options, session::SettingsStore& store, std::FILE* err)
+        : m_options(options), m_store(store), m_err(err) {}
 
     int exec(const StartCommand& start);
 
@@ -107,7 +86,8 @@ private:
     const SerialOptions& m_options;
     session::SettingsStore& m_store;
     std::FILE* m_err;
-    QCoreApplication& m_app;
+    // Before the exchanges: their links post to it until they are closed.
+    EventLoop m_loop;
     host::SimulatorProcess m_simulator;
     std::vector<std::string> m_ports = m_options.ports;
     BurnLog m_log;
@@ -117,15 +97,13 @@ private:
     std::vector<std::unique_ptr<Exchange>> m_exchanges;
     host::OutputFile m_traceFile;
     std::optional<TraceWriter> m_trace;
-    QEventLoop m_loop;
     std::size_t m_done = 0;
-    QTimer m_waitClock;
 };
 
 int ExchangeRun::exec(const StartCommand& start) {
     // From the start, so that a signal while the simulator starts stops the exchange rather than the process;
     // the stop runs once the event loop does, when every exchange is there.
-    stopOnInterrupt([this] {
+    m_loop.stopOnInterrupt([this] {
         for (auto& exchange : m_exchanges) exchange->session().OnStopOperation();
     });
     if (const auto failed = startSimulator()) return *failed;
@@ -139,12 +117,10 @@ int ExchangeRun::exec(const StartCommand& start) {
 
     // While a PLC's loader keeps silent, say so and how long, and end the wait at --timeout; once the
     // download runs, end it when the PLC has gone silent.
-    m_waitClock.setInterval(500);
-    QObject::connect(&m_waitClock, &QTimer::timeout, [this] { tick(); });
-    m_waitClock.start();
+    m_loop.setTicker(std::chrono::milliseconds(500), [this] { tick(); });
     startAll(start);
     describeImage();
-    if (m_done < m_exchanges.size()) m_loop.exec();
+    if (m_done < m_exchanges.size()) m_loop.run();
     m_board->finish();
     return conclude();
 }
@@ -181,7 +157,7 @@ void ExchangeRun::addExchanges() {
     for (std::size_t i = 0; i < m_ports.size(); ++i) {
         // One prompt for all: the PLCs are switched off and on together.
         const bool assumeYes = m_options.assumeYes || i > 0;
-        auto exchange = std::make_unique<Exchange>(*m_board, static_cast<int>(i), m_ports[i], assumeYes,
+        auto exchange = std::make_unique<Exchange>(m_loop, *m_board, static_cast<int>(i), m_ports[i], assumeYes,
                                                    m_options.verbosity, m_store);
         exchange->session().loadSettings();
         if (m_options.model) exchange->session().overrideModel(*m_options.model);
@@ -214,13 +190,8 @@ std::optional<int> ExchangeRun::openTrace() {
 void ExchangeRun::routeOutput() {
     const int model = m_exchanges.front()->session().selections().positions.model;
     const std::string setup = setupText(m_options, m_ports, model, m_store);
-    // Qt's own lines repeat each frame several times over; only -v asks for them, next to ours.
-    const bool qtLogInTrace = m_trace && m_options.verbosity == Verbosity::Verbose;
     if (m_trace) m_trace->line("plcburn", std::string("plcburn ") + PLCBURN_VERSION + ", " + setup);
-    if (qtLogInTrace) QLoggingCategory::setFilterRules("qt.modbus*=true");
     if (m_options.verbosity == Verbosity::Verbose) m_board->printLine({}, "plcburn: " + setup);
-    g_qtLog = {qtLogInTrace ? &*m_trace : nullptr, m_exchanges.size() == 1 ? &m_exchanges.front()->modbus() : nullptr};
-    qInstallMessageHandler(routeQtMessage);
 }
 
 void ExchangeRun::wire(Exchange& exchange) {
@@ -256,8 +227,7 @@ void ExchangeRun::finish(Exchange& exchange, CommandEnding ending) {
     if (runNext) {
         exchange.begin("run");
         // Started from the event loop, not from inside the step that ended the download.
-        QMetaObject::invokeMethod(
-            &m_app, [&exchange] { exchange.session().OnRunPlc(); }, Qt::QueuedConnection);
+        m_loop.post([&exchange] { exchange.session().OnRunPlc(); });
         return;
     }
     exchange.finished = true;
@@ -320,8 +290,6 @@ int ExchangeRun::conclude() {
         printExplanations(m_err, exchange, m_options);
         if (status == kExitOk || (exchange.status() >= 128 && status < 128)) status = exchange.status();
     }
-    qInstallMessageHandler(nullptr);
-    g_qtLog = {};
     std::string error;
     if (!m_options.tracePath.empty() && m_options.tracePath != "-" && !m_traceFile.commit(error)) {
         fail(error);
@@ -340,11 +308,7 @@ int ExchangeRun::conclude() {
 
 int runSerialCommand(const SerialOptions& options, session::SettingsStore& store, std::FILE* err,
                      const StartCommand& start) {
-    static int argc = 1;
-    static char name[] = "plcburn";
-    static char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    ExchangeRun run(options, store, err, app);
+    ExchangeRun run(options, store, err);
     return run.exec(start);
 }
 

@@ -1,4 +1,4 @@
-// What plcburn's serial commands share: their options, the simulated PLC, the Qt event loop that
+// What plcburn's serial commands share: their options, the simulated PLC, the event loop that
 // drives the exchange, and the exit status of its outcome.
 #pragma once
 

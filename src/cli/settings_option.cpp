@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/command.h"
+#include "common/utf8_path.h"
 #include "host/settings_folder.h"
 #include "settings/system_settings.h"
 
@@ -22,14 +23,14 @@ std::unique_ptr<session::SettingsStore> settingsStore(std::optional<std::string_
     constexpr auto access = session::SettingsFile::Access::ReadOnly;
     std::unique_ptr<session::SettingsFile> store;
     if (path) {
-        const std::filesystem::path file{std::string(*path)};
-        if (file.extension() != ".ini") {
+        const std::string file(*path);
+        if (common::pathFromUtf8(file).extension() != ".ini") {
             std::fprintf(err, "plcburn %.*s: the settings file must be named *.ini: %s\n", width, command.data(),
                          file.c_str());
             failureStatus = kExitUsage;
             return nullptr;
         }
-        store = std::make_unique<session::SettingsFile>(session::SettingsFile::atPath(file.string(), access));
+        store = std::make_unique<session::SettingsFile>(session::SettingsFile::atPath(file, access));
     } else {
         store = std::make_unique<session::SettingsFile>(host::settingsFolder(),
                                                         std::string(settings::kSettingsFileName), access);

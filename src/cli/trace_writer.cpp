@@ -1,10 +1,11 @@
 #include "cli/trace_writer.h"
 
-#include <sys/time.h>
-
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 
 #include "download/modbus_frames.h"
+#include "host/machine.h"
 
 namespace cli {
 
@@ -12,13 +13,13 @@ namespace {
 
 // "2026-12-16 12:03:04.123456"
 std::string timestamp() {
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000;
+    const std::tm local = host::localTime(seconds);
     char text[96];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%06ld", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<long>(now.tv_usec));
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<long>(micros));
     return text;
 }
 
@@ -106,12 +107,6 @@ void TraceWriter::frame(std::string_view port, const download::TraceFrame& frame
         std::fprintf(m_stream, "%s %.*s <-%s  (%.1f ms) %s\n", timestamp().c_str(), portLength, port.data(),
                      hex(frame.bytes).c_str(), ms, summary.c_str());
     }
-    std::fflush(m_stream);
-}
-
-void TraceWriter::qtMessage(std::string_view category, std::string_view message) {
-    std::fprintf(m_stream, "%s [Qt log] %.*s: %.*s\n", timestamp().c_str(), static_cast<int>(category.size()),
-                 category.data(), static_cast<int>(message.size()), message.data());
     std::fflush(m_stream);
 }
 

@@ -1,13 +1,13 @@
 // The trace of a serial exchange (--trace FILE, or - for stderr): a header, one line per frame with a
 // date-time stamp, its direction, hex, round-trip time and a decoded summary, how each answer was
-// classified, the sequence's decisions, and with -v Qt's own log lines, marked "[Qt log]".
+// classified, and the sequence's decisions.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "download/qt/qt_modbus_lib.h"
+#include "download/link_trace.h"
 
 namespace cli {
 
@@ -17,7 +17,6 @@ public:
 
     void line(std::string_view port, std::string_view text);
     void frame(std::string_view port, const download::TraceFrame& frame);
-    void qtMessage(std::string_view category, std::string_view message);
 
 private:
     std::FILE* m_stream;

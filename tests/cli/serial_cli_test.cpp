@@ -269,7 +269,7 @@ TEST_F(SerialCli, JsonGivesOneObjectPerPlc) {
 }
 
 // A PLC that never answers as its loader ends the wait at --timeout with exit 4 and the likely causes;
-// what each answer was is in the trace, and Qt's own log lines go there, never to the terminal.
+// what each answer was is in the trace.
 TEST_F(SerialCli, TimeoutEndsTheWaitAndTheTraceTellsAnswersApart) {
     const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
     struct Case {
@@ -293,49 +293,34 @@ TEST_F(SerialCli, TimeoutEndsTheWaitAndTheTraceTellsAnswersApart) {
         EXPECT_NE(run.err.find("no answer from the PLC's loader on " + port + " within 1 s"), std::string::npos)
             << c.name << run.err;
         EXPECT_NE(run.err.find(c.inErr), std::string::npos) << c.name << run.err;
-        EXPECT_EQ(run.err.find("qt.modbus"), std::string::npos) << "Qt's log stays off the terminal";
         const std::string trace = wpgtest::readText(tracePath);
         EXPECT_NE(trace.find(c.inTrace), std::string::npos) << c.name;
         EXPECT_NE(trace.find("plcburn == plcburn "), std::string::npos) << "the header";
         EXPECT_NE(trace.find("plcburn == image "), std::string::npos) << "the image's size in the header";
         EXPECT_NE(trace.find(" == state Wait"), std::string::npos) << "the sequence's decisions";
-        EXPECT_EQ(trace.find("qt.modbus"), std::string::npos) << "Qt's log goes into the trace only with -v";
     }
 }
 
-// The trace has one line per frame, each request followed by how it ended; Qt's own log lines, which
-// repeat every frame, come only with -v and are marked as Qt's. Damaged answers are classified as such.
-TEST_F(SerialCli, TraceHasOneLinePerFrameAndQtsLogOnlyWithVerbose) {
+// The trace has one line per frame, each request followed by how it ended; answers that came garbled
+// are classified as damaged by the link itself, and never used.
+TEST_F(SerialCli, TraceHasOneLinePerFrameAndTellsDamagedAnswers) {
     const std::string path = dir.write("p.wpg", wpgtest::compileSource(largeProgramSource()).bytes);
-    for (const bool verbose : {false, true}) {
-        simulator.stop();
-        startPlc("1k", {"--garble", "0.2"});
-        std::vector<std::string> args = {"write", path, "--model", "1", "--trace", "-"};
-        if (verbose) args.emplace_back("-v");
-        const auto run = plcburn(args);
-        // A garbled answer to a program command leaves the page's fate unknown: that ends the write.
-        if (run.exitCode != 0) {
-            EXPECT_NE(run.err.find("it may have restarted"), std::string::npos) << run.err;
-        }
-        std::istringstream lines(run.err);
-        int requests = 0, answers = 0, damaged = 0, qtLines = 0;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find(" " + port + " ->") != std::string::npos) ++requests;
-            if (line.find(" " + port + " <-") != std::string::npos) ++answers;
-            if (line.find("damaged: garbled or a wrong CRC") != std::string::npos) ++damaged;
-            if (line.find("qt.modbus") != std::string::npos) {
-                ++qtLines;
-                EXPECT_NE(line.find(" [Qt log] qt.modbus"), std::string::npos) << line;
-            }
-        }
-        EXPECT_GT(requests, 9);
-        EXPECT_EQ(answers, requests) << "each request ends in exactly one line";
-        EXPECT_GT(damaged, 0) << "the simulator garbled a fifth of its answers";
-        if (verbose)
-            EXPECT_GT(qtLines, 0);
-        else
-            EXPECT_EQ(qtLines, 0) << run.err;
+    startPlc("1k", {"--garble", "0.2"});
+    const auto run = plcburn({"write", path, "--model", "1", "--trace", "-"});
+    // A garbled answer to a program command leaves the page's fate unknown: that ends the write.
+    if (run.exitCode != 0) {
+        EXPECT_NE(run.err.find("it may have restarted"), std::string::npos) << run.err;
     }
+    std::istringstream lines(run.err);
+    int requests = 0, answers = 0, damaged = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" " + port + " ->") != std::string::npos) ++requests;
+        if (line.find(" " + port + " <-") != std::string::npos) ++answers;
+        if (line.find("damaged: garbled or a wrong CRC") != std::string::npos) ++damaged;
+    }
+    EXPECT_GT(requests, 9);
+    EXPECT_EQ(answers, requests) << "each request ends in exactly one line";
+    EXPECT_GT(damaged, 0) << "the simulator garbled a fifth of its answers";
 }
 
 // Several PLCs at once, the last of them failing: every good one gets the image, the exit status says

@@ -8,15 +8,19 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+
+#include "host/posix/port_tree.h"
 
 namespace host {
 
@@ -81,9 +85,10 @@ std::string programOf(pid_t pid) {
 
 bool isRunning(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
 
-// Qt's serial port takes a lock file before it opens a device, and refuses one whose lock another live
-// program holds. It looks in these folders in this order and uses the first it may read that holds the
-// file or may take it; root is refused there too, although the device itself would open for it.
+// Programs built on Qt's serial port, and the older terminal programs, take a lock file before they open
+// a device, and refuse one whose lock another live program holds. Qt looks in these folders in this order and uses the
+// first it may read that holds the file or may take it; root is refused there too, although the device itself would
+// open for it.
 constexpr const char* kLockFolders[] = {"/var/lock", "/etc/locks", "/var/spool/locks",  "/var/spool/uucp",
                                         "/tmp",      "/var/tmp",   "/var/lock/lockdev", "/run/lock"};
 
@@ -96,6 +101,30 @@ std::string lockFileOf(const std::string& device) {
         if (access(path.c_str(), F_OK) == 0 || access(folder, W_OK) == 0) return path;
     }
     return {};
+}
+
+// The process that holds the device flock()ed, as our own serial port does while it is open: from
+// /proc/locks, whose lines name the holder's pid and the locked file as major:minor:inode in hex.
+std::optional<PortHolder> flockHolder(const std::string& device) {
+    struct stat info {};
+    if (stat(device.c_str(), &info) != 0) return std::nullopt;
+    char wanted[64];
+    std::snprintf(wanted, sizeof wanted, "%02x:%02x:%llu", major(info.st_dev), minor(info.st_dev),
+                  static_cast<unsigned long long>(info.st_ino));
+    std::FILE* locks = std::fopen("/proc/locks", "re");
+    if (locks == nullptr) return std::nullopt;
+    std::optional<PortHolder> holder;
+    char line[256];
+    while (!holder && std::fgets(line, sizeof line, locks) != nullptr) {
+        char kind[16] = {}, file[64] = {};
+        long pid = 0;
+        // "1: FLOCK  ADVISORY  WRITE 14984 00:19:3 0 EOF"
+        if (std::sscanf(line, "%*[^:]: %15s %*s %*s %ld %63s", kind, &pid, file) != 3) continue;
+        if (std::strcmp(kind, "FLOCK") == 0 && std::strcmp(file, wanted) == 0 && pid > 0)
+            holder = PortHolder{static_cast<pid_t>(pid), programOf(static_cast<pid_t>(pid))};
+    }
+    std::fclose(locks);
+    return holder;
 }
 
 // The live holder of the device's lock file. Both Qt's format ("pid\nprogram\nhost") and the UUCP one
@@ -146,6 +175,13 @@ std::optional<PortHolder> processWithOpen(const std::string& device) {
     return holder;
 }
 
+// Who holds the device, by what each kind of holder leaves: our lock, a lock file, an open descriptor.
+std::optional<PortHolder> anyHolder(const std::string& device) {
+    if (auto holder = flockHolder(device)) return holder;
+    if (auto holder = lockHolder(device)) return holder;
+    return processWithOpen(device);
+}
+
 std::string inUse(const std::string& device, const std::optional<PortHolder>& holder) {
     std::string who = "(a terminal program, ModemManager, another plcburn)";
     if (holder && holder->pid > 0)
@@ -171,10 +207,8 @@ std::string diagnosePort(const std::string& device) {
             case EACCES:
             case EPERM: return permissionDenied(device);
             case EBUSY: {
-                // Another program asked for exclusive use (TIOCEXCL); its lock file, if any, names it.
-                std::optional<PortHolder> holder = lockHolder(device);
-                if (!holder) holder = processWithOpen(device);
-                return inUse(device, holder);
+                // Another program asked for exclusive use (TIOCEXCL); its lock, if any, names it.
+                return inUse(device, anyHolder(device));
             }
             default: return device + ": " + std::strerror(error);
         }
@@ -184,7 +218,8 @@ std::string diagnosePort(const std::string& device) {
     if (terminal && ioctl(fd, TIOCGEXCL, &exclusive) != 0) exclusive = 0;
     close(fd);
     if (!terminal) return device + " is not a serial device.";
-    // The device opened, so what refused it was the lock file, or an exclusive use that only root passes.
+    // The device opened, so what refused it was a lock, or an exclusive use that only root passes.
+    if (const std::optional<PortHolder> holder = flockHolder(device)) return inUse(device, holder);
     if (const std::optional<PortHolder> holder = lockHolder(device)) return inUse(device, holder);
     if (exclusive != 0) return inUse(device, processWithOpen(device));
     return device + " opens, but not for Modbus: another program may hold it (see 'fuser " + device + "').";
@@ -200,16 +235,7 @@ bool exclusiveUseOverridden(const std::string& device) {
     return exclusive != 0;
 }
 
-std::string byIdName(const std::string& device) {
-    std::error_code error;
-    const auto target = std::filesystem::canonical(device, error);
-    if (error) return {};
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/serial/by-id", error)) {
-        std::error_code ignored;
-        if (std::filesystem::canonical(entry.path(), ignored) == target) return entry.path().string();
-    }
-    return {};
-}
+std::string byIdName(const std::string& device) { return posix::linkTo("/dev/serial/by-id", device); }
 
 std::string openRefusal(const std::string& device) {
     if (access(device.c_str(), R_OK | W_OK) != 0) {

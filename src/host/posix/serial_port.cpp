@@ -54,8 +54,13 @@ public:
         if (m_fd >= 0) ::tcflush(m_fd, TCIOFLUSH);
     }
     void close() override {
-        if (m_fd >= 0) ::close(m_fd);
+        if (m_fd < 0) return;
+        // The exclusive mode outlives our descriptor while another holds the terminal open (a
+        // pseudo-terminal's other side does, always): without this the next open of it is refused.
+        if (m_exclusive) ::ioctl(m_fd, TIOCNXCL);
+        ::close(m_fd);
         m_fd = -1;
+        m_exclusive = false;
     }
     bool isOpen() const override { return m_fd >= 0; }
 
@@ -64,6 +69,7 @@ private:
     void raiseModemLines(const SerialLine& line);
 
     int m_fd = -1;
+    bool m_exclusive = false;
 };
 
 bool PosixSerialPort::open(const std::string& name, const SerialLine& line, std::string& error) {
@@ -80,7 +86,7 @@ bool PosixSerialPort::open(const std::string& name, const SerialLine& line, std:
         close();
         return false;
     }
-    ::ioctl(m_fd, TIOCEXCL);
+    m_exclusive = ::ioctl(m_fd, TIOCEXCL) == 0;
     raiseModemLines(line);
     ::tcflush(m_fd, TCIOFLUSH);
     return true;
