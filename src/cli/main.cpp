@@ -41,6 +41,22 @@ void printHelp(std::FILE* out) {
         std::fprintf(out, "  %3d  %.*s\n", status.code, static_cast<int>(status.meaning.size()), status.meaning.data());
 }
 
+bool asksForHelp(std::span<const std::string_view> rest) {
+    for (const auto arg : rest) {
+        if (arg == "--") break;  // what follows is an operand, whatever it looks like
+        if (arg == "--help" || arg == "-h") return true;
+    }
+    return false;
+}
+
+void printCommandHelp(const cli::Command& command) {
+    std::fputs(cli::wrapText(command.usage, "usage: plcburn " + std::string(command.name) + " ", 8).c_str(), stdout);
+    printWrapped(stdout, command.summary, 2, 2);
+    constexpr cli::OptionInfo kHelp[] = {{"--help", "-h", "", "show this help"}};
+    std::fputs(cli::optionsHelp(command.options).c_str(), stdout);
+    std::fputs(cli::optionsHelp(kHelp).c_str(), stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,17 +85,9 @@ int main(int argc, char** argv) {
     for (const auto& command : cli::allCommands()) {
         if (command.name != args[0]) continue;
         const std::span<const std::string_view> rest(args.begin() + 1, args.end());
-        for (const auto arg : rest) {
-            if (arg == "--") break;  // what follows is an operand, whatever it looks like
-            if (arg == "--help" || arg == "-h") {
-                std::fputs(cli::wrapText(command.usage, "usage: plcburn " + std::string(command.name) + " ", 8).c_str(),
-                           stdout);
-                printWrapped(stdout, command.summary, 2, 2);
-                constexpr cli::OptionInfo kHelp[] = {{"--help", "-h", "", "show this help"}};
-                std::fputs(cli::optionsHelp(command.options).c_str(), stdout);
-                std::fputs(cli::optionsHelp(kHelp).c_str(), stdout);
-                return cli::kExitOk;
-            }
+        if (asksForHelp(rest)) {
+            printCommandHelp(command);
+            return cli::kExitOk;
         }
         const int status = command.run(rest, io);
         // A listing or an image on a full disk or into a closed pipe is no success.

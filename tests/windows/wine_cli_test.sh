@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# plcburn.exe under wine against the Linux plcsim, the PLC's side of the line served on a pseudo-terminal
+# that the wine prefix maps to a COM port: what the Windows build does on a line, compared with what the
+# Linux build does. Exits 77 (skipped, the reason on stdout) when wine or the Linux build is missing.
+#   wine_cli_test.sh CASE PLCBURN_EXE LINUX_BIN EXAMPLES
+# CASE: write-MODEL, run-MODEL, fault-MODEL, translate-MODEL (MODEL 0: 4 KiB loader, 1: 1 KiB loader).
+set -euo pipefail
+case_name=$1 exe=$2 linux_bin=$3 examples=$4
+here=$(cd "$(dirname "$0")" && pwd)
+wine_run=$here/../../scripts/wine-run.sh
+command -v wine >/dev/null || { echo "skipped: wine is not installed (./scripts/install-deps.sh --windows)"; exit 77; }
+for program in plcsim plcburn; do
+  [ -x "$linux_bin/$program" ] || {
+    echo "skipped: no Linux $program in $linux_bin (cmake --workflow --preset test builds it; -DPLCBURN_LINUX_BIN=DIR names another)"
+    exit 77
+  }
+done
+
+model=${case_name##*-}
+protocol=$([ "$model" = 0 ] && echo 4k || echo 1k)
+work=$(mktemp -d)
+sim=""
+cleanup() {
+  [ -n "$sim" ] && kill "$sim" 2>/dev/null && wait "$sim" 2>/dev/null
+  [ -n "${com:-}" ] && rm -f "$WINEPREFIX/dosdevices/$com"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export WINEPREFIX=${PLCBURN_WINEPREFIX:-${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/plcburn/wine}}
+"$wine_run" cmd /c exit 0 >/dev/null 2>&1 || true  # the prefix exists before its devices folder is used
+
+fail() { echo "FAIL: $*"; exit 1; }
+winpath() { echo "Z:${1//\//\\}"; }
+
+# plcsim on a fresh pseudo-terminal (bytes left in a used one reach the next reader), mapped to a COM
+# port of its own: tests run side by side, so the number comes from the free ones.
+start_plcsim() {
+  "$linux_bin/plcsim" --protocol "$protocol" --dump "$work/flash" "$@" >"$work/plcsim.out" 2>"$work/plcsim.err" &
+  sim=$!
+  for _ in $(seq 50); do grep -q "serving on" "$work/plcsim.out" 2>/dev/null && break; sleep 0.1; done
+  local pty
+  pty=$(sed -n 's/^plcsim: serving on //p' "$work/plcsim.out")
+  [ -n "$pty" ] || fail "plcsim did not start: $(cat "$work/plcsim.err")"
+  mkdir -p "$WINEPREFIX/dosdevices"
+  for n in $(seq 20 99); do
+    if ln -s "$pty" "$WINEPREFIX/dosdevices/com$n" 2>/dev/null; then com=com$n; break; fi
+  done
+  [ -n "${com:-}" ] || fail "no free COM number in $WINEPREFIX/dosdevices"
+  port=${com^^}
+}
+
+stop_plcsim() { kill "$sim"; wait "$sim" || true; sim=""; }
+
+burn() {
+  set +e
+  "$wine_run" "$exe" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+  set -e
+}
+
+example=$examples/blink.wpg
+case $case_name in
+  write-*)
+    start_plcsim
+    burn write "$(winpath "$example")" --port "$port" --yes --model "$model" --timeout 20
+    stop_plcsim
+    [ "$status" = 0 ] || fail "write exited $status: $(cat "$work/err")"
+    grep -q "PLC程序烧写成功!" "$work/err" || fail "no success line: $(cat "$work/err")"
+    "$linux_bin/plcburn" translate "$example" --model "$model" -o "$work/linux.img" >/dev/null
+    size=$(stat -c %s "$work/linux.img")
+    cmp <(head -c "$size" "$work/flash") "$work/linux.img" || fail "the flash differs from the Linux build's image"
+    ;;
+  run-*)
+    start_plcsim
+    burn run --port "$port" --model "$model" --timeout 20
+    stop_plcsim
+    start_plcsim
+    set +e; "$linux_bin/plcburn" run --port "$(readlink "$WINEPREFIX/dosdevices/$com")" --model "$model" \
+      --timeout 20 >"$work/linux.out" 2>"$work/linux.err"; linux_status=$?; set -e
+    stop_plcsim
+    [ "$status" = "$linux_status" ] || fail "run exited $status, the Linux build $linux_status: $(cat "$work/err")"
+    [ "$status" = 0 ] || fail "run exited $status: $(cat "$work/err")"
+    ;;
+  fault-*)
+    # A PLC that never answers: the same failure and exit status as on Linux, within the time-out.
+    start_plcsim --silent
+    burn write "$(winpath "$example")" --port "$port" --yes --model "$model" --timeout 2
+    stop_plcsim
+    [ "$status" = 4 ] || fail "a silent PLC: write exited $status, not 4: $(cat "$work/err")"
+    grep -q "no answer from the PLC's loader on $port" "$work/err" || fail "no reason given: $(cat "$work/err")"
+    ;;
+  translate-*)
+    for program in "$examples"/*.wpg; do
+      name=$(basename "$program" .wpg)
+      "$linux_bin/plcburn" translate "$program" --model "$model" -o "$work/$name.linux" >/dev/null
+      burn translate "$(winpath "$program")" --model "$model" -o "$(winpath "$work/$name.win")"
+      [ "$status" = 0 ] || fail "translate $name exited $status: $(cat "$work/err")"
+      cmp "$work/$name.linux" "$work/$name.win" || fail "$name: the image differs from the Linux build's"
+    done
+    ;;
+  *) fail "unknown case $case_name" ;;
+esac
+echo "passed: $case_name"
