@@ -49,7 +49,13 @@ start_plcsim() {
   port=${com^^}
 }
 
-stop_plcsim() { kill "$sim"; wait "$sim" || true; sim=""; }
+stop_plcsim() {
+  kill "$sim"
+  wait "$sim" || true
+  sim=""
+  rm -f "$WINEPREFIX/dosdevices/$com"
+  com=""
+}
 
 burn() {
   set +e
