@@ -9,6 +9,7 @@
 #include "cli/settings_option.h"
 #include "host/console.h"
 #include "host/output_file.h"
+#include "host/settings_folder.h"
 
 namespace {
 
@@ -27,13 +28,13 @@ void printHelp(std::FILE* out) {
         printWrapped(out, usage, 2, 8);
         printWrapped(out, command.summary, 6, 6);
     }
-    std::fputs(
-        "\nsettings: the PLC set-up comes from the window's settings file (a first\n"
-        "start's defaults while there is none), or from the file --settings INI names.\n"
-        "Installed (in /usr, /opt), plcburn and the window keep it in\n"
-        "~/.config/plcburn/plc_sys.ini ($XDG_CONFIG_HOME/plcburn/ when set); a build or\n"
-        "an unpacked copy you own keeps it beside the program. Here that is:\n",
-        out);
+    std::fputs("\n", out);
+    printWrapped(out,
+                 "settings: the PLC set-up comes from the window's settings file (a first start's defaults "
+                 "while there is none), or from the file --settings INI names. " +
+                     std::string(host::installedSettingsRule()) +
+                     "; a build or an unpacked copy you own keeps it beside the program. Here that is:",
+                 0, 0);
     // A path is one word: it may pass the 80 columns, but it is never broken.
     std::fprintf(out, "  %s\n", cli::windowSettingsPath().c_str());
     std::fprintf(out, "\nexit status:\n");

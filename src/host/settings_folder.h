@@ -22,6 +22,10 @@ std::string settingsFolder();
 // and says nothing).
 std::string settingsFolderFor(std::string_view executableFolder);
 
+// Where an installed copy keeps the settings on this system, for the help: "Installed (...), plcburn
+// and the window keep it in ...".
+std::string_view installedSettingsRule();
+
 // Makes `folder` and its parents where they are missing. A folder that cannot be made shows later as a
 // save that fails, which the window ignores.
 void makeSettingsFolder(const std::string& folder);

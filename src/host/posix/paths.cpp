@@ -13,8 +13,14 @@
 #include <string_view>
 
 #include "host/paths.h"
+#include "host/settings_folder.h"
 
 namespace host {
+
+std::string_view installedSettingsRule() {
+    return "Installed (in /usr, /opt), plcburn and the window keep it in ~/.config/plcburn/plc_sys.ini "
+           "($XDG_CONFIG_HOME/plcburn/ when set)";
+}
 
 namespace {
 

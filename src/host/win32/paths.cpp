@@ -10,9 +10,15 @@
 #include <string_view>
 
 #include "host/paths.h"
+#include "host/settings_folder.h"
 #include "host/win32/text.h"
 
 namespace host {
+
+std::string_view installedSettingsRule() {
+    return "Installed (in Program Files, the Windows folder, or a folder you may not write), plcburn keeps it "
+           "in %APPDATA%\\plcburn\\plc_sys.ini";
+}
 
 namespace {
 
