@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <array>
+#include <chrono>
 
 #include "host/win32/com_port.h"
 #include "host/win32/text.h"
@@ -15,6 +16,8 @@ namespace {
 
 // The rates POSIX builds offer too, so a setting means the same on both.
 constexpr std::array kBaudRates{1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400};
+
+constexpr DWORD kReadSliceMillis = 1;
 
 DWORD waitMillis(std::chrono::microseconds timeout) {
     if (timeout.count() <= 0) return 0;
@@ -139,19 +142,27 @@ SerialPort::ReadStatus Win32SerialPort::read(std::span<std::uint8_t> buffer, std
                                              std::size_t& got) {
     got = 0;
     if (!isOpen()) return ReadStatus::Failed;
+    // The wait goes in slices of a millisecond, each a ReadFile that returns at the first byte: the
+    // time-outs then stay as they are from one call to the next (setting them is a trip into the
+    // driver), and a driver that answers only at the end of a read's time-out (wine's, on a
+    // pseudo-terminal) keeps the answer waiting a millisecond at most.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     const DWORD writeMillis = m_timeoutsSet ? m_timeouts.WriteTotalTimeoutConstant : 1000;
-    if (!setTimeouts(waitMillis(timeout), writeMillis)) return ReadStatus::Failed;
-    DWORD n = 0;
-    // A pulled USB adapter, or the other end of wine's pseudo-terminal closed, fails the read itself.
-    if (ReadFile(m_port, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr) == 0) {
-        DWORD errors = 0;
-        // A line error (framing, overrun) stops nothing but this read: clear it and read on.
-        if (GetLastError() == ERROR_OPERATION_ABORTED && ClearCommError(m_port, &errors, nullptr) != 0)
-            return ReadStatus::TimedOut;
-        return ReadStatus::Failed;
+    if (!setTimeouts(timeout.count() > 0 ? kReadSliceMillis : 0, writeMillis)) return ReadStatus::Failed;
+    while (true) {
+        DWORD n = 0;
+        // A pulled USB adapter, or the other end of wine's pseudo-terminal closed, fails the read itself.
+        if (ReadFile(m_port, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr) == 0) {
+            DWORD errors = 0;
+            // A line error (framing, overrun) stops nothing but this read: clear it and read on.
+            if (GetLastError() == ERROR_OPERATION_ABORTED && ClearCommError(m_port, &errors, nullptr) != 0)
+                return ReadStatus::TimedOut;
+            return ReadStatus::Failed;
+        }
+        got = n;
+        if (n > 0) return ReadStatus::Data;
+        if (std::chrono::steady_clock::now() >= deadline) return ReadStatus::TimedOut;
     }
-    got = n;
-    return n > 0 ? ReadStatus::Data : ReadStatus::TimedOut;
 }
 
 }  // namespace
