@@ -3,7 +3,7 @@
 # that the wine prefix maps to a COM port: what the Windows build does on a line, compared with what the
 # Linux build does. Exits 77 (skipped, the reason on stdout) when wine or the Linux build is missing.
 #   wine_cli_test.sh CASE PLCBURN_EXE LINUX_BIN EXAMPLES
-# CASE: write-MODEL, run-MODEL, fault-MODEL, translate-MODEL (MODEL 0: 4 KiB loader, 1: 1 KiB loader).
+# CASE: write-MODEL, run-MODEL, fault-MODEL, stop-MODEL, translate-MODEL (MODEL 0: 4 KiB loader, 1: 1 KiB loader).
 set -euo pipefail
 case_name=$1 exe=$2 linux_bin=$3 examples=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -94,6 +94,21 @@ case $case_name in
     stop_plcsim
     [ "$status" = 4 ] || fail "a silent PLC: write exited $status, not 4: $(cat "$work/err")"
     grep -q "no answer from the PLC's loader on $port" "$work/err" || fail "no reason given: $(cat "$work/err")"
+    ;;
+  stop-*)
+    # Ctrl-C in the middle of a burn: wine hands the console's interrupt (SIGINT on its process) to the
+    # program as a console control event; the link closes and the exit status says so, as on Linux.
+    start_plcsim --pace
+    "$wine_run" "$exe" write "$(winpath "$examples/sorting_line.wpg")" --port "$port" --yes --model "$model" \
+      --timeout 20 >"$work/out" 2>"$work/err" &
+    burner=$!
+    for _ in $(seq 100); do grep -qE "烧写中|当前进度" "$work/err" 2>/dev/null && break; sleep 0.1; done
+    grep -qE "烧写中|当前进度" "$work/err" || fail "the burn never began: $(cat "$work/err")"
+    pkill -INT -f "plcburn.exe write .*--port $port" || fail "no plcburn.exe to interrupt"
+    set +e; wait "$burner"; status=$?; set -e
+    stop_plcsim
+    [ "$status" = 130 ] || fail "stopped by Ctrl-C: write exited $status, not 130: $(cat "$work/err")"
+    grep -q "plcburn: stopped; the link to $port is closed" "$work/err" || fail "no stop line: $(cat "$work/err")"
     ;;
   translate-*)
     for program in "$examples"/*.wpg; do

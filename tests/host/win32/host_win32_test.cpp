@@ -253,7 +253,8 @@ TEST(Win32Interrupts, ACtrlCSetsTheEventUntilAcknowledged) {
     DWORD processes[1];
     if (GetConsoleProcessList(processes, 1) == 0) AllocConsole();
     if (GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) == 0)
-        GTEST_SKIP() << "this console cannot raise Ctrl-C (wine fails GenerateConsoleCtrlEvent): error " << GetLastError();
+        GTEST_SKIP() << "this console cannot raise Ctrl-C (wine fails GenerateConsoleCtrlEvent): error " << GetLastError()
+                     << "; wine_cli_stop_model* interrupts plcburn.exe through wine's SIGINT instead";
     ASSERT_EQ(WaitForSingleObject(event, 5000), WAIT_OBJECT_0);
     EXPECT_EQ(interruptSignal(), SIGINT);
     acknowledgeInterrupt();
