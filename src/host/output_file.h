@@ -26,6 +26,8 @@ public:
     bool commit(std::string& error);
 
 private:
+    // The system's part of open: the temporary file beside `path`, its stream in m_stream.
+    bool openTemporary(const std::string& path, std::string& error);
     void discard();
 
     std::string m_path;

@@ -24,13 +24,7 @@ std::string reason(int error) { return std::strerror(error); }
 
 OutputFile::~OutputFile() { discard(); }
 
-bool OutputFile::open(const std::string& path, std::span<const std::string> inputs, std::string& error) {
-    for (const auto& input : inputs) {
-        if (!input.empty() && sameFile(path, input)) {
-            error = path + " is also an input; refusing to overwrite it";
-            return false;
-        }
-    }
+bool OutputFile::openTemporary(const std::string& path, std::string& error) {
     std::string pattern = path + ".XXXXXX";
     const int fd = mkstemp(pattern.data());
     if (fd < 0) {

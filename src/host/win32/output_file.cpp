@@ -56,13 +56,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 OutputFile::~OutputFile() { discard(); }
 
-bool OutputFile::open(const std::string& path, std::span<const std::string> inputs, std::string& error) {
-    for (const auto& input : inputs) {
-        if (!input.empty() && sameFile(path, input)) {
-            error = path + " is also an input; refusing to overwrite it";
-            return false;
-        }
-    }
+bool OutputFile::openTemporary(const std::string& path, std::string& error) {
     std::string temporary;
     DWORD failure = 0;
     const HANDLE file = createTemporary(path, temporary, failure);
