@@ -1,5 +1,6 @@
 // The part of a ModbusLib that does not depend on how frames travel: requests wait in a RequestQueue,
-// answers refresh its local copies. The serial adapter adds the line; the fuzz target plays the PLC.
+// answers refresh its local copies. The fuzz targets put a PLC of their own behind it; the RTU master
+// keeps its queue under the lock its I/O thread shares.
 #pragma once
 
 #include "download/modbus_lib.h"
