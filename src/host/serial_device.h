@@ -16,6 +16,10 @@ std::string diagnosePort(const std::string& device);
 // whom the open itself refuses, and for a device that does not open.
 bool exclusiveUseOverridden(const std::string& device);
 
+// Whether another live program holds `device` through a lock file (the UUCP convention terminal programs
+// and Qt's serial port follow), which the device's own open would not refuse.
+bool heldByLockFile(const std::string& device);
+
 // The /dev/serial/by-id/ name that points at `device`; empty when there is none.
 std::string byIdName(const std::string& device);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "host/event_wait.h"
@@ -58,6 +59,29 @@ TEST(PosixSerialPort, IsExclusiveWhileOpenAndFreeAfterClose) {
     EXPECT_TRUE(second->open(pty.name(), SerialLine{}, error)) << error;
     second->close();
     EXPECT_TRUE(first->open(pty.name(), SerialLine{}, error)) << "reopened by the first holder: " << error;
+}
+
+// A terminal program that holds the port only through its lock file (the UUCP convention) is not talked over.
+TEST(PosixSerialPort, RefusesAPortAnotherLiveProgramHoldsThroughItsLockFile) {
+    PseudoTerminal pty;
+    std::string name = pty.name().substr(std::string("/dev/").size());
+    for (char& c : name)
+        if (c == '/') c = '_';
+    const std::string lockFile = "/var/lock/LCK.." + name;
+    if (::access("/var/lock", W_OK) != 0) GTEST_SKIP() << "/var/lock is not writable here";
+    {
+        std::FILE* lock = std::fopen(lockFile.c_str(), "w");
+        ASSERT_NE(lock, nullptr);
+        std::fprintf(lock, "%10d\n", 1);  // init: a program that is alive
+        std::fclose(lock);
+    }
+    std::string error;
+    auto port = makeSerialPort();
+    EXPECT_FALSE(port->open(pty.name(), SerialLine{}, error));
+    EXPECT_NE(error.find("lock file"), std::string::npos) << error;
+    std::remove(lockFile.c_str());
+    error.clear();
+    EXPECT_TRUE(port->open(pty.name(), SerialLine{}, error)) << "free once the lock file is gone: " << error;
 }
 
 TEST(PosixSerialPort, CarriesBytesBothWaysAndTimesOutOnSilence) {

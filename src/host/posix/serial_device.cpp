@@ -237,6 +237,8 @@ bool exclusiveUseOverridden(const std::string& device) {
 
 std::string byIdName(const std::string& device) { return posix::linkTo("/dev/serial/by-id", device); }
 
+bool heldByLockFile(const std::string& device) { return lockHolder(device).has_value(); }
+
 std::string openRefusal(const std::string& device) {
     if (access(device.c_str(), R_OK | W_OK) != 0) {
         const int error = errno;

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/serial_device.h"
+
 namespace host {
 
 namespace {
@@ -83,6 +85,13 @@ bool PosixSerialPort::open(const std::string& name, const SerialLine& line, std:
     // Another program of ours holding the port is refused here; TIOCEXCL refuses every later open but root's.
     if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 || !applyLine(line, error)) {
         if (error.empty()) error = failure(name);
+        close();
+        return false;
+    }
+    // A terminal program that took only a lock file is let through by both (and root by TIOCEXCL too);
+    // its lock file refuses us: two masters on one line garble each other's frames.
+    if (heldByLockFile(name)) {
+        error = name + " is held by another program's lock file";
         close();
         return false;
     }

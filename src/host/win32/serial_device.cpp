@@ -61,6 +61,9 @@ bool exclusiveUseOverridden(const std::string&) { return false; }
 // Windows has no stable names beside the COM number.
 std::string byIdName(const std::string&) { return {}; }
 
+// Windows keeps a port to one program itself: the open refuses a second.
+bool heldByLockFile(const std::string&) { return false; }
+
 // Only whether the name exists: opening a port may raise its modem lines and reset what hangs on it,
 // and whether another program has it shows only by opening it.
 std::string openRefusal(const std::string& device) {
