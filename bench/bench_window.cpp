@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "app/control_table.h"
 #include "app/modal_dialogs.h"
 #include "app/settings_location.h"
 #include "app/user_app.h"
 #include "app/user_dlg.h"
+#include "dialogs/control_table.h"
 #include "support/program_source.h"
 
 namespace {
@@ -55,7 +55,7 @@ void BM_OpenLargeProgram(benchmark::State& state) {
     app::CUSERDlg window(*store, dialogs);
     window.show();
     QCoreApplication::processEvents();
-    const auto* log = window.findChild<QPlainTextEdit*>(QStringLiteral("ctl%1").arg(app::ctl::kLogBox));
+    const auto* log = window.findChild<QPlainTextEdit*>(QStringLiteral("ctl%1").arg(dialogs::ctl::kLogBox));
     for (auto _ : state) {
         window.openProgramFile(QString::fromStdString(program));
         QCoreApplication::processEvents();  // the log box lays out and paints what shows
@@ -84,7 +84,7 @@ void BM_StartUpToShownWindow(benchmark::State& state) {
             app::CUSERDlg window(*store, dialogs);
             window.show();
             QCoreApplication::processEvents();  // shown and painted
-            restored &= !window.findChild<QPlainTextEdit*>(QStringLiteral("ctl%1").arg(app::ctl::kLogBox))
+            restored &= !window.findChild<QPlainTextEdit*>(QStringLiteral("ctl%1").arg(dialogs::ctl::kLogBox))
                              ->toPlainText()
                              .isEmpty();
             state.PauseTiming();

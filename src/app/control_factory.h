@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/control_table.h"
+#include "dialogs/control_table.h"
 
 namespace app {
 
@@ -22,13 +22,14 @@ inline constexpr Qt::WindowFlags kFixedDialogWithCloseBox = Qt::Dialog | Qt::Cus
                                                             Qt::MSWindowsFixedSizeDialogHint;
 
 // The wished font, or the installed Chinese family that stands in for it, at `points`.
-QFont dialogFont(const FontWish& wish, int points = kFontPoints);
+QFont dialogFont(const dialogs::FontWish& wish, int points = dialogs::kFontPoints);
 
 // `ctl1014` for control 1014; a control without an id is named after its place, `static_X_Y`.
-QString objectNameOf(const ControlRow& row);
+QString objectNameOf(const dialogs::ControlRow& row);
 
 // Creates every row as a child of `window`, placed in pixels by `units`; the controls by id.
-QHash<int, QWidget*> buildFromTable(std::span<const ControlRow> rows, QWidget& window, const DialogUnits& units);
+QHash<int, QWidget*> buildFromTable(std::span<const dialogs::ControlRow> rows, QWidget& window,
+                                    const DialogUnits& units);
 
 // A built control of the kind its row makes.
 template <typename Widget>

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 
 #include "app/control_factory.h"
-#include "app/control_table.h"
 #include "app/qt_text.h"
+#include "dialogs/control_table.h"
 
 namespace app {
 
@@ -18,13 +18,13 @@ void showText(QLabel* label, const std::string& text) { label->setText(qt(text))
 
 ConverterControls::ConverterControls(const QHash<int, QWidget*>& controls, QObject* parent)
     : QObject(parent),
-      m_title(controlOf<QLabel>(controls, ctl::kConverterTitle)),
-      m_mitsubishiInput(controlOf<QLineEdit>(controls, ctl::kMitsubishiInput)),
-      m_modbusOutput(controlOf<QLineEdit>(controls, ctl::kModbusFromMitsubishi)),
-      m_mitsubishiExplanation(controlOf<QLabel>(controls, ctl::kMitsubishiExplanation)),
-      m_modbusInput(controlOf<QLineEdit>(controls, ctl::kModbusInput)),
-      m_mitsubishiOutput(controlOf<QLineEdit>(controls, ctl::kMitsubishiFromModbus)),
-      m_modbusExplanation(controlOf<QLabel>(controls, ctl::kModbusExplanation)) {
+      m_title(controlOf<QLabel>(controls, dialogs::ctl::kConverterTitle)),
+      m_mitsubishiInput(controlOf<QLineEdit>(controls, dialogs::ctl::kMitsubishiInput)),
+      m_modbusOutput(controlOf<QLineEdit>(controls, dialogs::ctl::kModbusFromMitsubishi)),
+      m_mitsubishiExplanation(controlOf<QLabel>(controls, dialogs::ctl::kMitsubishiExplanation)),
+      m_modbusInput(controlOf<QLineEdit>(controls, dialogs::ctl::kModbusInput)),
+      m_mitsubishiOutput(controlOf<QLineEdit>(controls, dialogs::ctl::kMitsubishiFromModbus)),
+      m_modbusExplanation(controlOf<QLabel>(controls, dialogs::ctl::kModbusExplanation)) {
     connect(m_mitsubishiInput, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_converter.ConvertMitsubishiToModbus(utf8(text));
         showFields();

@@ -9,8 +9,6 @@ class QFont;
 
 namespace app {
 
-struct ControlRow;
-
 class DialogUnits {
 public:
     DialogUnits(int baseX, int baseY) : m_baseX(baseX), m_baseY(baseY) {}

@@ -12,7 +12,7 @@
 #include "app/dialog_units.h"
 #include "app/modal_dialogs.h"
 #include "app/qt_text.h"
-#include "app/query_control_table.h"
+#include "dialogs/query_control_table.h"
 
 namespace app {
 
@@ -29,7 +29,7 @@ void showText(QLineEdit* edit, const std::string& text) {
 CGetExpAddr::CGetExpAddr(ModalDialogs& dialogs, QWidget* parent)
     : QDialog(parent, kFixedDialogWithCloseBox), m_dialogs(dialogs), m_query(*this) {
     setWindowTitle(qt(addrtools::kQueryWindowCaption));
-    setFont(dialogFont(kDialogFont, query::kFontPoints));
+    setFont(dialogFont(dialogs::kDialogFont, dialogs::query::kFontPoints));
     buildControls();
     fillLists();
     showQuery();
@@ -38,12 +38,12 @@ CGetExpAddr::CGetExpAddr(ModalDialogs& dialogs, QWidget* parent)
 
 void CGetExpAddr::buildControls() {
     const DialogUnits units = DialogUnits::of(font());
-    resize(units.x(query::kDialogWidth), units.y(query::kDialogHeight));
-    m_controls = buildFromTable(query::kControls, *this, units);
-    m_modelList = controlOf<QComboBox>(m_controls, query::kPlcModelListId);
-    m_expansionStart = controlOf<QLabel>(m_controls, query::kExpansionStartId);
+    resize(units.x(dialogs::query::kDialogWidth), units.y(dialogs::query::kDialogHeight));
+    m_controls = buildFromTable(dialogs::query::kControls, *this, units);
+    m_modelList = controlOf<QComboBox>(m_controls, dialogs::query::kPlcModelListId);
+    m_expansionStart = controlOf<QLabel>(m_controls, dialogs::query::kExpansionStartId);
     for (int slot = 0; slot < addrtools::kSlotCount; ++slot) {
-        const query::SlotControlIds& ids = query::kSlotControlIds[static_cast<std::size_t>(slot)];
+        const dialogs::query::SlotControlIds& ids = dialogs::query::kSlotControlIds[static_cast<std::size_t>(slot)];
         m_slots[static_cast<std::size_t>(slot)] = {
             controlOf<QComboBox>(m_controls, ids.stationList), controlOf<QLineEdit>(m_controls, ids.moduleAddress),
             controlOf<QLineEdit>(m_controls, ids.plcAddress), controlOf<QLabel>(m_controls, ids.description),

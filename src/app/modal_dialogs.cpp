@@ -5,8 +5,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/messages.h"
 #include "app/qt_text.h"
+#include "dialogs/messages.h"
 
 namespace app {
 
@@ -52,8 +52,8 @@ QString QtModalDialogs::chooseProgramFile(QWidget* owner) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(qt(text::kProgramFileFilter));
-    dialog.setDefaultSuffix(qt(text::kProgramFileSuffix));
+    dialog.setNameFilter(qt(dialogs::text::kProgramFileFilter));
+    dialog.setDefaultSuffix(qt(dialogs::text::kProgramFileSuffix));
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles().value(0);
 }

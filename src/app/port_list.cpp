@@ -8,8 +8,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "app/messages.h"
 #include "app/qt_text.h"
+#include "dialogs/messages.h"
 #include "host/serial_ports.h"
 
 namespace app {
@@ -67,7 +67,7 @@ void PortComboBox::showMissing(const QString& device) {
 
 bool PortComboBox::showsMissing() const { return !m_missing.isEmpty() && currentText() == missingLabel(); }
 
-QString PortComboBox::missingLabel() const { return m_missing + qt(text::kMissingPortMark); }
+QString PortComboBox::missingLabel() const { return m_missing + qt(dialogs::text::kMissingPortMark); }
 
 int PortComboBox::position() const { return findText(currentText(), Qt::MatchExactly); }
 

@@ -12,13 +12,13 @@
 #include "app/app_icon.h"
 #include "app/command_line.h"
 #include "app/control_factory.h"
-#include "app/control_table.h"
 #include "app/messages.h"
 #include "app/modal_dialogs.h"
 #include "app/qt_text.h"
 #include "app/settings_location.h"
 #include "app/simulated_plc.h"
 #include "app/user_dlg.h"
+#include "dialogs/control_table.h"
 #include "host/interrupts.h"
 
 namespace app {
@@ -49,7 +49,7 @@ CUSERApp::CUSERApp(int& argc, char** argv) : QApplication(argc, argv) {
     // (the power-cycle prompt asks for [确定]). Without the translations Qt's English texts remain.
     if (m_qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&m_qtTexts);
-    setFont(dialogFont(kDialogFont));
+    setFont(dialogFont(dialogs::kDialogFont));
     setWindowIcon(appIcon());
 }
 

@@ -17,15 +17,15 @@
 
 #include "app/app_icon.h"
 #include "app/control_factory.h"
-#include "app/control_table.h"
 #include "app/converter_controls.h"
 #include "app/dialog_units.h"
 #include "app/get_exp_addr.h"
-#include "app/messages.h"
 #include "app/modal_dialogs.h"
 #include "app/port_list.h"
 #include "app/qt_text.h"
-#include "app/query_control_table.h"
+#include "dialogs/control_table.h"
+#include "dialogs/messages.h"
+#include "dialogs/query_control_table.h"
 #include "download/messages.h"
 #include "host/serial_device.h"
 
@@ -39,7 +39,7 @@ QString programFileOf(const QMimeData* data) {
     const QUrl url = data->urls().front();
     if (!url.isLocalFile()) return {};
     const QString path = url.toLocalFile();
-    if (QFileInfo(path).suffix().compare(qt(text::kProgramFileSuffix), Qt::CaseInsensitive) != 0) return {};
+    if (QFileInfo(path).suffix().compare(qt(dialogs::text::kProgramFileSuffix), Qt::CaseInsensitive) != 0) return {};
     return path;
 }
 
@@ -47,9 +47,9 @@ QString programFileOf(const QMimeData* data) {
 
 CUSERDlg::CUSERDlg(session::SettingsStore& store, ModalDialogs& dialogs, QWidget* parent)
     : QDialog(parent, kFixedDialogWithCloseBox), m_dialogs(dialogs), m_session(m_modbus, *this, *this, store) {
-    setWindowTitle(qt(text::kCaption));
+    setWindowTitle(qt(dialogs::text::kCaption));
     setWindowIcon(appIcon());
-    setFont(dialogFont(kDialogFont));
+    setFont(dialogFont(dialogs::kDialogFont));
     setAcceptDrops(true);
     buildControls();
     connectControls();
@@ -62,37 +62,37 @@ CUSERDlg::~CUSERDlg() {
 
 void CUSERDlg::buildControls() {
     const DialogUnits units = DialogUnits::of(font());
-    setFixedSize(units.x(kDialogWidth), units.y(kDialogHeight));
-    m_controls = buildFromTable(kControls, *this, units);
+    setFixedSize(units.x(dialogs::kDialogWidth), units.y(dialogs::kDialogHeight));
+    m_controls = buildFromTable(dialogs::kControls, *this, units);
     // A file dropped anywhere on the window opens it, so no control takes drops of its own.
     for (QWidget* widget : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) widget->setAcceptDrops(false);
-    m_pathEdit = static_cast<QLineEdit*>(control(ctl::kPathEdit));
-    m_portList = static_cast<PortComboBox*>(control(ctl::kPortList));
-    m_fileInfo = static_cast<QLabel*>(control(ctl::kFileInfo));
-    m_infoLine = static_cast<QLabel*>(control(ctl::kInfoLine));
-    m_logBox = static_cast<QPlainTextEdit*>(control(ctl::kLogBox));
+    m_pathEdit = static_cast<QLineEdit*>(control(dialogs::ctl::kPathEdit));
+    m_portList = static_cast<PortComboBox*>(control(dialogs::ctl::kPortList));
+    m_fileInfo = static_cast<QLabel*>(control(dialogs::ctl::kFileInfo));
+    m_infoLine = static_cast<QLabel*>(control(dialogs::ctl::kInfoLine));
+    m_logBox = static_cast<QPlainTextEdit*>(control(dialogs::ctl::kLogBox));
     m_logBox->viewport()->setAcceptDrops(false);
-    m_progress = static_cast<QProgressBar*>(control(ctl::kProgressBar));
+    m_progress = static_cast<QProgressBar*>(control(dialogs::ctl::kProgressBar));
     // The information line has its table's width beside the bar; while the bar is hidden it reaches to
     // the bar's right edge, so that the longer texts (a failure, the power-cycle advice) show whole.
     m_infoLineBesideBar = m_infoLine->geometry();
     m_infoLineAlone = m_infoLineBesideBar;
     m_infoLineAlone.setRight(m_progress->geometry().right());
-    m_writeButton = static_cast<QPushButton*>(control(ctl::kWriteButton));
-    m_runButton = static_cast<QPushButton*>(control(ctl::kRunButton));
+    m_writeButton = static_cast<QPushButton*>(control(dialogs::ctl::kWriteButton));
+    m_runButton = static_cast<QPushButton*>(control(dialogs::ctl::kRunButton));
 }
 
 void CUSERDlg::connectControls() {
     const auto button = [this](int id) { return static_cast<QPushButton*>(control(id)); };
-    connect(button(ctl::kOpenButton), &QPushButton::clicked, this, &CUSERDlg::OnOpenFile);
+    connect(button(dialogs::ctl::kOpenButton), &QPushButton::clicked, this, &CUSERDlg::OnOpenFile);
     connect(m_writeButton, &QPushButton::clicked, this, &CUSERDlg::OnWriteProgram);
     connect(m_runButton, &QPushButton::clicked, this, &CUSERDlg::OnRunPlc);
-    connect(button(ctl::kStopButton), &QPushButton::clicked, this, &CUSERDlg::OnStopOperation);
-    connect(button(ctl::kExpansionButton), &QPushButton::clicked, this, &CUSERDlg::OnExpansionQuery);
+    connect(button(dialogs::ctl::kStopButton), &QPushButton::clicked, this, &CUSERDlg::OnStopOperation);
+    connect(button(dialogs::ctl::kExpansionButton), &QPushButton::clicked, this, &CUSERDlg::OnExpansionQuery);
 
     connect(m_pathEdit, &QLineEdit::textChanged, this,
             [this](const QString& path) { m_session.setPathText(utf8(path)); });
-    for (const ListControl& bound : kListControls)
+    for (const dialogs::ListControl& bound : dialogs::kListControls)
         connect(list(bound.id), &QComboBox::currentIndexChanged, this,
                 [this, &bound](int position) { onListChosen(bound, position); });
 
@@ -148,8 +148,8 @@ QWidget* CUSERDlg::control(int id) const { return m_controls.value(id, nullptr);
 QComboBox* CUSERDlg::list(int id) const { return static_cast<QComboBox*>(control(id)); }
 
 void CUSERDlg::refreshLists() {
-    for (std::size_t i = 0; i < kListControls.size(); ++i) {
-        const ListControl& bound = kListControls[i];
+    for (std::size_t i = 0; i < dialogs::kListControls.size(); ++i) {
+        const dialogs::ListControl& bound = dialogs::kListControls[i];
         QComboBox* box = list(bound.id);
         // Only what the user does is a choice: the window's own changes must not come back as one.
         const QSignalBlocker block(box);
@@ -167,7 +167,7 @@ void CUSERDlg::refreshLists() {
     }
 }
 
-void CUSERDlg::onListChosen(const ListControl& bound, int position) {
+void CUSERDlg::onListChosen(const dialogs::ListControl& bound, int position) {
     m_session.select(bound.list, position);
     refreshLists();
     if (bound.list.list == session::ListId::Model) showModel();
@@ -236,9 +236,9 @@ void CUSERDlg::OnExpansionQuery() {
     // The size counts the frame, which the window system knows once the window is shown.
     m_expansionQuery->show();
     const QSize frame = m_expansionQuery->frameGeometry().size() - m_expansionQuery->size();
-    m_expansionQuery->resize(QSize(query::kOpenedWidth, query::kOpenedHeight) - frame);
-    m_expansionQuery->move((main.x() + right - query::kOpenedWidth) / 2,
-                           (main.y() + bottom - query::kOpenedHeight) / 2);
+    m_expansionQuery->resize(QSize(dialogs::query::kOpenedWidth, dialogs::query::kOpenedHeight) - frame);
+    m_expansionQuery->move((main.x() + right - dialogs::query::kOpenedWidth) / 2,
+                           (main.y() + bottom - dialogs::query::kOpenedHeight) / 2);
     m_expansionQuery->OnWindowShown();
 }
 

@@ -13,9 +13,9 @@
 #include <span>
 #include <string_view>
 
-#include "app/list_controls.h"
 #include "app/qt_owner_thread.h"
 #include "common/message.h"
+#include "dialogs/list_controls.h"
 #include "download/rtu_master.h"
 #include "session/session.h"
 #include "session/session_view.h"
@@ -102,7 +102,7 @@ private:
     // Every option list as the session has it: entries, position, enabled.
     void refreshLists();
     void refreshPorts();
-    void onListChosen(const ListControl& control, int position);
+    void onListChosen(const dialogs::ListControl& control, int position);
     // Tells the session which port the list shows, when that changed.
     void pushPort();
 
@@ -129,7 +129,7 @@ private:
     ConverterControls* m_converter = nullptr;  // a child of the window
     std::unique_ptr<CGetExpAddr> m_expansionQuery;
     // The option list each drop-down list was last filled with, so a refresh refills only what changed.
-    std::array<std::span<const std::string_view>, kListControls.size()> m_filled{};
+    std::array<std::span<const std::string_view>, dialogs::kListControls.size()> m_filled{};
     QString m_simulatedPort;
     std::function<void()> m_simulatedPowerCycle;
     QString m_pushedPort;

@@ -21,7 +21,7 @@ InstalledFonts installedFonts() {
     };
 }
 
-QString chooseFamily(const FontWish& wish, const InstalledFonts& installed) {
+QString chooseFamily(const dialogs::FontWish& wish, const InstalledFonts& installed) {
     for (const std::string_view family : wish.families)
         if (!family.empty() && installed.has(qt(family))) return qt(family);
     if (wish.fixedPitch)

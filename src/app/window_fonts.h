@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "app/control_table.h"
+#include "dialogs/control_table.h"
 
 namespace app {
 
@@ -25,6 +25,6 @@ InstalledFonts installedFonts();
 
 // The first of the wished families that is installed; else an installed Chinese family, one of fixed
 // pitch first where the wish asks for it; else the wish's first family, left to the system's fallback.
-QString chooseFamily(const FontWish& wish, const InstalledFonts& installed);
+QString chooseFamily(const dialogs::FontWish& wish, const InstalledFonts& installed);
 
 }  // namespace app

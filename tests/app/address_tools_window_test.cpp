@@ -10,13 +10,13 @@
 #include <QTest>
 
 #include "app/get_exp_addr.h"
-#include "app/query_control_table.h"
+#include "dialogs/query_control_table.h"
 #include "window_fixture.h"
 
 namespace apptest {
 namespace {
 
-namespace ctl = app::ctl;
+namespace ctl = dialogs::ctl;
 
 std::string textOf(const QLabel* label) { return label->text().toStdString(); }
 std::string textOf(const QLineEdit* edit) { return edit->text().toStdString(); }
@@ -99,8 +99,8 @@ protected:
         EXPECT_NE(widget, nullptr) << "no control " << id;
         return widget;
     }
-    const app::query::SlotControlIds& slot(int number) const {
-        return app::query::kSlotControlIds[static_cast<std::size_t>(number - 1)];
+    const dialogs::query::SlotControlIds& slot(int number) const {
+        return dialogs::query::kSlotControlIds[static_cast<std::size_t>(number - 1)];
     }
     // The station list of slot `number` as the user chooses from it.
     void chooseStation(int number, const char* station) {
@@ -123,10 +123,10 @@ TEST_F(QueryWindowTest, BuiltFromItsTableWithEveryText) {
     EXPECT_EQ(query->windowTitle().toStdString(), kQueryCaption);
     // The descriptions' resource text is replaced as the window opens.
     std::vector<int> descriptions;
-    for (const app::query::SlotControlIds& ids : app::query::kSlotControlIds) descriptions.push_back(ids.description);
-    expectBuiltFromTable(*query, app::query::kControls, descriptions);
-    EXPECT_EQ(textOf(control<QLabel>(app::query::kExpansionStartId)), "扩展起始地址: [端口输入:X30 / 端口输出:Y20]");
-    EXPECT_EQ(control<QComboBox>(app::query::kPlcModelListId)->currentText().toStdString(), "VQT300-A");
+    for (const dialogs::query::SlotControlIds& ids : dialogs::query::kSlotControlIds) descriptions.push_back(ids.description);
+    expectBuiltFromTable(*query, dialogs::query::kControls, descriptions);
+    EXPECT_EQ(textOf(control<QLabel>(dialogs::query::kExpansionStartId)), "扩展起始地址: [端口输入:X30 / 端口输出:Y20]");
+    EXPECT_EQ(control<QComboBox>(dialogs::query::kPlcModelListId)->currentText().toStdString(), "VQT300-A");
 
     const auto* stations = control<QComboBox>(slot(16).stationList);
     ASSERT_EQ(stations->count(), 41);

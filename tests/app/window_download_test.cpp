@@ -25,7 +25,7 @@
 namespace apptest {
 namespace {
 
-namespace ctl = app::ctl;
+namespace ctl = dialogs::ctl;
 using namespace std::chrono_literals;
 
 constexpr int kDownloadTimeoutMs = 60'000;

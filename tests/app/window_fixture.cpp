@@ -12,16 +12,16 @@
 
 namespace apptest {
 
-void expectBuiltFromTable(const QWidget& window, std::span<const app::ControlRow> rows, const std::vector<int>& changing) {
+void expectBuiltFromTable(const QWidget& window, std::span<const dialogs::ControlRow> rows, const std::vector<int>& changing) {
     const app::DialogUnits units = app::DialogUnits::of(window.font());
     const QFontMetrics metrics(window.font());
-    for (const app::ControlRow& row : rows) {
-        const QString name = row.id == app::kPlainText ? QStringLiteral("static_%1_%2").arg(row.x).arg(row.y)
+    for (const dialogs::ControlRow& row : rows) {
+        const QString name = row.id == dialogs::kPlainText ? QStringLiteral("static_%1_%2").arg(row.x).arg(row.y)
                                                       : QStringLiteral("ctl%1").arg(row.id);
         const QWidget* widget = window.findChild<QWidget*>(name);
         ASSERT_NE(widget, nullptr) << name.toStdString();
-        EXPECT_EQ(widget->geometry(), units.rect(row.x, row.y, row.w, app::shownHeight(row))) << name.toStdString();
-        if (row.kind != app::ControlKind::Label || row.text.empty()) continue;
+        EXPECT_EQ(widget->geometry(), units.rect(row.x, row.y, row.w, dialogs::shownHeight(row))) << name.toStdString();
+        if (row.kind != dialogs::ControlKind::Label || row.text.empty()) continue;
         const auto* label = qobject_cast<const QLabel*>(widget);
         ASSERT_NE(label, nullptr) << name.toStdString();
         if (std::find(changing.begin(), changing.end(), row.id) != changing.end()) continue;

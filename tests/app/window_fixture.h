@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/control_table.h"
+#include "dialogs/control_table.h"
 #include "app/settings_location.h"
 #include "app/user_dlg.h"
 #include "recording_dialogs.h"
@@ -25,7 +25,7 @@ inline constexpr const char* kCaption = "VelmarPLC烧写程序 Ver 2.18";
 // Every row of `rows` became one control of `window` and nothing else did: named by its id (plain
 // controls by their place), placed in the window's dialog units, and a label shows its row's text
 // unbroken in the window's font, except the labels `changing` whose text the window sets itself.
-void expectBuiltFromTable(const QWidget& window, std::span<const app::ControlRow> rows, const std::vector<int>& changing);
+void expectBuiltFromTable(const QWidget& window, std::span<const dialogs::ControlRow> rows, const std::vector<int>& changing);
 
 class WindowTest : public ::testing::Test {
 protected:

@@ -52,8 +52,8 @@ TEST(WindowFonts, TheTemplatesFontElseAChineseFamilyThatIsThere) {
         {"none: the system's fallback", latinOnly, QString::fromUtf8("宋体"), QString::fromUtf8("新宋体")},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(app::chooseFamily(app::kDialogFont, c.machine.fonts()), c.dialog) << c.name;
-        EXPECT_EQ(app::chooseFamily(app::kLogFont, c.machine.fonts()), c.log) << c.name;
+        EXPECT_EQ(app::chooseFamily(dialogs::kDialogFont, c.machine.fonts()), c.dialog) << c.name;
+        EXPECT_EQ(app::chooseFamily(dialogs::kLogFont, c.machine.fonts()), c.log) << c.name;
     }
 }
 
@@ -63,7 +63,7 @@ TEST_F(WindowTest, TextsAreSetInAnInstalledChineseFont) {
     const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
     ASSERT_FALSE(chinese.isEmpty()) << "no Chinese font installed";
     for (const QWidget* widget : {static_cast<const QWidget*>(window.get()),
-                                  static_cast<const QWidget*>(find<QPlainTextEdit>(app::ctl::kLogBox))}) {
+                                  static_cast<const QWidget*>(find<QPlainTextEdit>(dialogs::ctl::kLogBox))}) {
         const QString family = QFontInfo(widget->font()).family();
         EXPECT_TRUE(chinese.contains(family)) << family.toStdString();
     }

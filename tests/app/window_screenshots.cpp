@@ -18,9 +18,9 @@
 #include <string>
 
 #include "addrtools/expansion_query.h"
-#include "app/control_table.h"
+#include "dialogs/control_table.h"
 #include "app/get_exp_addr.h"
-#include "app/query_control_table.h"
+#include "dialogs/query_control_table.h"
 #include "app/modal_dialogs.h"
 #include "app/settings_location.h"
 #include "app/simulated_plc.h"
@@ -54,7 +54,7 @@ bool saveQueryWindow(app::CUSERDlg& window, const QString& path) {
     window.OnExpansionQuery();
     app::CGetExpAddr& query = *window.expansionQuery();
     for (const Filled& filled : kFilled) {
-        const app::query::SlotControlIds& ids = app::query::kSlotControlIds[static_cast<std::size_t>(filled.slot)];
+        const dialogs::query::SlotControlIds& ids = dialogs::query::kSlotControlIds[static_cast<std::size_t>(filled.slot)];
         static_cast<QComboBox*>(query.control(ids.stationList))->setCurrentIndex(filled.stationPosition);
         static_cast<QLineEdit*>(query.control(ids.moduleAddress))->setText(QString::fromUtf8(filled.name));
     }
@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
         window.show();
         window.openProgramFile(program);
         // The converter at work in both directions.
-        window.findChild<QLineEdit*>(QStringLiteral("ctl%1").arg(app::ctl::kMitsubishiInput))->setText("D8000");
-        window.findChild<QLineEdit*>(QStringLiteral("ctl%1").arg(app::ctl::kModbusInput))->setText("B15");
+        window.findChild<QLineEdit*>(QStringLiteral("ctl%1").arg(dialogs::ctl::kMitsubishiInput))->setText("D8000");
+        window.findChild<QLineEdit*>(QStringLiteral("ctl%1").arg(dialogs::ctl::kModbusInput))->setText("B15");
         QTest::qWait(50);
         if (!save(window, outDir + "/window.png")) status = 1;
         if (!saveQueryWindow(window, outDir + "/query-window.png")) status = 1;
@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "window_screenshots: %s\n", error.c_str());
             return 1;
         }
-        auto* bar = window.findChild<QProgressBar*>(QStringLiteral("ctl%1").arg(app::ctl::kProgressBar));
-        window.findChild<QPushButton*>(QStringLiteral("ctl%1").arg(app::ctl::kWriteButton))->click();
+        auto* bar = window.findChild<QProgressBar*>(QStringLiteral("ctl%1").arg(dialogs::ctl::kProgressBar));
+        window.findChild<QPushButton*>(QStringLiteral("ctl%1").arg(dialogs::ctl::kWriteButton))->click();
         if (!QTest::qWaitFor([&] { return bar->isVisible() && bar->value() >= 50; }, 30'000)) {
             std::fprintf(stderr, "window_screenshots: the download did not get half-way\n");
             return 1;

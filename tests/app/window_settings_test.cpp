@@ -11,7 +11,7 @@
 namespace apptest {
 namespace {
 
-namespace ctl = app::ctl;
+namespace ctl = dialogs::ctl;
 namespace fs = std::filesystem;
 
 // A settings file over 1 MiB holds a set-up like any other; the window does not read it, but neither

@@ -28,7 +28,7 @@
 namespace apptest {
 namespace {
 
-namespace ctl = app::ctl;
+namespace ctl = dialogs::ctl;
 
 QStringList entriesOf(const QComboBox* box) {
     QStringList entries;
@@ -64,11 +64,11 @@ TEST_F(LayoutTest, EveryControlStandsWhereTheTableSays) {
     startWindow();
     window->showProgress(0);
     const app::DialogUnits units = app::DialogUnits::of(window->font());
-    EXPECT_EQ(window->size(), QSize(units.x(app::kDialogWidth), units.y(app::kDialogHeight)));
+    EXPECT_EQ(window->size(), QSize(units.x(dialogs::kDialogWidth), units.y(dialogs::kDialogHeight)));
     EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "a fixed frame";
     EXPECT_GT(units.baseY(), 0);
     // The file information shows whatever the settings kept, the converter's title the model's mode.
-    expectBuiltFromTable(*window, app::kControls, {ctl::kFileInfo, ctl::kConverterTitle});
+    expectBuiltFromTable(*window, dialogs::kControls, {ctl::kFileInfo, ctl::kConverterTitle});
 }
 
 TEST_F(LayoutTest, FixedDialogWithCaptionIconAndCloseBoxOnly) {
@@ -378,13 +378,13 @@ TEST_F(WindowTest, TabWalksEveryControlInReadingOrder) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     std::vector<int> expected;
-    for (const app::ControlRow& row : app::kControls)
-        if (app::takesFocus(row.kind) && window->control(row.id)->isEnabled()) expected.push_back(row.id);
+    for (const dialogs::ControlRow& row : dialogs::kControls)
+        if (dialogs::takesFocus(row.kind) && window->control(row.id)->isEnabled()) expected.push_back(row.id);
     ASSERT_GT(expected.size(), 20u);
     const auto focusedId = [this] {
         for (QWidget* widget = QApplication::focusWidget(); widget != nullptr; widget = widget->parentWidget())
-            for (const app::ControlRow& row : app::kControls)
-                if (row.id != app::kPlainText && window->control(row.id) == widget) return row.id;
+            for (const dialogs::ControlRow& row : dialogs::kControls)
+                if (row.id != dialogs::kPlainText && window->control(row.id) == widget) return row.id;
         return 0;
     };
     window->control(expected.front())->setFocus(Qt::TabFocusReason);

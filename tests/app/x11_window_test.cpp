@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/control_table.h"
+#include "dialogs/control_table.h"
 #include "support/child_process.h"
 #include "support/program_source.h"
 #include "support/run_program.h"
@@ -248,10 +248,10 @@ protected:
 
     // A click on the middle of a control of the main window, placed as its table row says.
     void clickControl(int id) {
-        for (const app::ControlRow& row : app::kControls) {
+        for (const dialogs::ControlRow& row : dialogs::kControls) {
             if (row.id != id) continue;
-            const int x = (row.x + row.w / 2) * mainGeometry.width / app::kDialogWidth;
-            const int y = (row.y + app::shownHeight(row) / 2) * mainGeometry.height / app::kDialogHeight;
+            const int x = (row.x + row.w / 2) * mainGeometry.width / dialogs::kDialogWidth;
+            const int y = (row.y + dialogs::shownHeight(row) / 2) * mainGeometry.height / dialogs::kDialogHeight;
             clickIn(mainWindow, x, y);
             return;
         }
@@ -329,10 +329,10 @@ TEST_F(RealWindowTest, RefusalBoxesComeToTheFrontAndClose) {
 TEST_F(RealWindowTest, EnterInThePathEditLeavesTheWindowOpen) {
     startGui({});
     waitForMainWindow();
-    clickControl(app::ctl::kPathEdit);
+    clickControl(dialogs::ctl::kPathEdit);
     key("Return");
     key("KP_Enter");
-    clickControl(app::ctl::kWriteButton);
+    clickControl(dialogs::ctl::kWriteButton);
     waitForBox("请先打开文件!");
     key("Return");
     ASSERT_TRUE(waitForBoxClosed("请先打开文件!")) << errText();
@@ -346,7 +346,7 @@ TEST_F(RealWindowTest, TabLeavesTheListing) {
     writeSettings("[sysset]\r\nfile_path=" + file + "\r\n");
     startGui({});
     waitForMainWindow();
-    clickControl(app::ctl::kLogBox);
+    clickControl(dialogs::ctl::kLogBox);
     key("Tab");
     key("Down");
     EXPECT_TRUE(waitUntil([&] { return wpgtest::readText(settingsPath()).find("m_hs_in=1\r\n") != std::string::npos; },
@@ -360,7 +360,7 @@ TEST_F(RealWindowTest, TabLeavesTheListing) {
 TEST_F(RealWindowTest, EscDuringAPacedDownloadLeavesItRunning) {
     startGui({"--simulate", program(pagesLongProgram(), "long.wpg")});
     waitForMainWindow();
-    clickControl(app::ctl::kWriteButton);
+    clickControl(dialogs::ctl::kWriteButton);
     waitForBox("下载步骤: 1.断开PLC的电源. 2.点击本框中的[确定]. 3.接上PLC电源.");
     key("Return");
     ASSERT_TRUE(waitUntil([&] { return activeWindow() == mainWindow; }, kWindowLimit));
@@ -378,12 +378,12 @@ TEST_F(RealWindowTest, EscDuringAPacedDownloadLeavesItRunning) {
 TEST_F(RealWindowTest, RunThenWriteWithSimulateSucceeds) {
     startGui({"--simulate", program(pagesLongProgram(), "long.wpg")});
     waitForMainWindow();
-    clickControl(app::ctl::kRunButton);
+    clickControl(dialogs::ctl::kRunButton);
     // 写入程序 is disabled while the run command holds the link: clicked until it answers with its prompt.
     const std::string prompt = "下载步骤: 1.断开PLC的电源. 2.点击本框中的[确定]. 3.接上PLC电源.";
     ASSERT_TRUE(waitUntil(
         [&] {
-            clickControl(app::ctl::kWriteButton);
+            clickControl(dialogs::ctl::kWriteButton);
             return waitUntil([&] { return errText().find("| " + prompt) != std::string::npos; }, 500ms);
         },
         kWindowLimit))

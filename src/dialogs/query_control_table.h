@@ -9,9 +9,9 @@
 
 #include "addrtools/expansion_query.h"
 #include "addrtools/messages.h"
-#include "app/control_table.h"
+#include "dialogs/control_table.h"
 
-namespace app::query {
+namespace dialogs::query {
 
 // The client area, in dialog units, and the template's font size (the family is the main window's).
 inline constexpr int kDialogWidth = 371;
@@ -167,9 +167,9 @@ consteval auto queryControls() {
 inline constexpr auto kControls = detail::queryControls();
 
 static_assert(kSlotRows[0].w == kSlotGroupWidth && kSlotRows[0].h == kSlotGroupHeight, "the frame is the group");
-static_assert(app::detail::idsAreUnique(kControls), "one row per control id");
-static_assert(app::detail::plainPlacesAreUnique(kControls));
-static_assert(app::detail::everyControlFits(kControls, kDialogWidth, kDialogHeight));
-static_assert(app::detail::onlyCaptionsGoWithoutId(kControls));
+static_assert(dialogs::detail::idsAreUnique(kControls), "one row per control id");
+static_assert(dialogs::detail::plainPlacesAreUnique(kControls));
+static_assert(dialogs::detail::everyControlFits(kControls, kDialogWidth, kDialogHeight));
+static_assert(dialogs::detail::onlyCaptionsGoWithoutId(kControls));
 
-}  // namespace app::query
+}  // namespace dialogs::query

@@ -10,7 +10,7 @@
 
 #include "addrtools/messages.h"
 
-namespace app {
+namespace dialogs {
 
 enum class ControlKind : std::uint8_t {
     Label,  // static text
@@ -225,4 +225,4 @@ static_assert(detail::everyControlFits(kControls, kDialogWidth, kDialogHeight));
 static_assert(detail::onlyCaptionsGoWithoutId(kControls));
 static_assert(detail::focusFollowsReadingOrder(kControls), "Tab goes top to bottom, left to right");
 
-}  // namespace app
+}  // namespace dialogs

@@ -5,10 +5,10 @@
 
 #include <array>
 
-#include "app/control_table.h"
+#include "dialogs/control_table.h"
 #include "session/session.h"
 
-namespace app {
+namespace dialogs {
 
 struct ListControl {
     int id;
@@ -72,4 +72,4 @@ consteval bool everyListIsShown() {
 static_assert(detail::everyDropListIsBound(), "each drop-down list shows exactly one of the session's lists");
 static_assert(detail::everyListIsShown(), "each list of the catalogue has its drop-down list");
 
-}  // namespace app
+}  // namespace dialogs
