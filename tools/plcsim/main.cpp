@@ -84,6 +84,12 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     const bool served = simulator->serve(terminal ? terminal->master.get() : port.get(), error);
+    // The handlers reach the simulator, which ends with this function: a signal while the process exits
+    // (the parent's death signal, when the parent's end also closed the line) must find nothing to call.
+    installHandler(SIGINT, SIG_IGN);
+    installHandler(SIGTERM, SIG_IGN);
+    installHandler(SIGUSR1, SIG_IGN);
+    g_simulator = nullptr;
     if (!served) std::fprintf(stderr, "plcsim: %s\n", error.c_str());
     return served ? 0 : 1;
 }
