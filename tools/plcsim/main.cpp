@@ -25,6 +25,18 @@ void installHandler(int signal, void (*handler)(int)) {
     sigaction(signal, &action, nullptr);
 }
 
+// The stop, the power cycle and a reader gone away, while `simulator` serves; nothing once it is done:
+// a signal while the process exits (the parent's death signal, when the parent's end also closed the
+// line) must find nothing to call, since the simulator ends with main.
+void routeSignalsTo(plcsim::PlcSimulator* simulator) {
+    g_simulator = simulator;
+    installHandler(SIGINT, simulator != nullptr ? onStopSignal : SIG_IGN);
+    installHandler(SIGTERM, simulator != nullptr ? onStopSignal : SIG_IGN);
+    installHandler(SIGUSR1, simulator != nullptr ? onPowerCycleSignal : SIG_IGN);
+    // A parent that stops reading our output must not end the simulator in the middle of a page.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 constexpr int kUsageError = 2;
 
 }  // namespace
@@ -72,24 +84,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "plcsim: %s\n", error.c_str());
         return 1;
     }
-    g_simulator = simulator.get();
-    installHandler(SIGINT, onStopSignal);
-    installHandler(SIGTERM, onStopSignal);
-    installHandler(SIGUSR1, onPowerCycleSignal);
-    // A parent that stops reading our output must not end the simulator in the middle of a page.
-    std::signal(SIGPIPE, SIG_IGN);
+    routeSignalsTo(simulator.get());
 
     // Scripts wait for this line before they start the client.
     std::printf("plcsim: serving on %s\n", linePath.c_str());
     std::fflush(stdout);
 
     const bool served = simulator->serve(terminal ? terminal->master.get() : port.get(), error);
-    // The handlers reach the simulator, which ends with this function: a signal while the process exits
-    // (the parent's death signal, when the parent's end also closed the line) must find nothing to call.
-    installHandler(SIGINT, SIG_IGN);
-    installHandler(SIGTERM, SIG_IGN);
-    installHandler(SIGUSR1, SIG_IGN);
-    g_simulator = nullptr;
+    routeSignalsTo(nullptr);
     if (!served) std::fprintf(stderr, "plcsim: %s\n", error.c_str());
     return served ? 0 : 1;
 }
