@@ -86,33 +86,28 @@ ItemShape classAndStyle(ControlKind kind) {
         // Labels show their text as it is: no '&' becomes an underlined access key.
         case ControlKind::Label: return {WC_STATICW, kChild | SS_LEFT | SS_NOPREFIX, 0};
         case ControlKind::Edit: return {WC_EDITW, kChild | WS_BORDER | ES_AUTOHSCROLL, 0};
-        case ControlKind::ReadOnlyEdit:
-            return {WC_EDITW, kChild | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY, 0};
+        case ControlKind::ReadOnlyEdit: return {WC_EDITW, kChild | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY, 0};
         // No button is a default one, so Enter in the path edit never starts a download.
         case ControlKind::Button: return {WC_BUTTONW, kChild | BS_PUSHBUTTON, 0};
         case ControlKind::CheckBox: return {WC_BUTTONW, kChild | BS_AUTOCHECKBOX, 0};
         case ControlKind::GroupBox: return {WC_BUTTONW, kChild | BS_GROUPBOX, 0};
         case ControlKind::DropList: return {WC_COMBOBOXW, kChild | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
         // The port list also takes a typed port name.
-        case ControlKind::PortList:
-            return {WC_COMBOBOXW, kChild | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0};
+        case ControlKind::PortList: return {WC_COMBOBOXW, kChild | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0};
         // The listing is for reading, its lines unwrapped, with a scroll bar always there.
         case ControlKind::LogBox:
             return {WC_EDITW,
-                    kChild | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
-                        ES_AUTOHSCROLL | ES_READONLY,
+                    kChild | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
+                        ES_READONLY,
                     0};
         case ControlKind::ProgressBar: return {PROGRESS_CLASSW, kChild | WS_BORDER, 0};
     }
     return {WC_STATICW, kChild, 0};
 }
 
-
 }  // namespace
 
-std::uint32_t dialogStyle() {
-    return WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-}
+std::uint32_t dialogStyle() { return WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER; }
 
 ItemShape itemShape(ControlKind kind) {
     ItemShape shape = classAndStyle(kind);
@@ -120,7 +115,6 @@ ItemShape itemShape(ControlKind kind) {
     if (dialogs::takesFocus(kind)) shape.style |= WS_TABSTOP;
     return shape;
 }
-
 
 std::vector<std::uint8_t> buildDialogTemplate(const TemplateHead& head, std::span<const dialogs::ControlRow> rows) {
     TemplateWriter out;

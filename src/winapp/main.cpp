@@ -3,6 +3,4 @@
 
 #include "winapp/main_window.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    return winapp::runMainWindow(instance) == -1 ? 1 : 0;
-}
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) { return winapp::runMainWindow(instance) == -1 ? 1 : 0; }

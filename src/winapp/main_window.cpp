@@ -52,8 +52,8 @@ INT_PTR runMainWindow(HINSTANCE instance) {
     const TemplateHead head{dialogs::text::kCaption, presentFamily(dialogs::kDialogFont), dialogs::kFontPoints,
                             dialogs::kDialogWidth, dialogs::kDialogHeight};
     const std::vector<std::uint8_t> bytes = buildDialogTemplate(head, dialogs::kControls);
-    return DialogBoxIndirectParamW(instance, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), nullptr,
-                                   mainWindowProc, 0);
+    return DialogBoxIndirectParamW(instance, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), nullptr, mainWindowProc,
+                                   0);
 }
 
 }  // namespace winapp
