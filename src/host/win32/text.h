@@ -1,5 +1,6 @@
 // Text at the Win32 boundary: the program keeps UTF-8 inside, Windows' wide calls take UTF-16, and the
-// system's reasons for a failure come from FormatMessageW. Private to host/win32.
+// system's reasons for a failure come from FormatMessageW. For the Win32 code alone: host/win32 and the
+// Win32 window (winapp); nothing portable includes it.
 #pragma once
 
 #include <windows.h>
