@@ -1,11 +1,79 @@
-// The main window, CUSERDlg, as a modal Win32 dialog from the template its control table makes.
+// The main window, CUSERDlg, as a Win32 dialog from the template its control table makes. It shows
+// what the session reports and tells it what the user chose; every rule of start-up and the lists
+// lives in the session, as in the Qt window.
 #pragma once
 
 #include <windows.h>
 
+#include <array>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/message.h"
+#include "dialogs/list_controls.h"
+#include "download/rtu_master.h"
+#include "session/session.h"
+#include "session/session_view.h"
+#include "session/settings_store.h"
+#include "winapp/window_owner_thread.h"
+
 namespace winapp {
 
-// Shows the window until the user closes it (its close box or Esc); the dialog's result.
-INT_PTR runMainWindow(HINSTANCE instance);
+class MainWindow : public session::SessionView {
+public:
+    // `programFile`, when not empty, is opened once the window shows (a path on the command line).
+    MainWindow(session::SettingsStore& store, std::string programFile);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Shows the window until the user closes it (its close box or Esc); the dialog's result.
+    INT_PTR run(HINSTANCE instance);
+    // The window without a message loop of its own, hidden until shown: the caller's loop drives it.
+    // Null when Windows would not make it.
+    HWND create(HINSTANCE instance);
+    HWND window() const { return m_window; }
+    const session::Session& session() const { return m_session; }
+
+    // What the session shows.
+    void setInfoLine(std::string_view text) override;
+    void showProgress(int percent) override;
+    void hideProgress() override;
+    void setCommandButtonsEnabled(bool enabled) override;
+    bool confirmPowerCycle(std::string_view text) override;
+    void showListing(std::string_view listing) override;
+    void setPathText(std::string_view path) override;
+    void setFileInfo(std::string_view text) override;
+    void show(const common::Message& message) override;
+
+private:
+    static INT_PTR CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnInitDialog();
+    void onCommand(int id, int code);
+    // Every option list as the session has it: entries, position, enabled.
+    void refreshLists();
+    void onListChosen(const dialogs::ListControl& control, int position);
+    // Esc, the close box and the window manager's close: while the link is open the window stays.
+    void close();
+    void setText(int id, std::string_view text);
+
+    WindowOwnerThread m_linkThread;  // where the link's notifications run: this window's messages
+    download::RtuMaster m_modbus{m_linkThread};
+    session::Session m_session;
+    std::string m_programFile;
+    HWND m_window = nullptr;
+    bool m_modal = false;
+    // The window's own changes to a list must not come back as the user's choice.
+    bool m_refreshing = false;
+    // The option list each drop-down list was last filled with, so a refresh refills only what changed.
+    std::array<std::span<const std::string_view>, dialogs::kListControls.size()> m_filled{};
+};
+
+// The settings file the window reads and writes: plc_sys.ini in host::settingsFolder(), made when
+// missing.
+std::unique_ptr<session::SettingsFile> defaultSettingsFile();
 
 }  // namespace winapp

@@ -1,0 +1,222 @@
+// The Win32 main window on its session, created hidden and driven by its own messages under wine: what
+// start-up shows and saves, a list choice, and a program file named on the command line.
+#include "winapp/main_window.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dialogs/control_table.h"
+#include "host/win32/text.h"
+#include "session/settings_store.h"
+#include "settings/system_settings.h"
+#include "support/temp_dir.h"
+#include "winapp/window_owner_thread.h"
+
+namespace {
+
+namespace ctl = dialogs::ctl;
+
+// What the Linux window writes at a first start: GBK, CRLF, every key.
+constexpr std::string_view kFirstStartFile =
+    "[sysset]\r\nplc_model=1\r\ncom_id=0\r\n"
+    "uart_mode=0\r\nuart_bps=9\r\nuart_id=10\r\nuart_con=1\r\n"
+    "uart2_mode=0\r\nuart2_bps=9\r\nuart2_id=10\r\nuart2_con=1\r\n"
+    "uart3_mode=0\r\nuart3_bps=9\r\nuart3_id=10\r\nuart3_con=1\r\n"
+    "m_hs_in=0\r\nm_hs_out=0\r\nm_hs_out2=0\r\nfile_path=\r\n"
+    "file_info=\xce\xb4\xb4\xf2\xbf\xaa\xce\xc4\xbc\xfe!\r\n"
+    "com_port=\r\n";
+
+std::vector<std::string> stationTexts() {
+    std::vector<std::string> texts;
+    for (int station = 0; station < 256; ++station) texts.push_back(std::to_string(station));
+    return texts;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void start(std::string programFile = {}) {
+        window = std::make_unique<winapp::MainWindow>(store, std::move(programFile));
+        ASSERT_NE(window->create(GetModuleHandleW(nullptr)), nullptr) << "error " << GetLastError();
+        pump();
+    }
+    // Runs what the window has posted itself (the program file, the link's tasks).
+    static void pump() {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    HWND item(int id) const { return GetDlgItem(window->window(), id); }
+    std::string text(int id) const {
+        std::wstring wide(static_cast<std::size_t>(GetWindowTextLengthW(item(id))) + 1, L'\0');
+        wide.resize(static_cast<std::size_t>(GetWindowTextW(item(id), wide.data(), static_cast<int>(wide.size()))));
+        return host::win32::narrow(wide);
+    }
+    std::vector<std::string> entries(int id) const {
+        std::vector<std::string> texts;
+        const auto count = SendMessageW(item(id), CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            std::wstring wide(static_cast<std::size_t>(SendMessageW(item(id), CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+            wide.resize(static_cast<std::size_t>(
+                SendMessageW(item(id), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(wide.data()))));
+            texts.push_back(host::win32::narrow(wide));
+        }
+        return texts;
+    }
+    int position(int id) const { return static_cast<int>(SendMessageW(item(id), CB_GETCURSEL, 0, 0)); }
+    // The user picks an entry: the list's own notification to the dialog.
+    void choose(int id, int entry) {
+        SendMessageW(item(id), CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+        SendMessageW(window->window(), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(item(id)));
+        pump();
+    }
+    std::string folder() const { return dir.path().string() + "/"; }
+    std::string savedBytes() const { return wpgtest::readText(dir.path() / "plc_sys.ini"); }
+
+    wpgtest::TempDir dir;
+    session::SettingsFile store{folder(), "plc_sys", session::SettingsFile::Access::ReadWrite};
+    std::unique_ptr<winapp::MainWindow> window;
+};
+
+// A first start shows the defaults in every list and writes the same file as the Linux window.
+TEST_F(MainWindowTest, FirstStartShowsTheDefaultsAndWritesThem) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    struct Expected {
+        int id;
+        std::vector<std::string> entries;
+        int position;
+        bool enabled;
+    };
+    const std::vector<std::string> modes{"从模式", "主模式"};
+    const std::vector<std::string> bauds{"<9600>", "115200", "57600", "38400", "28800", "19200", "14400",
+                                         "12800",  "11520",  "9600",  "4800",  "2400",  "1200"};
+    const std::vector<std::string> slaveProtocols{"MODBUS", "三菱"};
+    const std::vector<std::string> outputs{"不使用", "单脉冲  高速输出", "脉冲 + 方向 输出", "立包机专用输出"};
+    const Expected expected[] = {
+        {ctl::kModelList, {"MZ5系列通用PLC", "VQT一体机/ZDK通用PLC系列"}, 1, false},
+        {ctl::kPort1Mode, modes, 0, true},
+        {ctl::kPort1Baud, bauds, 9, true},
+        {ctl::kPort1Protocol, slaveProtocols, 1, true},
+        {ctl::kPort1Station, stationTexts(), 10, false},
+        {ctl::kExt1Mode, modes, 0, true},
+        {ctl::kExt1Baud, bauds, 9, true},
+        {ctl::kExt1Protocol, slaveProtocols, 1, true},
+        {ctl::kExt1Station, stationTexts(), 10, false},
+        {ctl::kExt2Mode, modes, 0, true},
+        {ctl::kExt2Baud, bauds, 9, true},
+        {ctl::kExt2Protocol, slaveProtocols, 1, true},
+        {ctl::kExt2Station, stationTexts(), 10, false},
+        {ctl::kHighSpeedInput,
+         {"无高速输入", "X0单路输入(C255)", "X0/X1双路输入(C255/C254)", "正交编码输入(*2/C255)",
+          "正交编码输入(*4/C255)"},
+         0,
+         true},
+        {ctl::kHighSpeedOutput1, outputs, 0, true},
+        {ctl::kHighSpeedOutput2, {outputs.begin(), outputs.begin() + 3}, 0, true},
+    };
+    for (const Expected& e : expected) {
+        EXPECT_EQ(entries(e.id), e.entries) << e.id;
+        EXPECT_EQ(position(e.id), e.position) << e.id;
+        EXPECT_EQ(IsWindowEnabled(item(e.id)) != FALSE, e.enabled) << e.id;
+    }
+    EXPECT_EQ(text(ctl::kFileInfo), "未打开文件!");
+    EXPECT_EQ(text(ctl::kPathEdit), "");
+    EXPECT_EQ(text(ctl::kLogBox), "");
+    EXPECT_FALSE(IsWindowVisible(item(ctl::kProgressBar)));
+    EXPECT_EQ(savedBytes(), kFirstStartFile);
+}
+
+// A choice reaches the session, whose rules refill the other lists, and is saved at once.
+TEST_F(MainWindowTest, AChoiceFollowsTheSessionsRulesAndIsSaved) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    choose(ctl::kExt1Mode, 1);
+    EXPECT_EQ(entries(ctl::kExt1Protocol), (std::vector<std::string>{"端口扩展", "RS指令:8/1", "RS指令:7/1"}));
+    EXPECT_EQ(position(ctl::kExt1Protocol), 0);
+    EXPECT_FALSE(IsWindowEnabled(item(ctl::kExt1Station))) << "a master has no station";
+    EXPECT_EQ(entries(ctl::kPort1Protocol), (std::vector<std::string>{"MODBUS", "三菱"})) << "the other ports stay";
+
+    choose(ctl::kExt1Baud, 3);
+    const std::optional<settings::SystemSettings> saved = settings::readSettings(folder());
+    ASSERT_TRUE(saved.has_value());
+    settings::SystemSettings expected = settings::defaultSettings();
+    expected.positions.ports[plc::kExt1] = {1, 0, 3, expected.positions.ports[plc::kExt1].station};
+    EXPECT_EQ(saved->positions, expected.positions);
+
+    // A window that starts on the saved file shows the choices again.
+    window.reset();
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(position(ctl::kExt1Mode), 1);
+    EXPECT_EQ(position(ctl::kExt1Baud), 3);
+    EXPECT_EQ(entries(ctl::kExt1Protocol).size(), 3u);
+}
+
+// A program file named on the command line is open once the window shows: its listing, path and
+// label, as the Linux window shows them, and kept in the settings.
+TEST_F(MainWindowTest, AProgramFileFromTheCommandLineIsOpened) {
+    // Wine sees the host's files on drive Z:.
+    const std::string examples = std::string("Z:") + PLCBURN_SOURCE_DIR + "/examples/";
+    ASSERT_NO_FATAL_FAILURE(start(examples + "blink.wpg"));
+    EXPECT_EQ(text(ctl::kLogBox), wpgtest::readText(std::string(PLCBURN_SOURCE_DIR) + "/examples/blink.listing"));
+    EXPECT_EQ(text(ctl::kPathEdit), examples + "blink.wpg");
+    EXPECT_EQ(text(ctl::kFileInfo).rfind("文件名:blink.wpg", 0), 0u) << text(ctl::kFileInfo);
+    const std::optional<settings::SystemSettings> saved = settings::readSettings(folder());
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->filePath, examples + "blink.wpg");
+    EXPECT_EQ(saved->fileInfo, text(ctl::kFileInfo));
+}
+
+// What the link's I/O thread posts runs on the window's thread, in the order posted, woken by the
+// window's own message; what was posted before the window existed runs once it does.
+TEST(WindowOwnerThread, RunsPostedTasksOnTheWindowsThreadInOrder) {
+    winapp::WindowOwnerThread owner;
+    std::vector<int> ran;
+    const DWORD windowThread = GetCurrentThreadId();
+    bool elsewhere = false;
+    const auto task = [&](int n) {
+        return [&, n] {
+            elsewhere = elsewhere || GetCurrentThreadId() != windowThread;
+            ran.push_back(n);
+        };
+    };
+    owner.post(task(0));
+    const auto procedure = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == winapp::kRunPostedTasks) {
+            reinterpret_cast<winapp::WindowOwnerThread*>(GetWindowLongPtrW(window, GWLP_USERDATA))->runPosted();
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    };
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"plcburnOwnerThreadTest";
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    HWND window = CreateWindowW(windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                windowClass.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&owner));
+    owner.attach(window);
+    std::thread io([&] {
+        for (int n = 1; n <= 100; ++n) owner.post(task(n));
+    });
+    io.join();
+    EXPECT_TRUE(ran.empty()) << "nothing runs before the window's messages do";
+    MSG message;
+    while (ran.size() < 101 && GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    std::vector<int> expected(101);
+    for (int n = 0; n <= 100; ++n) expected[static_cast<std::size_t>(n)] = n;
+    EXPECT_EQ(ran, expected);
+    EXPECT_FALSE(elsewhere);
+    owner.attach(nullptr);
+    DestroyWindow(window);
+    owner.post(task(101));  // the window is gone: dropped, and nothing is posted to its handle
+    EXPECT_EQ(ran.size(), 101u);
+}
+
+}  // namespace
