@@ -1,0 +1,42 @@
+#include "winapp/open_dialog.h"
+
+#include <commdlg.h>
+
+#include "dialogs/messages.h"
+#include "host/win32/text.h"
+
+namespace winapp {
+
+std::wstring fileDialogFilter(std::string_view name, std::string_view pattern) {
+    std::wstring filter = host::win32::widen(name);
+    filter.push_back(L'\0');
+    filter += host::win32::widen(pattern);
+    filter.push_back(L'\0');
+    filter.push_back(L'\0');
+    return filter;
+}
+
+std::wstring programFileFilter() {
+    return fileDialogFilter(dialogs::text::kProgramFileFilter, "*." + std::string(dialogs::text::kProgramFileSuffix));
+}
+
+std::string chooseProgramFile(HWND owner) {
+    const std::wstring suffix = host::win32::widen(dialogs::text::kProgramFileSuffix);
+    const std::wstring filter = programFileFilter();
+    // A long path (\\?\ and deep folders) still fits.
+    std::wstring path(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.data();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = static_cast<DWORD>(path.size());
+    dialog.lpstrDefExt = suffix.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    if (GetOpenFileNameW(&dialog) == FALSE) return {};
+    path.resize(path.find(L'\0'));
+    return host::win32::narrow(path);
+}
+
+}  // namespace winapp
