@@ -2,17 +2,20 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "dialogs/control_table.h"
 #include "dialogs/messages.h"
+#include "host/serial_ports.h"
 #include "host/settings_folder.h"
 #include "host/win32/text.h"
 #include "settings/system_settings.h"
 #include "winapp/dialog_fonts.h"
 #include "winapp/dialog_template.h"
+#include "winapp/open_dialog.h"
 #include "winapp/resources.h"
 
 namespace winapp {
@@ -46,6 +49,34 @@ const dialogs::ListControl* boundList(int id) {
         if (bound.id == id) return &bound;
     return nullptr;
 }
+
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Windows names a port in any case: com3 is COM3.
+bool sameDevice(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// A port the system does not list may still be there as a device name (a virtual port, one mapped by
+// hand); it is then opened as it stands.
+bool portStillThere(const std::string& device) {
+    wchar_t target[1024];
+    return QueryDosDeviceW(host::win32::widen(device).c_str(), target, 1024) != 0;
+}
+
+std::string comboText(HWND box) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
+    return host::win32::narrow(text);
+}
+
+std::string missingLabel(const std::string& device) { return device + std::string(dialogs::text::kMissingPortMark); }
 
 }  // namespace
 
@@ -105,6 +136,8 @@ void MainWindow::OnInitDialog() {
     // A listing runs to tens of thousands of lines; an edit control holds 30,000 characters unless told.
     SendDlgItemMessageW(m_window, dialogs::ctl::kLogBox, EM_SETLIMITTEXT, 0, 0);
     m_session.startUp();
+    refreshPorts();
+    showStoredPort();
     refreshLists();
     hideProgress();
     if (!m_programFile.empty()) PostMessageW(m_window, kOpenProgramFile, 0, 0);
@@ -115,6 +148,10 @@ void MainWindow::onCommand(int id, int code) {
         close();
         return;
     }
+    if (code == BN_CLICKED && id == dialogs::ctl::kOpenButton) {
+        OnOpenFile();
+        return;
+    }
     if (code == EN_CHANGE && id == dialogs::ctl::kPathEdit) {
         std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(GetDlgItem(m_window, id))) + 1, L'\0');
         text.resize(
@@ -122,9 +159,23 @@ void MainWindow::onCommand(int id, int code) {
         m_session.setPathText(host::win32::narrow(text));
         return;
     }
+    if (id == dialogs::ctl::kPortList) {
+        if (code == CBN_DROPDOWN) refreshPorts();  // the ports present now
+        const auto entry = SendDlgItemMessageW(m_window, id, CB_GETCURSEL, 0, 0);
+        // The edit shows a chosen entry only after this notification.
+        if (code == CBN_SELCHANGE && entry >= 0 && static_cast<std::size_t>(entry) < m_portDevices.size())
+            pushPort(m_portDevices[static_cast<std::size_t>(entry)]);
+        if (code == CBN_KILLFOCUS) pushPort(portText());
+        return;
+    }
     const dialogs::ListControl* bound = boundList(id);
     if (code == CBN_SELCHANGE && bound != nullptr && !m_refreshing)
         onListChosen(*bound, static_cast<int>(SendDlgItemMessageW(m_window, id, CB_GETCURSEL, 0, 0)));
+}
+
+void MainWindow::OnOpenFile() {
+    const std::string path = chooseProgramFile(m_window);
+    if (!path.empty()) m_session.OnOpenFile(path);
 }
 
 void MainWindow::refreshLists() {
@@ -150,6 +201,79 @@ void MainWindow::refreshLists() {
 void MainWindow::onListChosen(const dialogs::ListControl& bound, int position) {
     m_session.select(bound.list, position);
     refreshLists();
+}
+
+void MainWindow::refreshPorts() {
+    HWND box = GetDlgItem(m_window, dialogs::ctl::kPortList);
+    const std::string shown = portText();
+    const std::string chosen = portDevice(shown);
+    m_portDevices.clear();
+    SendMessageW(box, CB_RESETCONTENT, 0, 0);
+    for (const host::PortInfo& port : host::listSerialPorts()) {
+        const std::string label = port.description.empty() ? port.device : port.device + " (" + port.description + ")";
+        SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(host::win32::widen(label).c_str()));
+        m_portDevices.push_back(port.device);
+    }
+    for (std::size_t i = 0; i < m_portDevices.size(); ++i)
+        if (!chosen.empty() && sameDevice(m_portDevices[i], chosen)) {
+            SendMessageW(box, CB_SETCURSEL, i, 0);  // also a missing port that is back
+            m_missingPort.clear();
+            return;
+        }
+    SetWindowTextW(box, host::win32::widen(shown).c_str());  // typed, or a port that has gone
+}
+
+// The device kept in the settings finds its entry again when ports have come and gone; without one,
+// the position chooses, as it always did.
+void MainWindow::showStoredPort() {
+    HWND box = GetDlgItem(m_window, dialogs::ctl::kPortList);
+    const std::string stored = m_session.selections().comPort;
+    const int position = m_session.position({session::ListId::ComPort});
+    auto byDevice = std::find_if(m_portDevices.begin(), m_portDevices.end(),
+                                 [&](const std::string& device) { return sameDevice(device, stored); });
+    if (!stored.empty() && byDevice != m_portDevices.end())
+        SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(byDevice - m_portDevices.begin()), 0);
+    else if (!stored.empty() && portStillThere(stored))
+        SetWindowTextW(box, host::win32::widen(stored).c_str());
+    else if (!stored.empty()) {
+        m_missingPort = stored;
+        SetWindowTextW(box, host::win32::widen(missingLabel(stored)).c_str());
+    } else
+        SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(position < std::ssize(m_portDevices) ? position : -1), 0);
+    m_pushedPort = portDevice(portText());
+    if (m_pushedPort.empty() && !m_missingPort.empty()) {
+        // Nothing is opened in its place, but it stays the saved choice until the user makes another.
+        m_pushedPosition = -1;
+        m_session.usePortForThisRun({});
+    } else {
+        m_pushedPosition = position;
+        m_session.setPortDevice(m_pushedPort);
+    }
+}
+
+std::string MainWindow::portText() const { return comboText(GetDlgItem(m_window, dialogs::ctl::kPortList)); }
+
+std::string MainWindow::portDevice(const std::string& shown) const {
+    const auto entry =
+        SendDlgItemMessageW(m_window, dialogs::ctl::kPortList, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>(host::win32::widen(shown).c_str()));
+    if (entry >= 0 && static_cast<std::size_t>(entry) < m_portDevices.size())
+        return m_portDevices[static_cast<std::size_t>(entry)];
+    if (!m_missingPort.empty() && shown == missingLabel(m_missingPort)) return {};
+    return trimmed(shown);
+}
+
+void MainWindow::pushPort(const std::string& shown) {
+    const std::string device = portDevice(shown);
+    const auto found = std::find(m_portDevices.begin(), m_portDevices.end(), device);
+    const int position =
+        device.empty() || found == m_portDevices.end() ? -1 : static_cast<int>(found - m_portDevices.begin());
+    if (device == m_pushedPort && position == m_pushedPosition) return;
+    if (device.empty() && !m_missingPort.empty()) return;  // the missing port, left as it was shown
+    m_pushedPort = device;
+    m_pushedPosition = position;
+    m_missingPort.clear();
+    m_session.selectPort(position, device);
 }
 
 void MainWindow::close() {

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/message.h"
 #include "dialogs/list_controls.h"
@@ -53,9 +54,21 @@ private:
     INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
     void OnInitDialog();
     void onCommand(int id, int code);
+    // The open button: the system's open-file dialog; a chosen file goes to the session.
+    void OnOpenFile();
     // Every option list as the session has it: entries, position, enabled.
     void refreshLists();
     void onListChosen(const dialogs::ListControl& control, int position);
+    // The port list: the system's ports, each named by its device with the adapter where known.
+    void refreshPorts();
+    // The port kept in the settings: its listed entry, as typed if it is still there, else marked missing.
+    void showStoredPort();
+    // The device the shown text names (a listed port's device, or the text as typed); none while a
+    // missing port is shown.
+    std::string portDevice(const std::string& shown) const;
+    std::string portText() const;
+    // A port chosen or typed goes to the session, which saves it; the same port again does nothing.
+    void pushPort(const std::string& shown);
     // Esc, the close box and the window manager's close: while the link is open the window stays.
     void close();
     void setText(int id, std::string_view text);
@@ -70,6 +83,10 @@ private:
     bool m_refreshing = false;
     // The option list each drop-down list was last filled with, so a refresh refills only what changed.
     std::array<std::span<const std::string_view>, dialogs::kListControls.size()> m_filled{};
+    std::vector<std::string> m_portDevices;  // the device of each entry of the port list
+    std::string m_missingPort;               // the kept port the system no longer has, while it shows
+    std::string m_pushedPort;
+    int m_pushedPosition = -1;
 };
 
 // The settings file the window reads and writes: plc_sys.ini in host::settingsFolder(), made when

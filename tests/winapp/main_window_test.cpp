@@ -171,6 +171,39 @@ TEST_F(MainWindowTest, AProgramFileFromTheCommandLineIsOpened) {
     EXPECT_EQ(saved->fileInfo, text(ctl::kFileInfo));
 }
 
+// The port kept in the settings shows though the system does not list it: marked missing when no
+// device has its name (wine lists no ports, and maps no COM37), and kept in the settings until the
+// user names another. A typed port is the link's and is saved; leaving the list unchanged saves nothing.
+TEST_F(MainWindowTest, TheKeptPortShowsMarkedMissingAndATypedPortIsSaved) {
+    std::string stored(kFirstStartFile);
+    stored.replace(stored.find("com_port="), std::string::npos, "com_port=COM37\r\n");
+    wpgtest::writeText(dir.path() / "plc_sys.ini", stored);
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(text(ctl::kPortList), "COM37 (未找到)");
+    EXPECT_EQ(window->session().linkPort(), "") << "a missing port is not opened";
+    EXPECT_EQ(savedBytes(), stored);
+
+    const auto leave = [this] {
+        SendMessageW(window->window(), WM_COMMAND, MAKEWPARAM(ctl::kPortList, CBN_KILLFOCUS),
+                     reinterpret_cast<LPARAM>(item(ctl::kPortList)));
+        pump();
+    };
+    leave();
+    EXPECT_EQ(savedBytes(), stored) << "the list left as it showed";
+
+    SetWindowTextW(item(ctl::kPortList), L"  COM5 ");
+    leave();
+    const std::optional<settings::SystemSettings> saved = settings::readSettings(folder());
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->comPort, "COM5");
+    EXPECT_EQ(window->session().linkPort(), "COM5");
+
+    // The next start shows the typed port again, marked as the system does not have it either.
+    window.reset();
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(text(ctl::kPortList), "COM5 (未找到)");
+}
+
 // What the link's I/O thread posts runs on the window's thread, in the order posted, woken by the
 // window's own message; what was posted before the window existed runs once it does.
 TEST(WindowOwnerThread, RunsPostedTasksOnTheWindowsThreadInOrder) {
