@@ -160,7 +160,10 @@ void MainWindow::onCommand(int id, int code) {
         return;
     }
     if (id == dialogs::ctl::kPortList) {
-        if (code == CBN_DROPDOWN) refreshPorts();  // the ports present now
+        if (code == CBN_DROPDOWN) {
+            refreshPorts();        // the ports present now
+            pushPort(portText());  // a port plugged in before the chosen one moves its position
+        }
         const auto entry = SendDlgItemMessageW(m_window, id, CB_GETCURSEL, 0, 0);
         // The edit shows a chosen entry only after this notification.
         if (code == CBN_SELCHANGE && entry >= 0 && static_cast<std::size_t>(entry) < m_portDevices.size())
@@ -206,7 +209,8 @@ void MainWindow::onListChosen(const dialogs::ListControl& bound, int position) {
 void MainWindow::refreshPorts() {
     HWND box = GetDlgItem(m_window, dialogs::ctl::kPortList);
     const std::string shown = portText();
-    const std::string chosen = portDevice(shown);
+    const bool missing = !m_missingPort.empty() && shown == missingLabel(m_missingPort);
+    const std::string chosen = missing ? m_missingPort : portDevice(shown);
     m_portDevices.clear();
     SendMessageW(box, CB_RESETCONTENT, 0, 0);
     for (const host::PortInfo& port : host::listSerialPorts()) {
