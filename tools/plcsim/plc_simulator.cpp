@@ -201,13 +201,20 @@ void PlcSimulator::handleEvent(const FramingEvent& event, int lineFd, std::chron
         return;
     }
     std::vector<std::uint8_t> reply = answer(event.bytes);
-    dumpAfterProgramming();
     if (cycleAfter) {
         // Carried out, then switched off before the answer goes out.
+        dumpAfterProgramming();
         m_trace.note("fault: switched off and on after carrying out this erase or program command");
         powerCycle();
         return;
     }
+    // The dump is written once the answer is out: a file system that is slow to replace it must not
+    // hold the answer past the master's time-out (a PLC answers when its flash is programmed). The
+    // next request is served only after it, so the dump is current before anything else is answered.
+    struct DumpAfterAnswer {
+        PlcSimulator& simulator;
+        ~DumpAfterAnswer() { simulator.dumpAfterProgramming(); }
+    } dumpAfterAnswer{*this};
     if (reply.empty()) return;
     const bool garbled = m_faults.garbleReply(reply);
     if (m_config.pace) {
