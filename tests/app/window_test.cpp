@@ -24,6 +24,7 @@
 #include "app/dialog_units.h"
 #include "settings/system_settings.h"
 #include "window_fixture.h"
+#include "support/first_start_lists.h"
 
 namespace apptest {
 namespace {
@@ -40,12 +41,6 @@ QStringList qtList(std::initializer_list<const char*> texts) {
     QStringList list;
     for (const char* text : texts) list.append(QString::fromUtf8(text));
     return list;
-}
-
-QStringList stationTexts() {
-    QStringList texts;
-    for (int n = 0; n < 256; ++n) texts.append(QString::number(n));
-    return texts;
 }
 
 // What the window saved in the folder's plc_sys.ini.
@@ -90,41 +85,11 @@ TEST_F(LayoutTest, FixedDialogWithCaptionIconAndCloseBoxOnly) {
 // A first start shows the defaults in every list and writes them out.
 TEST_F(WindowTest, FirstStartShowsTheDefaultsAndWritesThem) {
     startWindow();
-    struct Expected {
-        int id;
-        QStringList entries;
-        int position;
-        bool enabled;
-    };
-    const QStringList modes = qtList({"从模式", "主模式"});
-    const QStringList bauds = qtList({"<9600>", "115200", "57600", "38400", "28800", "19200", "14400", "12800",
-                                      "11520", "9600", "4800", "2400", "1200"});
-    const QStringList slaveProtocols = qtList({"MODBUS", "三菱"});
-    const QStringList outputs = qtList({"不使用", "单脉冲  高速输出", "脉冲 + 方向 输出", "立包机专用输出"});
-    const Expected expected[] = {
-        {ctl::kModelList, qtList({"MZ5系列通用PLC", "VQT一体机/ZDK通用PLC系列"}), 1, false},
-        {ctl::kPort1Mode, modes, 0, true},
-        {ctl::kPort1Baud, bauds, 9, true},
-        {ctl::kPort1Protocol, slaveProtocols, 1, true},
-        {ctl::kPort1Station, stationTexts(), 10, false},
-        {ctl::kExt1Mode, modes, 0, true},
-        {ctl::kExt1Baud, bauds, 9, true},
-        {ctl::kExt1Protocol, slaveProtocols, 1, true},
-        {ctl::kExt1Station, stationTexts(), 10, false},
-        {ctl::kExt2Mode, modes, 0, true},
-        {ctl::kExt2Baud, bauds, 9, true},
-        {ctl::kExt2Protocol, slaveProtocols, 1, true},
-        {ctl::kExt2Station, stationTexts(), 10, false},
-        {ctl::kHighSpeedInput,
-         qtList({"无高速输入", "X0单路输入(C255)", "X0/X1双路输入(C255/C254)", "正交编码输入(*2/C255)",
-                 "正交编码输入(*4/C255)"}),
-         0, true},
-        {ctl::kHighSpeedOutput1, outputs, 0, true},
-        {ctl::kHighSpeedOutput2, outputs.mid(0, 3), 0, true},
-    };
-    for (const Expected& e : expected) {
+    for (const wpgtest::FirstStartList& e : wpgtest::firstStartLists()) {
         const QComboBox* box = find<QComboBox>(e.id);
-        EXPECT_EQ(entriesOf(box), e.entries) << e.id;
+        QStringList entries;
+        for (const std::string& entry : e.entries) entries.append(QString::fromStdString(entry));
+        EXPECT_EQ(entriesOf(box), entries) << e.id;
         EXPECT_EQ(box->currentIndex(), e.position) << e.id;
         EXPECT_EQ(box->isEnabled(), e.enabled) << e.id;
     }

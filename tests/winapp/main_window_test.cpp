@@ -15,6 +15,7 @@
 #include "session/settings_store.h"
 #include "settings/system_settings.h"
 #include "support/temp_dir.h"
+#include "support/first_start_lists.h"
 #include "support/first_start_settings.h"
 #include "winapp/window_owner_thread.h"
 
@@ -23,12 +24,6 @@ namespace {
 namespace ctl = dialogs::ctl;
 
 using wpgtest::kFirstStartFile;
-
-std::vector<std::string> stationTexts() {
-    std::vector<std::string> texts;
-    for (int station = 0; station < 256; ++station) texts.push_back(std::to_string(station));
-    return texts;
-}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -80,40 +75,7 @@ protected:
 // A first start shows the defaults in every list and writes the same file as the Linux window.
 TEST_F(MainWindowTest, FirstStartShowsTheDefaultsAndWritesThem) {
     ASSERT_NO_FATAL_FAILURE(start());
-    struct Expected {
-        int id;
-        std::vector<std::string> entries;
-        int position;
-        bool enabled;
-    };
-    const std::vector<std::string> modes{"从模式", "主模式"};
-    const std::vector<std::string> bauds{"<9600>", "115200", "57600", "38400", "28800", "19200", "14400",
-                                         "12800",  "11520",  "9600",  "4800",  "2400",  "1200"};
-    const std::vector<std::string> slaveProtocols{"MODBUS", "三菱"};
-    const std::vector<std::string> outputs{"不使用", "单脉冲  高速输出", "脉冲 + 方向 输出", "立包机专用输出"};
-    const Expected expected[] = {
-        {ctl::kModelList, {"MZ5系列通用PLC", "VQT一体机/ZDK通用PLC系列"}, 1, false},
-        {ctl::kPort1Mode, modes, 0, true},
-        {ctl::kPort1Baud, bauds, 9, true},
-        {ctl::kPort1Protocol, slaveProtocols, 1, true},
-        {ctl::kPort1Station, stationTexts(), 10, false},
-        {ctl::kExt1Mode, modes, 0, true},
-        {ctl::kExt1Baud, bauds, 9, true},
-        {ctl::kExt1Protocol, slaveProtocols, 1, true},
-        {ctl::kExt1Station, stationTexts(), 10, false},
-        {ctl::kExt2Mode, modes, 0, true},
-        {ctl::kExt2Baud, bauds, 9, true},
-        {ctl::kExt2Protocol, slaveProtocols, 1, true},
-        {ctl::kExt2Station, stationTexts(), 10, false},
-        {ctl::kHighSpeedInput,
-         {"无高速输入", "X0单路输入(C255)", "X0/X1双路输入(C255/C254)", "正交编码输入(*2/C255)",
-          "正交编码输入(*4/C255)"},
-         0,
-         true},
-        {ctl::kHighSpeedOutput1, outputs, 0, true},
-        {ctl::kHighSpeedOutput2, {outputs.begin(), outputs.begin() + 3}, 0, true},
-    };
-    for (const Expected& e : expected) {
+    for (const wpgtest::FirstStartList& e : wpgtest::firstStartLists()) {
         EXPECT_EQ(entries(e.id), e.entries) << e.id;
         EXPECT_EQ(position(e.id), e.position) << e.id;
         EXPECT_EQ(IsWindowEnabled(item(e.id)) != FALSE, e.enabled) << e.id;
