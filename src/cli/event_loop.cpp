@@ -6,10 +6,7 @@
 namespace cli {
 
 void EventLoop::post(std::function<void()> task) {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_posted.push_back(std::move(task));
-    }
+    m_posted.push(std::move(task));
     m_wakeup.ring();
 }
 
@@ -39,17 +36,7 @@ void EventLoop::run() {
 
 void EventLoop::runPosted() {
     m_wakeup.clear();
-    // One at a time, each taken under the lock and run without it: a task may post again.
-    while (!m_quit) {
-        std::function<void()> task;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_posted.empty()) return;
-            task = std::move(m_posted.front());
-            m_posted.pop_front();
-        }
-        task();
-    }
+    m_posted.runAll([this] { return m_quit; });
 }
 
 void EventLoop::runTicker(Clock::time_point now) {

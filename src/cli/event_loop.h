@@ -3,11 +3,10 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <functional>
-#include <mutex>
 
 #include "download/owner_thread.h"
+#include "download/posted_tasks.h"
 #include "host/event_wait.h"
 
 namespace cli {
@@ -35,8 +34,7 @@ private:
     void takeInterrupt();
     std::chrono::milliseconds timeUntilTick(Clock::time_point now) const;
 
-    std::mutex m_mutex;
-    std::deque<std::function<void()>> m_posted;  // under m_mutex
+    download::PostedTasks m_posted;
     host::Wakeup m_wakeup;
     std::chrono::milliseconds m_interval{0};
     std::function<void()> m_tick;

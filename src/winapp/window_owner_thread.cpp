@@ -5,10 +5,10 @@
 namespace winapp {
 
 void WindowOwnerThread::post(std::function<void()> task) {
+    m_tasks.push(std::move(task));
     HWND window = nullptr;
     {
         const std::lock_guard lock(m_mutex);
-        m_tasks.push_back(std::move(task));
         window = m_window;
     }
     // One wake-up per task: a message that finds the queue empty does nothing.
@@ -16,27 +16,16 @@ void WindowOwnerThread::post(std::function<void()> task) {
 }
 
 void WindowOwnerThread::attach(HWND window) {
-    bool waiting = false;
     {
         const std::lock_guard lock(m_mutex);
         m_window = window;
-        waiting = !m_tasks.empty();
     }
-    if (waiting) PostMessageW(window, kRunPostedTasks, 0, 0);
+    // What was posted before is announced now; a task posted meanwhile is announced twice, harmlessly.
+    if (window != nullptr && !m_tasks.empty()) PostMessageW(window, kRunPostedTasks, 0, 0);
 }
 
 void WindowOwnerThread::runPosted() {
-    for (;;) {
-        std::function<void()> task;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_tasks.empty()) return;
-            task = std::move(m_tasks.front());
-            m_tasks.pop_front();
-        }
-        // Outside the lock: a task may post again, and the I/O thread must not wait for the window.
-        task();
-    }
+    m_tasks.runAll([] { return false; });
 }
 
 }  // namespace winapp

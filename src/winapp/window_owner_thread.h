@@ -6,11 +6,11 @@
 
 #include <windows.h>
 
-#include <deque>
 #include <functional>
 #include <mutex>
 
 #include "download/owner_thread.h"
+#include "download/posted_tasks.h"
 
 namespace winapp {
 
@@ -28,9 +28,9 @@ public:
     void runPosted();
 
 private:
+    download::PostedTasks m_tasks;
     std::mutex m_mutex;
-    std::deque<std::function<void()>> m_tasks;  // guarded by m_mutex
-    HWND m_window = nullptr;                    // guarded by m_mutex
+    HWND m_window = nullptr;  // guarded by m_mutex
 };
 
 }  // namespace winapp
