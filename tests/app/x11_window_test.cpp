@@ -24,128 +24,31 @@
 #include "support/program_source.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/x11_display.h"
 
 namespace apptest {
 namespace {
 
 using namespace std::chrono_literals;
+using wpgtest::activeWindow;
 using wpgtest::ChildOptions;
 using wpgtest::ChildProcess;
+using wpgtest::Geometry;
+using wpgtest::geometryOf;
+using wpgtest::linesOf;
+using wpgtest::waitUntil;
+using wpgtest::X11Display;
+using wpgtest::xdotool;
 
 constexpr const char* kCaption = "VelmarPLC烧写程序 Ver 2.18";
 constexpr auto kWindowLimit = 20s;    // a window or box to show, a key to take effect
 constexpr auto kDownloadLimit = 90s;  // a paced download of a few pages
-
-std::string findProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return {};
-}
-
-// Polls `done` until it holds or `limit` passes: the state lives in another process, so there is
-// nothing to wait on but the state itself.
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
 
 std::size_t occurrences(const std::string& text, const std::string& what) {
     std::size_t count = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
     return count;
 }
-
-wpgtest::ProgramRun xdotool(const std::vector<std::string>& args) { return wpgtest::runProgram("xdotool", args); }
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::stringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-Geometry geometryOf(const std::string& window) {
-    Geometry g;
-    for (const std::string& line : linesOf(xdotool({"getwindowgeometry", "--shell", window}).out)) {
-        const auto equals = line.find('=');
-        if (equals == std::string::npos) continue;
-        const std::string key = line.substr(0, equals);
-        const int value = std::atoi(line.c_str() + equals + 1);
-        if (key == "X") g.x = value;
-        if (key == "Y") g.y = value;
-        if (key == "WIDTH") g.width = value;
-        if (key == "HEIGHT") g.height = value;
-    }
-    return g;
-}
-
-std::string activeWindow() {
-    const auto lines = linesOf(xdotool({"getactivewindow"}).out);
-    return lines.empty() ? std::string() : lines.front();
-}
-
-// One X server with a window manager for one test; `skipReason` says why there is none.
-class X11Display {
-public:
-    X11Display() {
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop"})
-            if (findProgram(tool).empty()) {
-                skipReason = std::string(tool) + " is not installed (scripts/install-deps.sh installs it)";
-                return;
-            }
-        // -displayfd: the server picks a free display and writes its number once it accepts clients.
-        m_server = std::make_unique<ChildProcess>(
-            "/bin/sh",
-            std::vector<std::string>{"-c", "exec Xvfb -displayfd 2 -screen 0 1280x1024x24 -nolisten tcp"},
-            ChildOptions{.errPath = (m_dir.path() / "xvfb.err").string()});
-        std::string number;
-        waitUntil(
-            [&] {
-                for (const std::string& line : linesOf(wpgtest::readText(m_dir.path() / "xvfb.err")))
-                    if (line.find_first_not_of("0123456789") == std::string::npos) number = line;
-                return !number.empty() || !m_server->started();
-            },
-            10s);
-        if (number.empty()) {
-            skipReason = "Xvfb did not start: " + wpgtest::readText(m_dir.path() / "xvfb.err");
-            return;
-        }
-        name = ":" + number;
-        setenv("DISPLAY", name.c_str(), 1);  // for xdotool and xprop
-        m_windowManager = std::make_unique<ChildProcess>(
-            findProgram("openbox"), std::vector<std::string>{},
-            ChildOptions{.errPath = (m_dir.path() / "openbox.err").string(), .environment = {"DISPLAY=" + name}});
-        const bool managed = waitUntil(
-            [] {
-                return wpgtest::runProgram("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
-                       std::string::npos;
-            },
-            10s);
-        if (!managed) skipReason = "openbox did not start: " + wpgtest::readText(m_dir.path() / "openbox.err");
-    }
-
-    std::string skipReason;
-    std::string name;
-
-private:
-    wpgtest::TempDir m_dir;
-    std::unique_ptr<ChildProcess> m_server;
-    std::unique_ptr<ChildProcess> m_windowManager;
-};
 
 // More than one page under the 1 KiB loader: a few seconds at the real line's pace.
 std::string pagesLongProgram() {

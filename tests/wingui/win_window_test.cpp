@@ -1,0 +1,236 @@
+// plcburn-gui.exe under wine, driven by real keys and clicks (see win_window_fixture.h): start-up, open,
+// write and run against the Linux plcsim, and the keyboard. Where the Linux session decides what the
+// window shows or saves, the test asks the Linux session itself for the same input, so that both front
+// ends are held to one rule.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codegen/code_image.h"
+#include "codegen/translate.h"
+#include "common/code_page.h"
+#include "dialogs/control_table.h"
+#include "download/loader_1k.h"
+#include "download/loader_4k.h"
+#include "download/messages.h"
+#include "download/plc_link.h"
+#include "download/scripted_modbus.h"
+#include "plc/models.h"
+#include "progfile/messages.h"
+#include "session/session.h"
+#include "settings/system_settings.h"
+#include "support/first_start_settings.h"
+#include "support/program_source.h"
+#include "win_window_fixture.h"
+
+namespace wingui {
+namespace {
+
+namespace ctl = dialogs::ctl;
+
+// What the Linux session saves at start-up on this stored file (none when empty), and what it shows.
+struct LinuxStart {
+    std::string saved;
+    SessionRecord shown;
+};
+
+LinuxStart linuxStartUp(const std::optional<std::string>& storedUtf8) {
+    wpgtest::TempDir folder;
+    if (storedUtf8) wpgtest::writeText(folder.path() / "plc_sys.ini", common::toCodePage(*storedUtf8));
+    download::testing::ScriptedModbus modbus;
+    LinuxStart start;
+    session::SettingsFile store{folder.folder(), "plc_sys", session::SettingsFile::Access::ReadWrite};
+    session::Session linux(modbus, start.shown, start.shown, store);
+    linux.startUp();
+    start.saved = wpgtest::readText(folder.path() / "plc_sys.ini");
+    return start;
+}
+
+// What the Linux session shows when it opens `path`.
+SessionRecord linuxOpen(const std::string& path) {
+    wpgtest::TempDir folder;
+    download::testing::ScriptedModbus modbus;
+    SessionRecord shown;
+    session::SettingsFile store{folder.folder(), "plc_sys", session::SettingsFile::Access::ReadWrite};
+    session::Session linux(modbus, shown, shown, store);
+    linux.startUp();
+    shown.boxes.clear();
+    shown.captions.clear();
+    linux.OnOpenFile(path);
+    return shown;
+}
+
+std::string replaced(std::string text, const std::string& what, const std::string& with) {
+    if (what.empty()) return text;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Start-up
+
+// A stored settings file; "{file}" stands for a program file that is there, named as each system names it.
+struct StoredFile {
+    const char* name;
+    std::optional<std::string> text;
+};
+
+// The file after start-up is the Linux session's for the same stored file, byte for byte; then Esc
+// closes the idle window.
+class StartUpTest : public WinWindowTest {};
+
+TEST_F(StartUpTest, WritesWhatTheLinuxSessionWrites) {
+    const std::string program = this->program("LD X0\nOUT Y0\nEND", "last.wpg");
+    const StoredFile cases[] = {
+        {"no file", std::nullopt},
+        {"the first start's file", std::string(wpgtest::kFirstStartFile)},
+        {"other positions", "[sysset]\r\nplc_model=0\r\ncom_id=3\r\nuart_mode=1\r\nuart_bps=4\r\nuart_con=0\r\n"
+                            "uart2_mode=1\r\nuart2_con=2\r\nuart3_bps=12\r\nuart3_id=200\r\nm_hs_in=4\r\n"
+                            "m_hs_out=3\r\nm_hs_out2=2\r\n"},
+        {"out-of-range values", "[sysset]\r\nplc_model=9\r\ncom_id=-2\r\nuart_mode=5\r\nuart_bps=13\r\n"
+                                "uart_id=256\r\nuart_con=7\r\nm_hs_in=5\r\nm_hs_out=-1\r\nm_hs_out2=x\r\n"},
+        {"a last file that is there",
+         "[sysset]\r\nplc_model=1\r\nfile_path={file}\r\nfile_info=文件名:last.wpg 文件大小:85 代码量:20\r\n"},
+        {"a last file that is gone", "[sysset]\r\nfile_path={gone}\r\nfile_info=文件名:gone.wpg\r\n"},
+        {"a port the system lacks", "[sysset]\r\ncom_port=COM37\r\n"},
+    };
+    for (const StoredFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(appFolder() / "plc_sys.ini");
+        std::optional<std::string> linuxText = c.text;
+        if (c.text) {
+            linuxText = replaced(replaced(*c.text, "{file}", program), "{gone}", dir.path().string() + "/gone.wpg");
+            writeSettings(replaced(replaced(*c.text, "{file}", winPath(program)), "{gone}",
+                                   winPath(dir.path().string() + "/gone.wpg")));
+        }
+        const LinuxStart expected = linuxStartUp(linuxText);
+        ASSERT_NO_FATAL_FAILURE(startGui());
+        const Window& main = waitForMain();
+        EXPECT_EQ(settingsBytes(), replaced(expected.saved, program, winPath(program)));
+        EXPECT_EQ(main.text(ctl::kFileInfo), expected.shown.fileInfo);
+        EXPECT_EQ(main.text(ctl::kPathEdit), replaced(expected.shown.path, program, winPath(program)));
+        EXPECT_EQ(main.text(ctl::kLogBox), expected.shown.listing);
+        waitForMainInFront();
+        key("Escape");
+        const std::optional<int> status = waitForExit();
+        ASSERT_TRUE(status.has_value()) << "Esc did not close the idle window";
+        EXPECT_EQ(*status, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Open
+
+class OpenTest : public WinWindowTest {
+protected:
+    // Opens `file` as a user does: 打开, the system's open-file dialog, the path typed, Enter.
+    void openThroughTheDialog(const std::string& file) {
+        clickControl(ctl::kOpenButton);
+        const Screen screen = lookUntil(
+            [](const Screen& s) { return s.openDialog() != nullptr && s.foreground == s.openDialog()->handle; },
+            "the open-file dialog in front");
+        ASSERT_NE(screen.openDialog(), nullptr);
+        EXPECT_EQ(screen.openDialog()->owner, mainWindow.handle) << "the dialog belongs to the window";
+        type(winPath(file));
+        key("Return");
+    }
+    // The window shows `file` opened as the Linux session shows it.
+    void expectOpened(const std::string& file) {
+        const SessionRecord expected = linuxOpen(file);
+        ASSERT_FALSE(expected.listing.empty());
+        const Screen screen = lookUntil(
+            [&](const Screen& s) { return s.main() != nullptr && s.main()->text(ctl::kLogBox) == expected.listing; },
+            "the listing of " + file);
+        if (screen.main() == nullptr) return;
+        EXPECT_EQ(screen.main()->text(ctl::kPathEdit), winPath(file));
+        EXPECT_EQ(screen.main()->text(ctl::kFileInfo), expected.fileInfo);
+        const std::string saved = common::fromCodePage(settingsBytes());
+        EXPECT_NE(saved.find("file_path=" + winPath(file) + "\r\nfile_info=" + expected.fileInfo + "\r\n"),
+                  std::string::npos)
+            << saved;
+    }
+    std::vector<std::string> examplesWithListings() const {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(examples()))
+            if (entry.path().extension() == ".wpg" &&
+                std::filesystem::exists(std::filesystem::path(entry.path()).replace_extension(".listing")))
+                files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+};
+
+// A program on the command line (as the .wpg association passes it) is open once the window shows;
+// every example opened through 打开 shows its listing, path and information.
+TEST_F(OpenTest, ExamplesShowTheirListings) {
+    const std::vector<std::string> files = examplesWithListings();
+    ASSERT_GE(files.size(), 3u) << examples();
+    ASSERT_NO_FATAL_FAILURE(startGui({winPath(files.front())}));
+    waitForMain();
+    expectOpened(files.front());
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        waitForMainInFront();
+        ASSERT_NO_FATAL_FAILURE(openThroughTheDialog(file));
+        expectOpened(file);
+        // The listing box holds the whole listing, not the edit control's default 30,000 characters.
+        const SessionRecord expected = linuxOpen(file);
+        EXPECT_EQ(wpgtest::readText(std::filesystem::path(file).replace_extension(".listing")), expected.listing);
+    }
+}
+
+// An SFC file and a broken one: each box says what the Linux session says, with its caption, and
+// closes with Enter, with Esc and with a click on its button; then the window takes the keyboard again
+// (Esc closes it).
+TEST_F(OpenTest, RefusalBoxesCloseEveryWayAndGiveTheKeyboardBack) {
+    const std::string sfc = program("mode 80000000\nEND", "sfc.wpg");
+    const std::string broken = dir.write("broken.wpg", {0x57, 0x50, 0x47, 0x00, 0x13, 0x37, 0xff});
+    enum class Close { Enter, Esc, Click };
+    struct Case {
+        const char* name;
+        const std::string& file;
+        Close close;
+    };
+    const Case cases[] = {
+        {"SFC, Enter", sfc, Close::Enter},    {"SFC, Esc", sfc, Close::Esc},
+        {"SFC, click", sfc, Close::Click},    {"broken, Enter", broken, Close::Enter},
+        {"broken, Esc", broken, Close::Esc},  {"broken, click", broken, Close::Click},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SessionRecord expected = linuxOpen(c.file);
+        ASSERT_GE(expected.boxes.size(), 2u) << "the refusal, then the open command's own box";
+        ASSERT_NO_FATAL_FAILURE(startGui());
+        waitForMain();
+        waitForMainInFront();
+        ASSERT_NO_FATAL_FAILURE(openThroughTheDialog(c.file));
+        for (std::size_t i = 0; i < expected.boxes.size(); ++i) {
+            const std::string text(expected.boxes[i].text);
+            const Window box = waitForBox(text);
+            EXPECT_EQ(box.caption, expected.captions[i]) << text;
+            const bool owned = expected.boxes[i].owner == common::MessageOwner::Application;
+            EXPECT_EQ(box.owner == mainWindow.handle, owned) << text << ": owner " << box.owner;
+            if (c.close == Close::Enter) key("Return");
+            if (c.close == Close::Esc) key("Escape");
+            if (c.close == Close::Click) {
+                const Control* ok = box.control(kOkButton);
+                ASSERT_NE(ok, nullptr) << "a box without its button";
+                click(*ok);
+            }
+            waitForNoBox(text);
+        }
+        waitForMainInFront();
+        EXPECT_EQ(mainWindow.text(ctl::kLogBox), "") << "nothing was opened";
+        key("Escape");
+        const std::optional<int> status = waitForExit();
+        ASSERT_TRUE(status.has_value()) << "the window does not take Esc after the boxes";
+        EXPECT_EQ(*status, 0);
+    }
+}
+
+}  // namespace
+}  // namespace wingui
