@@ -95,7 +95,7 @@ X11Display::X11Display(const std::vector<std::string>& tools) {
             return runProgram("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
                    std::string::npos;
         },
-        10s);
+        20s);  // a loaded machine
     if (!managed) skipReason = "openbox did not start: " + readText(m_dir.path() / "openbox.err");
 }
 

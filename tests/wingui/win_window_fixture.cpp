@@ -31,11 +31,15 @@ std::string environmentOr(const char* name, const std::string& otherwise) {
     return value != nullptr && *value != '\0' ? value : otherwise;
 }
 
-// The wine prefix the Windows build's tests share (scripts/wine-run.sh makes it).
-std::string sharedPrefix() {
-    const std::string home = environmentOr("HOME", "/root");
-    return environmentOr("PLCBURN_WINEPREFIX",
-                         environmentOr("WINEPREFIX", environmentOr("XDG_CACHE_HOME", home + "/.cache") + "/plcburn/wine"));
+// The wine prefix the Windows build's tests share (scripts/wine-run.sh makes it), as the caller named
+// it: read once, before a test points WINEPREFIX at its own.
+const std::string& sharedPrefix() {
+    static const std::string shared = [] {
+        const std::string home = environmentOr("HOME", "/root");
+        const std::string cache = environmentOr("XDG_CACHE_HOME", home + "/.cache");
+        return environmentOr("PLCBURN_WINEPREFIX", environmentOr("WINEPREFIX", cache + "/plcburn/wine"));
+    }();
+    return shared;
 }
 
 }  // namespace
@@ -156,7 +160,9 @@ void WinWindowTest::writeSettings(const std::string& utf8) {
     wpgtest::writeText(appFolder() / "plc_sys.ini", common::toCodePage(utf8));
 }
 
-std::string WinWindowTest::examples() const { return environmentOr("PLCBURN_EXAMPLES", PLCBURN_SOURCE_DIR "/examples"); }
+std::string WinWindowTest::examples() const {
+    return std::filesystem::absolute(environmentOr("PLCBURN_EXAMPLES", PLCBURN_SOURCE_DIR "/examples")).string();
+}
 
 std::string WinWindowTest::program(const std::string& source, const std::string& name) {
     return dir.write(name, wpgtest::compileSource(source).bytes);
@@ -190,6 +196,7 @@ Screen WinWindowTest::lookUntil(const std::function<bool(const Screen&)>& done, 
         },
         limit);
     EXPECT_TRUE(seen) << "not seen: " << what << "\n" << screen.raw;
+    if (std::getenv("WINGUI_TRACE") != nullptr) std::fprintf(stderr, "%ld seen %s\n", static_cast<long>(std::chrono::steady_clock::now().time_since_epoch().count() / 1000000), what.c_str());
     return screen;
 }
 
@@ -230,7 +237,7 @@ void WinWindowTest::type(const std::string& text) { wpgtest::xdotool({"type", "-
 void WinWindowTest::click(const Control& control, double across) {
     const int x = control.x + static_cast<int>(control.width * across);
     const int y = control.y + control.height / 2;
-    wpgtest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+    wpgtest::xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
 void WinWindowTest::clickControl(int id, double across) {
