@@ -4,6 +4,8 @@
 // ends are held to one rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -231,6 +233,265 @@ TEST_F(OpenTest, RefusalBoxesCloseEveryWayAndGiveTheKeyboardBack) {
         EXPECT_EQ(*status, 0);
     }
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Write and run against the Linux plcsim behind a COM port of the prefix
+
+// What the window must burn: the program translated with the selections it saved, as whole pages.
+std::vector<std::uint8_t> imageFromSavedSelections(const std::filesystem::path& folder,
+                                                   const std::vector<std::uint8_t>& file) {
+    plc::ListPositions positions = settings::loadSettings(folder.string() + "/").positions;
+    plc::applyModelRule(positions);
+    progfile::ProgramBuffer program;
+    program.assign(file.data(), file.size());
+    auto image = std::make_unique<codegen::CodeImage>();
+    EXPECT_GT(codegen::translateProgram(program, plc::fillParameterBlock(positions), *image), 0);
+    std::vector<std::uint8_t> bytes = codegen::imageBytes(*image);
+    const std::uint32_t page = plc::modelOrUnchosen(positions.model).loader == plc::Loader::Page4k
+                                   ? download::loader4k::kPageSize
+                                   : download::loader1k::kPageSize;
+    bytes.resize(download::wholePages(static_cast<std::uint32_t>(bytes.size()), page), 0);
+    return bytes;
+}
+
+// More than one page under either loader, with constants that show up in the image.
+std::string pagesLongProgram() {
+    std::string source = "LD M8000\n";
+    for (int i = 0; i < 600; ++i) source += "MOV K" + std::to_string(1000 + i) + " D" + std::to_string(i % 50) + "\n";
+    return source + "OUT Y0\nEND\n";
+}
+
+class WriteTest : public WinWindowTest {
+protected:
+    static constexpr const char* kPort = "COM5";
+    std::unique_ptr<wpgtest::ChildProcess> plc;
+
+    std::filesystem::path dumpPath() const { return dir.path() / "flash.bin"; }
+
+    // plcsim playing `model`'s loader on a fresh pseudo-terminal, which the prefix maps to COM5.
+    void startPlc(int model, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"--protocol", std::string(plc::modelAt(model)->simulatorProtocol), "--dump",
+                                      dumpPath().string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        plc = std::make_unique<wpgtest::ChildProcess>(
+            PLCSIM_EXE, args, wpgtest::ChildOptions{.errPath = (dir.path() / "plcsim.err").string(), .pipeStdout = true});
+        const std::string line = plc->readLine();
+        const std::string serving = "plcsim: serving on ";
+        ASSERT_EQ(line.rfind(serving, 0), 0u) << line << wpgtest::readText(dir.path() / "plcsim.err");
+        const std::filesystem::path com = prefix / "dosdevices" / "com5";
+        std::filesystem::remove(com);
+        std::filesystem::create_symlink(line.substr(serving.size()), com);
+    }
+    // Ends plcsim, which writes its flash then.
+    void stopPlc() {
+        plc->signal(SIGTERM);
+        ASSERT_TRUE(plc->waitFor(10s).has_value());
+    }
+
+    // The window on a settings file that names no model it has, so that the user chooses one: the model
+    // list is clicked open and the entry chosen with keys; then the port is typed into the port list.
+    void startWindowOn(int model, const std::string& file) {
+        writeSettings("[sysset]\r\nplc_model=9\r\n");
+        ASSERT_NO_FATAL_FAILURE(startGui({winPath(file)}));
+        waitForMain();
+        waitForMainInFront();
+        ASSERT_TRUE(mainWindow.control(ctl::kModelList)->enabled) << "the model is the user's to choose";
+        clickControl(ctl::kModelList);
+        key(model == 0 ? "Home" : "End");
+        key("Return");
+        lookUntil([&](const Screen& s) { return s.main() != nullptr && s.main()->control(ctl::kModelList)->selection == model; },
+                  "model " + std::to_string(model) + " chosen");
+        clickControl(ctl::kPortList, 0.3);  // the edit, left of the drop-down button
+        key("ctrl+a");
+        type(kPort);
+        key("Tab");  // leaving the list hands the port over
+        lookUntil([&](const Screen& s) { return s.main() != nullptr && s.main()->focus != ctl::kPortList; },
+                  "the focus past the port list");
+        const std::string saved = settingsBytes();
+        EXPECT_NE(saved.find("plc_model=" + std::to_string(model) + "\r\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("com_port=" + std::string(kPort) + "\r\n"), std::string::npos) << saved;
+    }
+
+    // 写入程序 clicked; the power-cycle prompt is answered as a user with a real PLC would.
+    void clickWriteAndConfirm() {
+        clickControl(ctl::kWriteButton);
+        waitForBox(std::string(download::text::kPowerCycle));
+        key("Return");
+    }
+    std::string infoLine() const {
+        const Screen s = look();
+        return s.main() != nullptr ? s.main()->text(ctl::kInfoLine) : std::string();
+    }
+};
+
+// Both models: the burn ends with its box, which closes with Enter; the PLC's flash holds the Linux
+// translation of the program, and the settings keep the port.
+TEST_F(WriteTest, BothModelsBurnTheLinuxTranslation) {
+    const std::vector<std::uint8_t> bytes = wpgtest::compileSource(pagesLongProgram()).bytes;
+    const std::string file = dir.write("long.wpg", bytes);
+    for (const int model : {0, 1}) {
+        SCOPED_TRACE("model " + std::to_string(model));
+        std::filesystem::remove(dumpPath());
+        ASSERT_NO_FATAL_FAILURE(startPlc(model));
+        ASSERT_NO_FATAL_FAILURE(startWindowOn(model, file));
+        clickWriteAndConfirm();
+        waitForBox(std::string(download::text::kSuccess), kDownloadLimit);
+        key("Return");
+        waitForNoBox(std::string(download::text::kSuccess));
+        waitForMainInFront();
+        EXPECT_EQ(mainWindow.text(ctl::kInfoLine), download::text::kSuccess);
+        ASSERT_NO_FATAL_FAILURE(stopPlc());
+        const std::vector<std::uint8_t> flash = wpgtest::readFile(dumpPath());
+        EXPECT_GT(flash.size(), 4096u) << "pages after the first";
+        EXPECT_EQ(flash, imageFromSavedSelections(appFolder(), bytes));
+        EXPECT_NE(settingsBytes().find("com_port=COM5\r\n"), std::string::npos) << settingsBytes();
+        key("Escape");
+        const std::optional<int> status = waitForExit();
+        ASSERT_TRUE(status.has_value()) << "Esc did not close the idle window after the burn";
+        EXPECT_EQ(*status, 0);
+    }
+}
+
+// 运行PLC says on the information line what the PLC answered; a write to a PLC that never answers ends
+// with the box that says how to put it into its loader.
+TEST_F(WriteTest, RunAndASilentPlc) {
+    const std::string file = program("LD X0\nOUT Y0\nEND", "small.wpg");
+    struct Case {
+        const char* name;
+        bool silent;
+        bool write;
+        std::string_view said;  // on the information line, or in the box
+    };
+    const Case cases[] = {
+        {"run", false, false, download::text::kRunSent},
+        {"run, silent", true, false, download::text::kRunNoAnswer},
+        {"write, silent", true, true, download::text::kNotInLoader},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(startPlc(1, c.silent ? std::vector<std::string>{"--silent"} : std::vector<std::string>{}));
+        ASSERT_NO_FATAL_FAILURE(startWindowOn(1, file));
+        if (c.write) {
+            clickWriteAndConfirm();
+            waitForBox(std::string(c.said), kDownloadLimit);
+            key("Return");
+            waitForNoBox(std::string(c.said));
+        } else {
+            clickControl(ctl::kRunButton);
+            lookUntil([&](const Screen& s) { return s.main() != nullptr && s.main()->text(ctl::kInfoLine) == c.said; },
+                      "the information line " + std::string(c.said), kDownloadLimit);
+        }
+        waitForMainInFront();
+        ASSERT_NO_FATAL_FAILURE(stopPlc());
+        key("Escape");
+        const std::optional<int> status = waitForExit();
+        ASSERT_TRUE(status.has_value()) << "Esc did not close the idle window";
+        EXPECT_EQ(*status, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Keyboard
+
+class KeyboardTest : public WinWindowTest {
+protected:
+    // The controls Tab stops at, in the table's order: those that take the keyboard and may be used now.
+    std::vector<int> tabStops() const {
+        std::vector<int> stops;
+        for (const dialogs::ControlRow& row : dialogs::kControls) {
+            if (!dialogs::takesFocus(row.kind)) continue;
+            const Control* c = mainWindow.control(row.id);
+            EXPECT_NE(c, nullptr) << row.id;
+            if (c != nullptr && c->enabled && c->visible) stops.push_back(row.id);
+        }
+        return stops;
+    }
+    // Tab until control `id` has the keyboard.
+    void tabTo(int id) {
+        for (std::size_t n = 0; n <= dialogs::kControls.size() && mainWindow.focus != id; ++n) {
+            const int before = mainWindow.focus;
+            key("Tab");
+            const Screen s = lookUntil([&](const Screen& s) { return s.main() != nullptr && s.main()->focus != before; },
+                                       "the focus moved on from " + std::to_string(before), 5s);
+            if (s.main() == nullptr) return;
+            mainWindow = *s.main();
+        }
+        ASSERT_EQ(mainWindow.focus, id) << "Tab never reached " << id;
+    }
+};
+
+// Tab walks the controls in the table's order, from the first one round to it again.
+TEST_F(KeyboardTest, TabFollowsTheTable) {
+    ASSERT_NO_FATAL_FAILURE(startGui());
+    waitForMain();
+    waitForMainInFront();
+    const std::vector<int> stops = tabStops();
+    ASSERT_FALSE(stops.empty());
+    EXPECT_EQ(mainWindow.focus, stops.front()) << "the window opens on its first tab stop";
+    std::vector<int> seen{mainWindow.focus};
+    for (std::size_t n = 0; n < stops.size(); ++n) {
+        const int before = seen.back();
+        key("Tab");
+        const Screen s = lookUntil([&](const Screen& s) { return s.main() != nullptr && s.main()->focus != before; },
+                                   "the focus moved on from " + std::to_string(before), 5s);
+        seen.push_back(s.main() != nullptr ? s.main()->focus : -1);
+    }
+    std::vector<int> expected = stops;
+    expected.push_back(stops.front());
+    EXPECT_EQ(seen, expected);
+}
+
+// Enter presses the button that has the keyboard: 打开 shows the open-file dialog (Esc closes it),
+// 写入程序 without a file says so in a box (Enter closes it).
+TEST_F(KeyboardTest, EnterPressesTheFocusedButton) {
+    ASSERT_NO_FATAL_FAILURE(startGui());
+    waitForMain();
+    waitForMainInFront();
+    ASSERT_NO_FATAL_FAILURE(tabTo(ctl::kOpenButton));
+    key("Return");
+    lookUntil([](const Screen& s) { return s.openDialog() != nullptr && s.foreground == s.openDialog()->handle; },
+              "the open-file dialog in front");
+    key("Escape");
+    waitForMainInFront();
+    EXPECT_EQ(mainWindow.focus, ctl::kOpenButton) << "the focus comes back to the button";
+    ASSERT_NO_FATAL_FAILURE(tabTo(ctl::kWriteButton));
+    key("Return");
+    waitForBox(std::string(download::text::kNoFile));
+    key("Return");
+    waitForNoBox(std::string(download::text::kNoFile));
+    waitForMainInFront();
+    EXPECT_EQ(mainWindow.focus, ctl::kWriteButton);
+    key("Escape");
+    const std::optional<int> status = waitForExit();
+    ASSERT_TRUE(status.has_value()) << "Esc did not close the idle window";
+    EXPECT_EQ(*status, 0);
+}
+
+// Enter in an edit neither closes the window nor starts anything (no box, no dialog); Esc then closes it.
+TEST_F(KeyboardTest, EnterInAnEditDoesNothing) {
+    ASSERT_NO_FATAL_FAILURE(startGui());
+    waitForMain();
+    waitForMainInFront();
+    for (const int edit : {ctl::kPathEdit, ctl::kMitsubishiInput, ctl::kModbusInput}) {
+        SCOPED_TRACE(edit);
+        clickControl(edit);
+        lookUntil([&](const Screen& s) { return s.main() != nullptr && s.main()->focus == edit; }, "the edit focused");
+        key("Return");
+        key("KP_Enter");
+        const Screen s = look();
+        ASSERT_NE(s.main(), nullptr) << "the window is gone\n" << s.raw;
+        EXPECT_EQ(s.windows.size(), 1u) << "nothing else shows\n" << s.raw;
+        EXPECT_EQ(s.main()->focus, edit);
+        EXPECT_FALSE(gui->waitFor(0ms).has_value());
+    }
+    key("Escape");
+    const std::optional<int> status = waitForExit();
+    ASSERT_TRUE(status.has_value()) << "Esc did not close the idle window";
+    EXPECT_EQ(*status, 0);
+}
+
+// The converter's edits and the query window's tests join here (a table of inputs against the Linux
+// models' results) once the window has them.
 
 }  // namespace
 }  // namespace wingui
