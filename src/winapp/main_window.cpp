@@ -124,7 +124,15 @@ INT_PTR MainWindow::handle(UINT message, WPARAM wParam, LPARAM) {
             if (wParam != 0 && m_session.link().linkOpen()) m_session.OnStopOperation();
             return TRUE;
         case kRunPostedTasks: m_linkThread.runPosted(); return TRUE;
-        case kOpenProgramFile: m_session.OnOpenFile(m_programFile); return TRUE;
+        case kOpenProgramFile:
+            // A modal dialog shows itself only once its queue is empty: the box of a file that will not
+            // open must not stand alone on the desktop before the window.
+            if (m_modal) {
+                ShowWindow(m_window, SW_SHOW);
+                UpdateWindow(m_window);
+            }
+            m_session.OnOpenFile(m_programFile);
+            return TRUE;
         case WM_DESTROY:
             // Nothing the link posts later may reach a window that is gone, or one that reuses its handle.
             m_linkThread.attach(nullptr);
