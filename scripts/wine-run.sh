@@ -36,7 +36,6 @@ mkdir -p "$(dirname "$prefix")"
       wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$font" \
         /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f </dev/null >/dev/null 2>&1 9>&-
     done
-    wineserver -w 9>&-
     touch "$prefix/.plcburn-fontlink"
   fi
   if wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then
