@@ -12,6 +12,7 @@
 #include "host/win32/text.h"
 #include "winapp/command_line.h"
 #include "winapp/main_window.h"
+#include "winapp/message_box.h"
 #include "winapp/messages.h"
 
 namespace {
@@ -42,8 +43,7 @@ std::string fullPath(const std::string& path) {
 
 // A program without a console answers its command line in a box.
 void tell(std::string_view text, UINT icon) {
-    MessageBoxW(nullptr, host::win32::widen(text).c_str(), host::win32::widen(winapp::text::kProgramName).c_str(),
-                MB_OK | icon);
+    winapp::messageBox(nullptr, text, winapp::text::kProgramName, MB_OK | icon);
 }
 
 std::unique_ptr<session::SettingsFile> settingsFile(const std::string& path) {

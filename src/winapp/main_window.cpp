@@ -17,6 +17,7 @@
 #include "settings/system_settings.h"
 #include "winapp/dialog_fonts.h"
 #include "winapp/dialog_template.h"
+#include "winapp/message_box.h"
 #include "winapp/open_dialog.h"
 #include "winapp/resources.h"
 
@@ -385,8 +386,7 @@ void MainWindow::setCommandButtonsEnabled(bool enabled) {
 
 // An OK-only box, as the instruction asks for [确定]: its close box and Esc answer OK too.
 bool MainWindow::confirmPowerCycle(std::string_view text) {
-    const std::wstring caption = host::win32::widen(dialogs::text::kCaption);
-    return MessageBoxW(m_window, host::win32::widen(text).c_str(), caption.c_str(), MB_OK | MB_SETFOREGROUND) == IDOK;
+    return messageBox(m_window, text, dialogs::text::kCaption, MB_OK | MB_SETFOREGROUND) == IDOK;
 }
 
 void MainWindow::showListing(std::string_view listing) { setText(dialogs::ctl::kLogBox, listing); }
@@ -396,15 +396,13 @@ void MainWindow::setPathText(std::string_view path) { setText(dialogs::ctl::kPat
 void MainWindow::setFileInfo(std::string_view text) { setText(dialogs::ctl::kFileInfo, text); }
 
 void MainWindow::show(const common::Message& message) {
-    const std::wstring caption =
-        host::win32::widen(message.caption.empty() ? dialogs::text::kCaption : message.caption);
+    const std::string_view caption = message.caption.empty() ? dialogs::text::kCaption : message.caption;
     HWND owner = message.owner == common::MessageOwner::Application ? m_window : nullptr;
     std::string text(message.text);
     // The link's box for a port that would not open: why, in the system's words, under our text.
     if (message.text == download::text::kPortFailed) text += "\n\n" + host::diagnosePort(m_session.linkPort());
     // A box without an owner takes the front itself: the user did not ask for it.
-    MessageBoxW(owner, host::win32::widen(text).c_str(), caption.c_str(),
-                MB_OK | (owner == nullptr ? MB_SETFOREGROUND | MB_TASKMODAL : 0));
+    messageBox(owner, text, caption, MB_OK | (owner == nullptr ? MB_SETFOREGROUND | MB_TASKMODAL : 0));
 }
 
 std::unique_ptr<session::SettingsFile> defaultSettingsFile() {

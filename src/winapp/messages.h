@@ -1,9 +1,13 @@
-// The Windows window's own texts beyond the system's: its command line. English, as the command line's are.
+// The Windows window's own texts beyond the system's: the boxes' button, and its command line (English,
+// as the command line's are).
 #pragma once
 
 #include <string_view>
 
 namespace winapp::text {
+
+// The OK button of every box, as the system's texts name it ("点击本框中的[确定]").
+inline constexpr std::string_view kOkButton = "确定";
 
 inline constexpr std::string_view kProgramName = "plcburn-gui";
 inline constexpr std::string_view kUsage =

@@ -51,6 +51,10 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_texts;
     }
+    std::vector<std::string> buttons() {
+        const std::lock_guard lock(m_mutex);
+        return m_buttons;
+    }
 
 private:
     void watch() {
@@ -72,6 +76,7 @@ private:
         {
             const std::lock_guard lock(m_mutex);
             m_texts.push_back(windowText(GetDlgItem(window, 0xFFFF)));
+            m_buttons.push_back(windowText(GetDlgItem(window, IDOK)));
         }
         PostMessageW(window, WM_COMMAND, IDOK, 0);
         // Not the same box twice: it closes before the next look.
@@ -84,6 +89,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::vector<std::string> m_texts;
+    std::vector<std::string> m_buttons;
     std::thread m_watch;
 };
 
@@ -290,7 +296,7 @@ TEST_F(MainWindowTest, TheInformationLineWidensWhileTheBarIsHidden) {
 }
 
 // A write to a port that is not there ends in the link's box, with the system's reason beneath it, and
-// leaves the buttons for another try.
+// leaves the buttons for another try. Every box's button reads as the texts name it.
 TEST_F(MainWindowTest, AWriteToAMissingPortSaysWhy) {
     const std::string examples = std::string("Z:") + PLCBURN_SOURCE_DIR + "/examples/";
     ASSERT_NO_FATAL_FAILURE(start(examples + "blink.wpg"));
@@ -303,6 +309,8 @@ TEST_F(MainWindowTest, AWriteToAMissingPortSaysWhy) {
     const std::string& last = boxes.back();
     EXPECT_EQ(last.rfind(download::text::kPortFailed, 0), 0u) << last;
     EXPECT_GT(last.size(), download::text::kPortFailed.size() + 2) << "the reason follows";
+    // The power-cycle prompt asks for [确定] whatever Windows' own language calls the button.
+    for (const std::string& button : answerer.buttons()) EXPECT_EQ(button, "确定");
     EXPECT_FALSE(window->session().link().linkOpen());
     EXPECT_TRUE(IsWindowEnabled(item(ctl::kWriteButton)));
     const std::optional<settings::SystemSettings> saved = settings::readSettings(folder());
