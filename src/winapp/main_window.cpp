@@ -213,7 +213,7 @@ void MainWindow::onCommand(int id, int code) {
 }
 
 void MainWindow::OnOpenFile() {
-    const std::string path = chooseProgramFile(m_window);
+    const std::string path = chooseProgramFile(m_window, m_session.selections().filePath);
     if (!path.empty()) m_session.OnOpenFile(path);
 }
 
