@@ -16,7 +16,7 @@ for tool in wine wineboot wineserver makensis; do
   fi
 done
 
-work=$build/installer-check
+work=$(realpath -m "$build")/installer-check
 rm -rf "$work"
 mkdir -p "$work"
 if ! cpack -G NSIS -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1; then
@@ -31,6 +31,18 @@ if [ ! -f "$installer" ]; then
   exit 1
 fi
 echo "installer: $(basename "$installer"), $(stat -c %s "$installer") bytes"
+
+# The installer shows our icon: each of its images is among the installer's resources.
+icon=$(dirname "$0")/../src/winapp/plcburn.ico
+hex() { od -An -v -tx1 "$@" | tr -d ' \n'; }
+hex "$installer" >"$work/installer.hex"
+number() { od -An -tu"$1" -j"$2" -N"$1" "$icon" | tr -d ' '; }
+for ((image = 0; image < $(number 2 4); image++)); do
+  size=$(number 4 $((6 + 16 * image + 8)))
+  offset=$(number 4 $((6 + 16 * image + 12)))
+  grep -qF "$(hex -j"$offset" -N"$size" "$icon")" "$work/installer.hex" ||
+    { echo "FAIL: the installer lacks image $image ($size bytes) of plcburn.ico"; exit 1; }
+done
 
 export WINEPREFIX=$work/prefix
 export WINEDEBUG=-all
