@@ -5,6 +5,7 @@
 # the first copy; and the uninstaller must take all of it away again, except an association that no
 # longer opens this copy. Skips (77) without wine or makensis.
 #   check_installer.sh BUILD_DIR VERSION
+# Every grep at the end of a pipe reads it to the end, so that no writer dies of a closed pipe.
 set -euo pipefail
 build=$1
 version=$2
@@ -67,12 +68,12 @@ unix_path() {
   echo "$WINEPREFIX/drive_c/${path//\\//}"
 }
 
-# A value of a registry key (the key's default value without a name), empty when either is missing.
+# A value of a registry key (the key's default value without a name); fails when either is missing.
 reg_value() {
-  local selector=(/ve)
+  local selector=(/ve) found
   [ -z "${2:-}" ] || selector=(/v "$2")
-  wine reg query "$1" "${selector[@]}" 2>/dev/null | tr -d '\r' |
-    sed -n -E "s/^ +(\\(Default\\)|${2:-\\(Default\\)}) +REG_[A-Z_]+ *//p"
+  found=$(wine reg query "$1" "${selector[@]}" 2>/dev/null) || return 1
+  tr -d '\r' <<<"$found" | sed -n -E "s/^ +(\\(Default\\)|${2:-\\(Default\\)}) +REG_[A-Z_]+ *//p"
 }
 
 has_key() {
@@ -81,7 +82,7 @@ has_key() {
 
 expect_value() {
   local key=$1 name=$2 want=$3 got
-  got=$(reg_value "$key" "$name")
+  got=$(reg_value "$key" "$name") || fail "$key has no value ${name:-(default)}"
   [ "$got" = "$want" ] || fail "$key ${name:-(default)} is '$got', not '$want'"
 }
 
@@ -102,8 +103,7 @@ install() {
 # temporary folder and returns at once, so the wait is for the prefix's last program to end.
 uninstall() {
   local command start=$SECONDS
-  command=$(reg_value "$uninstall_key" UninstallString)
-  [ -n "$command" ] || fail "no UninstallString in $uninstall_key"
+  command=$(reg_value "$uninstall_key" UninstallString) || fail "no UninstallString in $uninstall_key"
   command=${command#\"}
   wine "${command%\"}" /S || fail "the uninstaller exited with $?"
   wineserver -w
@@ -118,7 +118,7 @@ check_installed() {
   done
   ! compgen -G "$unix/*.dll" >/dev/null || fail "$folder holds DLLs: the programs must be linked statically"
   [ -f "$start_menu/plcburn.lnk" ] || fail "no Start-menu entry plcburn.lnk"
-  strings "$start_menu/plcburn.lnk" | grep -qxF "$folder\\plcburn-gui.exe" ||
+  strings "$start_menu/plcburn.lnk" | grep -xF "$folder\\plcburn-gui.exe" >/dev/null ||
     fail "the Start-menu entry does not start $folder\\plcburn-gui.exe"
   expect_value "$classes\\.wpg" "" plcburn.wpg
   expect_value "$classes\\.wpg\\OpenWithProgids" plcburn.wpg ""
@@ -126,13 +126,13 @@ check_installed() {
   expect_value "$classes\\plcburn.wpg\\DefaultIcon" "" "$folder\\plcburn-gui.exe,0"
   # The console shows no Chinese; the exported file keeps it (UTF-16).
   wine reg export "$classes\\plcburn.wpg" 'C:\progid.reg' /y >/dev/null 2>&1 || fail "no key $classes\\plcburn.wpg"
-  iconv -f UTF-16 -t UTF-8 "$WINEPREFIX/drive_c/progid.reg" | grep -qF '@="PLC梯形图文件"' ||
+  iconv -f UTF-16 -t UTF-8 "$WINEPREFIX/drive_c/progid.reg" | grep -F '@="PLC梯形图文件"' >/dev/null ||
     fail "plcburn.wpg is not named PLC梯形图文件"
   expect_value "$uninstall_key" DisplayName plcburn
   expect_value "$uninstall_key" DisplayVersion "$version"
   expect_value "$uninstall_key" UninstallString "\"$folder\\Uninstall.exe\""
   expect_value "$uninstall_key" DisplayIcon "$folder\\plcburn-gui.exe"
-  wine "$folder\\plcburn.exe" --version | grep -qF "$version" || fail "$folder\\plcburn.exe --version does not say $version"
+  wine "$folder\\plcburn.exe" --version | grep -F "$version" >/dev/null || fail "$folder\\plcburn.exe --version does not say $version"
 }
 
 # What every uninstall removes: the copy, its folder, the Start-menu entry and folder, the uninstall
