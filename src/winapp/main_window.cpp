@@ -139,6 +139,8 @@ void MainWindow::OnInitDialog() {
     refreshPorts();
     showStoredPort();
     refreshLists();
+    m_converter.attach(m_window);
+    m_converter.OnModelChanged(m_session.position({session::ListId::Model}));
     hideProgress();
     if (!m_programFile.empty()) PostMessageW(m_window, kOpenProgramFile, 0, 0);
 }
@@ -152,6 +154,11 @@ void MainWindow::onCommand(int id, int code) {
         OnOpenFile();
         return;
     }
+    if (code == BN_CLICKED && id == dialogs::ctl::kExpansionButton) {
+        m_expansionQuery.open(m_window);
+        return;
+    }
+    if (m_converter.onCommand(id, code)) return;
     if (code == EN_CHANGE && id == dialogs::ctl::kPathEdit) {
         std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(GetDlgItem(m_window, id))) + 1, L'\0');
         text.resize(
@@ -204,6 +211,7 @@ void MainWindow::refreshLists() {
 void MainWindow::onListChosen(const dialogs::ListControl& bound, int position) {
     m_session.select(bound.list, position);
     refreshLists();
+    if (bound.list.list == session::ListId::Model) m_converter.OnModelChanged(m_session.position(bound.list));
 }
 
 void MainWindow::refreshPorts() {

@@ -18,6 +18,8 @@
 #include "session/session.h"
 #include "session/session_view.h"
 #include "session/settings_store.h"
+#include "winapp/converter_edits.h"
+#include "winapp/get_exp_addr.h"
 #include "winapp/window_owner_thread.h"
 
 namespace winapp {
@@ -37,6 +39,7 @@ public:
     HWND create(HINSTANCE instance);
     HWND window() const { return m_window; }
     const session::Session& session() const { return m_session; }
+    const CGetExpAddr* expansionQuery() const { return m_expansionQuery.get(); }
 
     // What the session shows.
     void setInfoLine(std::string_view text) override;
@@ -87,6 +90,8 @@ private:
     std::string m_missingPort;               // the kept port the system no longer has, while it shows
     std::string m_pushedPort;
     int m_pushedPosition = -1;
+    ConverterEdits m_converter;
+    ExpansionQueryWindow m_expansionQuery;
 };
 
 // The settings file the window reads and writes: plc_sys.ini in host::settingsFolder(), made when
