@@ -165,6 +165,8 @@ void MainWindow::OnInitDialog() {
     refreshPorts();
     showStoredPort();
     refreshLists();
+    m_converter.attach(m_window);
+    m_converter.OnModelChanged(m_session.position({session::ListId::Model}));
     hideProgress();
     if (!m_programFile.empty()) PostMessageW(m_window, kOpenProgramFile, 0, 0);
 }
@@ -185,9 +187,11 @@ void MainWindow::onCommand(int id, int code) {
             case dialogs::ctl::kWriteButton: OnWriteProgram(); return;
             case dialogs::ctl::kRunButton: OnRunPlc(); return;
             case dialogs::ctl::kStopButton: m_session.OnStopOperation(); return;
+            case dialogs::ctl::kExpansionButton: m_expansionQuery.open(m_window); return;
             default: break;
         }
     }
+    if (m_converter.onCommand(id, code)) return;
     if (code == EN_CHANGE && id == dialogs::ctl::kPathEdit) {
         std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(GetDlgItem(m_window, id))) + 1, L'\0');
         text.resize(
@@ -271,6 +275,7 @@ void MainWindow::refreshLists() {
 void MainWindow::onListChosen(const dialogs::ListControl& bound, int position) {
     m_session.select(bound.list, position);
     refreshLists();
+    if (bound.list.list == session::ListId::Model) m_converter.OnModelChanged(m_session.position(bound.list));
 }
 
 void MainWindow::refreshPorts() {

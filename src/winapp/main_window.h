@@ -20,6 +20,8 @@
 #include "session/session.h"
 #include "session/session_view.h"
 #include "session/settings_store.h"
+#include "winapp/converter_edits.h"
+#include "winapp/get_exp_addr.h"
 #include "winapp/window_owner_thread.h"
 
 namespace winapp {
@@ -39,6 +41,7 @@ public:
     HWND create(HINSTANCE instance);
     HWND window() const { return m_window; }
     const session::Session& session() const { return m_session; }
+    const CGetExpAddr* expansionQuery() const { return m_expansionQuery.get(); }
 
     // What the session shows.
     void setInfoLine(std::string_view text) override;
@@ -101,6 +104,8 @@ private:
     // reaches to the bar's right edge, so that the longer texts (a failure, the power-cycle advice) show whole.
     RECT m_infoLineBesideBar{};
     RECT m_infoLineAlone{};
+    ConverterEdits m_converter;
+    ExpansionQueryWindow m_expansionQuery;
 };
 
 // The settings file the window reads and writes: plc_sys.ini in host::settingsFolder(), made when
