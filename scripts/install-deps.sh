@@ -2,7 +2,8 @@
 # Installs every Debian package that building, testing (the real window's tests need an X server, a
 # window manager and xdotool), benchmarking and packaging need; with --fuzz also clang for the
 # libFuzzer targets, with --format clang-format for the layout check, with --windows the mingw-w64
-# cross compiler, wine to run its programs, and GoogleTest built for Windows (the windows preset).
+# cross compiler, wine to run its programs, NSIS (makensis) for the installer, and GoogleTest built for
+# Windows (the windows preset).
 # Quick when everything is already there: apt is only asked when a package is missing, and GoogleTest
 # is built only when its prefix lacks it.
 set -euo pipefail
@@ -27,7 +28,8 @@ for option in "$@"; do
     --format) packages+=(clang-format) ;;
     # Only the 64-bit posix-thread compiler: the mingw-w64 meta-package adds 32-bit and win32-thread
     # ones (about 900 MB) that nothing here uses.
-    --windows) windows=true; packages+=(g++-mingw-w64-x86-64-posix wine wine64) ;;
+    # nsis is makensis, which CPack runs to make the Windows installer.
+    --windows) windows=true; packages+=(g++-mingw-w64-x86-64-posix wine wine64 nsis) ;;
     *) echo "install-deps.sh: unknown option $option (known: --fuzz, --format, --windows)" >&2; exit 2 ;;
   esac
 done

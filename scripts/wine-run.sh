@@ -28,6 +28,16 @@ mkdir -p "$(dirname "$prefix")"
     wineboot --init </dev/null >/dev/null 2>&1 9>&-
     wineserver -w 9>&-
   fi
+  # Wine's dialog and message-box fonts have no Chinese glyphs, and unlike Windows it links no CJK font
+  # to them: every box would show the system's texts as empty squares. Link the CJK font the window's
+  # own text falls back to (Debian's fonts-wqy-microhei).
+  if [ ! -f "$prefix/.plcburn-fontlink" ]; then
+    for font in Tahoma "Microsoft Sans Serif" "MS Sans Serif" "Segoe UI"; do
+      wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$font" \
+        /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f </dev/null >/dev/null 2>&1 9>&-
+    done
+    touch "$prefix/.plcburn-fontlink"
+  fi
   if wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then
     wineboot </dev/null >/dev/null 2>&1 9>&- || true
   fi

@@ -13,10 +13,14 @@
 
 namespace dialogs::query {
 
-// The client area, in dialog units, and the template's font size (the family is the main window's).
+// The client area, in dialog units, and the template's font.
 inline constexpr int kDialogWidth = 371;
 inline constexpr int kDialogHeight = 305;
 inline constexpr int kFontPoints = 8;
+// Windows' dialog face: the system maps the name to its own face for dialogs, which on a Chinese
+// system writes Chinese; elsewhere the main window's Chinese families stand in. (The Qt window uses the
+// main window's families: no Linux system has this name.)
+inline constexpr FontWish kFont{{"MS Shell Dlg", "SimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC"}, false};
 // The size in pixels the main window gives the query window when it opens it, frame included.
 inline constexpr int kOpenedWidth = 564;
 inline constexpr int kOpenedHeight = 527;

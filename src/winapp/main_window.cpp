@@ -9,12 +9,15 @@
 
 #include "dialogs/control_table.h"
 #include "dialogs/messages.h"
+#include "download/messages.h"
+#include "host/serial_device.h"
 #include "host/serial_ports.h"
 #include "host/settings_folder.h"
 #include "host/win32/text.h"
 #include "settings/system_settings.h"
 #include "winapp/dialog_fonts.h"
 #include "winapp/dialog_template.h"
+#include "winapp/message_box.h"
 #include "winapp/open_dialog.h"
 #include "winapp/resources.h"
 
@@ -116,8 +119,21 @@ INT_PTR MainWindow::handle(UINT message, WPARAM wParam, LPARAM) {
         case WM_INITDIALOG: OnInitDialog(); return TRUE;  // the first tab stop takes the focus
         case WM_COMMAND: onCommand(LOWORD(wParam), HIWORD(wParam)); return TRUE;
         case WM_CLOSE: close(); return TRUE;
+        case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return TRUE;
+        case WM_ENDSESSION:
+            // Windows is ending the session and will not wait for the user: the link is stopped and closed.
+            if (wParam != 0 && m_session.link().linkOpen()) m_session.OnStopOperation();
+            return TRUE;
         case kRunPostedTasks: m_linkThread.runPosted(); return TRUE;
-        case kOpenProgramFile: m_session.OnOpenFile(m_programFile); return TRUE;
+        case kOpenProgramFile:
+            // A modal dialog shows itself only once its queue is empty: the box of a file that will not
+            // open must not stand alone on the desktop before the window.
+            if (m_modal) {
+                ShowWindow(m_window, SW_SHOW);
+                UpdateWindow(m_window);
+            }
+            m_session.OnOpenFile(m_programFile);
+            return TRUE;
         case WM_DESTROY:
             // Nothing the link posts later may reach a window that is gone, or one that reuses its handle.
             m_linkThread.attach(nullptr);
@@ -135,10 +151,22 @@ void MainWindow::OnInitDialog() {
     SendDlgItemMessageW(m_window, dialogs::ctl::kProgressBar, PBM_SETRANGE32, 0, 100);
     // A listing runs to tens of thousands of lines; an edit control holds 30,000 characters unless told.
     SendDlgItemMessageW(m_window, dialogs::ctl::kLogBox, EM_SETLIMITTEXT, 0, 0);
+    const auto rectOf = [this](int id) {
+        RECT rect{};
+        GetWindowRect(GetDlgItem(m_window, id), &rect);
+        MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    };
+    m_infoLineBesideBar = rectOf(dialogs::ctl::kInfoLine);
+    m_infoLineAlone = m_infoLineBesideBar;
+    m_infoLineAlone.right = rectOf(dialogs::ctl::kProgressBar).right;
+    DragAcceptFiles(m_window, TRUE);
     m_session.startUp();
     refreshPorts();
     showStoredPort();
     refreshLists();
+    m_converter.attach(m_window);
+    m_converter.OnModelChanged(m_session.position({session::ListId::Model}));
     hideProgress();
     if (!m_programFile.empty()) PostMessageW(m_window, kOpenProgramFile, 0, 0);
 }
@@ -148,10 +176,22 @@ void MainWindow::onCommand(int id, int code) {
         close();
         return;
     }
-    if (code == BN_CLICKED && id == dialogs::ctl::kOpenButton) {
-        OnOpenFile();
+    // No button is a default button: Enter in an edit or a list starts nothing and never ends the window.
+    if (id == IDOK) {
+        onEnter();
         return;
     }
+    if (code == BN_CLICKED) {
+        switch (id) {
+            case dialogs::ctl::kOpenButton: OnOpenFile(); return;
+            case dialogs::ctl::kWriteButton: OnWriteProgram(); return;
+            case dialogs::ctl::kRunButton: OnRunPlc(); return;
+            case dialogs::ctl::kStopButton: m_session.OnStopOperation(); return;
+            case dialogs::ctl::kExpansionButton: m_expansionQuery.open(m_window); return;
+            default: break;
+        }
+    }
+    if (m_converter.onCommand(id, code)) return;
     if (code == EN_CHANGE && id == dialogs::ctl::kPathEdit) {
         std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(GetDlgItem(m_window, id))) + 1, L'\0');
         text.resize(
@@ -177,8 +217,39 @@ void MainWindow::onCommand(int id, int code) {
 }
 
 void MainWindow::OnOpenFile() {
-    const std::string path = chooseProgramFile(m_window);
+    const std::string path = chooseProgramFile(m_window, m_session.selections().filePath);
     if (!path.empty()) m_session.OnOpenFile(path);
+}
+
+void MainWindow::OnWriteProgram() {
+    pushPort(portText());
+    m_session.OnWriteProgram();
+}
+
+void MainWindow::OnRunPlc() {
+    pushPort(portText());
+    m_session.OnRunPlc();
+}
+
+void MainWindow::onEnter() {
+    HWND focus = GetFocus();
+    HWND portList = GetDlgItem(m_window, dialogs::ctl::kPortList);
+    if (focus != nullptr && (focus == portList || GetParent(focus) == portList)) pushPort(portText());
+}
+
+void MainWindow::onDropFiles(HDROP drop) {
+    std::wstring path;
+    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
+        path.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
+        path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
+    }
+    DragFinish(drop);
+    const std::string name = host::win32::narrow(path);
+    const std::size_t dot = name.rfind('.');
+    const std::string_view suffix =
+        dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot + 1);
+    if (!sameDevice(suffix, dialogs::text::kProgramFileSuffix)) return;
+    m_session.OnOpenFile(name);
 }
 
 void MainWindow::refreshLists() {
@@ -204,6 +275,7 @@ void MainWindow::refreshLists() {
 void MainWindow::onListChosen(const dialogs::ListControl& bound, int position) {
     m_session.select(bound.list, position);
     refreshLists();
+    if (bound.list.list == session::ListId::Model) m_converter.OnModelChanged(m_session.position(bound.list));
 }
 
 void MainWindow::refreshPorts() {
@@ -294,22 +366,32 @@ void MainWindow::setText(int id, std::string_view text) {
 
 void MainWindow::setInfoLine(std::string_view text) { setText(dialogs::ctl::kInfoLine, text); }
 
+void MainWindow::placeInfoLine(bool besideBar) {
+    const RECT& rect = besideBar ? m_infoLineBesideBar : m_infoLineAlone;
+    MoveWindow(GetDlgItem(m_window, dialogs::ctl::kInfoLine), rect.left, rect.top, rect.right - rect.left,
+               rect.bottom - rect.top, TRUE);
+}
+
 void MainWindow::showProgress(int percent) {
     HWND bar = GetDlgItem(m_window, dialogs::ctl::kProgressBar);
     SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+    placeInfoLine(true);
     ShowWindow(bar, SW_SHOWNA);
 }
 
-void MainWindow::hideProgress() { ShowWindow(GetDlgItem(m_window, dialogs::ctl::kProgressBar), SW_HIDE); }
+void MainWindow::hideProgress() {
+    ShowWindow(GetDlgItem(m_window, dialogs::ctl::kProgressBar), SW_HIDE);
+    placeInfoLine(false);
+}
 
 void MainWindow::setCommandButtonsEnabled(bool enabled) {
     EnableWindow(GetDlgItem(m_window, dialogs::ctl::kWriteButton), enabled ? TRUE : FALSE);
     EnableWindow(GetDlgItem(m_window, dialogs::ctl::kRunButton), enabled ? TRUE : FALSE);
 }
 
+// An OK-only box, as the instruction asks for [确定]: its close box and Esc answer OK too.
 bool MainWindow::confirmPowerCycle(std::string_view text) {
-    const std::wstring caption = host::win32::widen(dialogs::text::kCaption);
-    return MessageBoxW(m_window, host::win32::widen(text).c_str(), caption.c_str(), MB_OKCANCEL) == IDOK;
+    return messageBox(m_window, text, dialogs::text::kCaption, MB_OK | MB_SETFOREGROUND) == IDOK;
 }
 
 void MainWindow::showListing(std::string_view listing) { setText(dialogs::ctl::kLogBox, listing); }
@@ -319,10 +401,13 @@ void MainWindow::setPathText(std::string_view path) { setText(dialogs::ctl::kPat
 void MainWindow::setFileInfo(std::string_view text) { setText(dialogs::ctl::kFileInfo, text); }
 
 void MainWindow::show(const common::Message& message) {
-    const std::wstring caption =
-        host::win32::widen(message.caption.empty() ? dialogs::text::kCaption : message.caption);
+    const std::string_view caption = message.caption.empty() ? dialogs::text::kCaption : message.caption;
     HWND owner = message.owner == common::MessageOwner::Application ? m_window : nullptr;
-    MessageBoxW(owner, host::win32::widen(message.text).c_str(), caption.c_str(), MB_OK);
+    std::string text(message.text);
+    // The link's box for a port that would not open: why, in the system's words, under our text.
+    if (message.text == download::text::kPortFailed) text += "\n\n" + host::diagnosePort(m_session.linkPort());
+    // A box without an owner takes the front itself: the user did not ask for it.
+    messageBox(owner, text, caption, MB_OK | (owner == nullptr ? MB_SETFOREGROUND | MB_TASKMODAL : 0));
 }
 
 std::unique_ptr<session::SettingsFile> defaultSettingsFile() {

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <array>
 #include <memory>
 #include <span>
@@ -18,6 +20,8 @@
 #include "session/session.h"
 #include "session/session_view.h"
 #include "session/settings_store.h"
+#include "winapp/converter_edits.h"
+#include "winapp/get_exp_addr.h"
 #include "winapp/window_owner_thread.h"
 
 namespace winapp {
@@ -37,6 +41,7 @@ public:
     HWND create(HINSTANCE instance);
     HWND window() const { return m_window; }
     const session::Session& session() const { return m_session; }
+    const CGetExpAddr* expansionQuery() const { return m_expansionQuery.get(); }
 
     // What the session shows.
     void setInfoLine(std::string_view text) override;
@@ -54,6 +59,13 @@ private:
     INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
     void OnInitDialog();
     void onCommand(int id, int code);
+    // Write and run: a port typed a moment ago counts even if its edit has not been left yet.
+    void OnWriteProgram();
+    void OnRunPlc();
+    // Enter where no button has the focus: a port typed into the list is taken; nothing else happens.
+    void onEnter();
+    // Exactly one *.wpg file dropped anywhere on the window opens it; anything else is ignored.
+    void onDropFiles(HDROP drop);
     // The open button: the system's open-file dialog; a chosen file goes to the session.
     void OnOpenFile();
     // Every option list as the session has it: entries, position, enabled.
@@ -72,6 +84,7 @@ private:
     // Esc, the close box and the window manager's close: while the link is open the window stays.
     void close();
     void setText(int id, std::string_view text);
+    void placeInfoLine(bool besideBar);
 
     WindowOwnerThread m_linkThread;  // where the link's notifications run: this window's messages
     download::RtuMaster m_modbus{m_linkThread};
@@ -87,6 +100,12 @@ private:
     std::string m_missingPort;               // the kept port the system no longer has, while it shows
     std::string m_pushedPort;
     int m_pushedPosition = -1;
+    // The information line has its table's width beside the progress bar; while the bar is hidden it
+    // reaches to the bar's right edge, so that the longer texts (a failure, the power-cycle advice) show whole.
+    RECT m_infoLineBesideBar{};
+    RECT m_infoLineAlone{};
+    ConverterEdits m_converter;
+    ExpansionQueryWindow m_expansionQuery;
 };
 
 // The settings file the window reads and writes: plc_sys.ini in host::settingsFolder(), made when

@@ -20,7 +20,7 @@ std::wstring programFileFilter() {
     return fileDialogFilter(dialogs::text::kProgramFileFilter, "*." + std::string(dialogs::text::kProgramFileSuffix));
 }
 
-std::string chooseProgramFile(HWND owner) {
+std::string chooseProgramFile(HWND owner, const std::string& currentFile) {
     const std::wstring suffix = host::win32::widen(dialogs::text::kProgramFileSuffix);
     const std::wstring filter = programFileFilter();
     // A long path (\\?\ and deep folders) still fits.
@@ -33,6 +33,10 @@ std::string chooseProgramFile(HWND owner) {
     dialog.lpstrFile = path.data();
     dialog.nMaxFile = static_cast<DWORD>(path.size());
     dialog.lpstrDefExt = suffix.c_str();
+    // The next program usually lies beside the last one; without one Windows starts where it last was.
+    const std::wstring current = host::win32::widen(currentFile);
+    const std::wstring folder = current.substr(0, current.find_last_of(L"\\/") + 1);
+    if (current.find_last_of(L"\\/") != std::wstring::npos) dialog.lpstrInitialDir = folder.c_str();
     dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     if (GetOpenFileNameW(&dialog) == FALSE) return {};
     path.resize(path.find(L'\0'));

@@ -15,7 +15,7 @@ std::wstring fileDialogFilter(std::string_view name, std::string_view pattern);
 std::wstring programFileFilter();
 
 // The program file the user chose in the system's open-file dialog, owned by `owner`, as UTF-8; empty
-// when the dialog was cancelled.
-std::string chooseProgramFile(HWND owner);
+// when the dialog was cancelled. It opens in the folder of `currentFile` when there is one.
+std::string chooseProgramFile(HWND owner, const std::string& currentFile);
 
 }  // namespace winapp

@@ -4,13 +4,19 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "dialogs/control_table.h"
+#include "download/messages.h"
 #include "host/win32/text.h"
 #include "session/settings_store.h"
 #include "settings/system_settings.h"
@@ -24,6 +30,82 @@ namespace {
 namespace ctl = dialogs::ctl;
 
 using wpgtest::kFirstStartFile;
+
+std::string windowText(HWND window) {
+    std::wstring wide(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    wide.resize(static_cast<std::size_t>(GetWindowTextW(window, wide.data(), static_cast<int>(wide.size()))));
+    return host::win32::narrow(wide);
+}
+
+// Answers every message box the window's thread shows, as a user clicking OK, and keeps their texts.
+// The boxes are modal: the thread that shows one waits in it, so only another thread can answer.
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(HWND mainWindow)
+        : m_main(mainWindow), m_thread(GetWindowThreadProcessId(mainWindow, nullptr)), m_watch([this] { watch(); }) {}
+    ~BoxAnswerer() {
+        m_stop = true;
+        m_watch.join();
+    }
+    std::vector<std::string> texts() {
+        const std::lock_guard lock(m_mutex);
+        return m_texts;
+    }
+    std::vector<std::string> buttons() {
+        const std::lock_guard lock(m_mutex);
+        return m_buttons;
+    }
+
+private:
+    void watch() {
+        while (!m_stop) {
+            EnumThreadWindows(
+                m_thread,
+                [](HWND window, LPARAM self) {
+                    reinterpret_cast<BoxAnswerer*>(self)->answer(window);
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(this));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    void answer(HWND window) {
+        wchar_t className[16]{};
+        GetClassNameW(window, className, 16);
+        if (window == m_main || std::wstring(className) != L"#32770" || !IsWindowVisible(window)) return;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_texts.push_back(windowText(GetDlgItem(window, 0xFFFF)));
+            m_buttons.push_back(windowText(GetDlgItem(window, IDOK)));
+        }
+        PostMessageW(window, WM_COMMAND, IDOK, 0);
+        // Not the same box twice: it closes before the next look.
+        for (int i = 0; i < 100 && IsWindow(window) && IsWindowVisible(window); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    HWND m_main;
+    DWORD m_thread;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<std::string> m_texts;
+    std::vector<std::string> m_buttons;
+    std::thread m_watch;
+};
+
+// What the shell hands a window when files are dropped on it: the paths, as Explorer packs them.
+HDROP droppedFiles(const std::vector<std::wstring>& paths) {
+    std::wstring list;
+    for (const std::wstring& path : paths) list += path + L'\0';
+    list += L'\0';
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+    auto* head = static_cast<DROPFILES*>(GlobalLock(memory));
+    head->pFiles = sizeof(DROPFILES);
+    head->fWide = TRUE;
+    std::copy(list.begin(), list.end(), reinterpret_cast<wchar_t*>(head + 1));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -157,6 +239,83 @@ TEST_F(MainWindowTest, TheKeptPortShowsMarkedMissingAndATypedPortIsSaved) {
     window.reset();
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ(text(ctl::kPortList), "COM5 (未找到)");
+}
+
+// Exactly one program file dropped on the window opens it, whatever the case of its suffix; more files
+// at once, or another kind, leave the window as it was.
+TEST_F(MainWindowTest, ADroppedProgramFileOpensAndAnythingElseIsIgnored) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::wstring examples = host::win32::widen(std::string("Z:") + PLCBURN_SOURCE_DIR + "/examples/");
+    struct Case {
+        std::vector<std::wstring> files;
+        bool opens;
+    };
+    const Case cases[] = {
+        {{examples + L"blink.listing"}, false},
+        {{examples + L"blink.wpg", examples + L"conveyor.wpg"}, false},
+        {{examples + L"blink"}, false},
+        {{examples + L"blink.wpg"}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string before = text(ctl::kPathEdit);
+        SendMessageW(window->window(), WM_DROPFILES, reinterpret_cast<WPARAM>(droppedFiles(c.files)), 0);
+        pump();
+        if (c.opens)
+            EXPECT_EQ(text(ctl::kPathEdit), host::win32::narrow(c.files.front()));
+        else
+            EXPECT_EQ(text(ctl::kPathEdit), before) << host::win32::narrow(c.files.front());
+    }
+    EXPECT_EQ(text(ctl::kLogBox), wpgtest::readText(std::string(PLCBURN_SOURCE_DIR) + "/examples/blink.listing"));
+}
+
+// Enter where no button has the focus arrives as IDOK: it neither ends the window nor starts a command.
+TEST_F(MainWindowTest, EnterInAnEditKeepsTheWindowIdle) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    SendMessageW(window->window(), WM_COMMAND, IDOK, 0);
+    pump();
+    EXPECT_TRUE(IsWindow(window->window()));
+    EXPECT_EQ(text(ctl::kInfoLine), "");
+    EXPECT_FALSE(window->session().link().linkOpen());
+}
+
+// The information line reaches to the bar's right edge while the bar is hidden, and gives the bar its
+// room while it shows.
+TEST_F(MainWindowTest, TheInformationLineWidensWhileTheBarIsHidden) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto rectOf = [this](int id) {
+        RECT rect{};
+        GetWindowRect(item(id), &rect);
+        return rect;
+    };
+    const RECT bar = rectOf(ctl::kProgressBar);
+    EXPECT_EQ(rectOf(ctl::kInfoLine).right, bar.right);
+    window->showProgress(40);
+    EXPECT_LT(rectOf(ctl::kInfoLine).right, bar.left);
+    window->hideProgress();
+    EXPECT_EQ(rectOf(ctl::kInfoLine).right, bar.right);
+}
+
+// A write to a port that is not there ends in the link's box, with the system's reason beneath it, and
+// leaves the buttons for another try. Every box's button reads as the texts name it.
+TEST_F(MainWindowTest, AWriteToAMissingPortSaysWhy) {
+    const std::string examples = std::string("Z:") + PLCBURN_SOURCE_DIR + "/examples/";
+    ASSERT_NO_FATAL_FAILURE(start(examples + "blink.wpg"));
+    SetWindowTextW(item(ctl::kPortList), L"COM37");
+    BoxAnswerer answerer(window->window());
+    SendMessageW(item(ctl::kWriteButton), BM_CLICK, 0, 0);
+    pump();
+    const std::vector<std::string> boxes = answerer.texts();
+    ASSERT_FALSE(boxes.empty());
+    const std::string& last = boxes.back();
+    EXPECT_EQ(last.rfind(download::text::kPortFailed, 0), 0u) << last;
+    EXPECT_GT(last.size(), download::text::kPortFailed.size() + 2) << "the reason follows";
+    // The power-cycle prompt asks for [确定] whatever Windows' own language calls the button.
+    for (const std::string& button : answerer.buttons()) EXPECT_EQ(button, "确定");
+    EXPECT_FALSE(window->session().link().linkOpen());
+    EXPECT_TRUE(IsWindowEnabled(item(ctl::kWriteButton)));
+    const std::optional<settings::SystemSettings> saved = settings::readSettings(folder());
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->comPort, "COM37") << "the typed port counts before its edit is left";
 }
 
 // What the link's I/O thread posts runs on the window's thread, in the order posted, woken by the

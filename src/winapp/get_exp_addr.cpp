@@ -1,0 +1,204 @@
+#include "winapp/get_exp_addr.h"
+
+#include <commctrl.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addrtools/messages.h"
+#include "addrtools/module_kinds.h"
+#include "dialogs/query_control_table.h"
+#include "host/win32/text.h"
+#include "winapp/dialog_fonts.h"
+#include "winapp/dialog_template.h"
+#include "winapp/message_box.h"
+
+namespace winapp {
+
+namespace {
+
+namespace query = dialogs::query;
+
+// Marks the query window, so the keyboard filter finds its object from the window a key is for.
+constexpr wchar_t kObjectProperty[] = L"plcburn.CGetExpAddr";
+
+std::vector<std::uint8_t> queryTemplate() {
+    const TemplateHead head{addrtools::kQueryWindowCaption, presentFamily(query::kFont), query::kFontPoints,
+                            query::kDialogWidth, query::kDialogHeight};
+    return buildDialogTemplate(head, query::kControls);
+}
+
+const query::SlotControlIds& idsOf(int slot) { return query::kSlotControlIds[static_cast<std::size_t>(slot)]; }
+
+std::string itemText(HWND item) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(item)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(item, text.data(), static_cast<int>(text.size()))));
+    return host::win32::narrow(text);
+}
+
+// Sets a text only when it differs, so the edit being typed in keeps its cursor.
+void showText(HWND item, std::string_view text) {
+    if (itemText(item) != text) SetWindowTextW(item, host::win32::widen(text).c_str());
+}
+
+void addEntry(HWND list, std::string_view text) {
+    SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(host::win32::widen(text).c_str()));
+}
+
+}  // namespace
+
+CGetExpAddr::CGetExpAddr(HWND owner) : m_query(*this) {
+    const std::vector<std::uint8_t> bytes = queryTemplate();
+    CreateDialogIndirectParamW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)),
+                               reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), owner, procedure,
+                               reinterpret_cast<LPARAM>(this));
+    if (m_window == nullptr) return;
+    SetPropW(m_window, kObjectProperty, this);
+    m_keyboardFilter = SetWindowsHookExW(WH_MSGFILTER, keyboardFilter, nullptr, GetCurrentThreadId());
+    fillLists();
+    showQuery();
+}
+
+CGetExpAddr::~CGetExpAddr() {
+    if (m_keyboardFilter != nullptr) UnhookWindowsHookEx(m_keyboardFilter);
+    if (m_window != nullptr) DestroyWindow(m_window);
+}
+
+INT_PTR CALLBACK CGetExpAddr::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(window, DWLP_USER, lParam);
+        reinterpret_cast<CGetExpAddr*>(lParam)->m_window = window;
+    }
+    auto* self = reinterpret_cast<CGetExpAddr*>(GetWindowLongPtrW(window, DWLP_USER));
+    return self == nullptr ? FALSE : self->handle(message, wParam, lParam);
+}
+
+LRESULT CALLBACK CGetExpAddr::keyboardFilter(int code, WPARAM wParam, LPARAM lParam) {
+    auto* message = reinterpret_cast<MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && message != nullptr && message->hwnd != nullptr) {
+        HWND top = GetAncestor(message->hwnd, GA_ROOT);
+        auto* self = static_cast<CGetExpAddr*>(GetPropW(top, kObjectProperty));
+        if (self != nullptr && self->m_window == top && !self->m_routingKey) {
+            self->m_routingKey = true;
+            const BOOL handled = IsDialogMessageW(top, message);
+            self->m_routingKey = false;
+            if (handled) return TRUE;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+INT_PTR CGetExpAddr::handle(UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG: return TRUE;
+        case WM_COMMAND: onCommand(LOWORD(wParam), HIWORD(wParam)); return TRUE;
+        case WM_CLOSE: close(); return TRUE;
+        case WM_DESTROY:
+            RemovePropW(m_window, kObjectProperty);
+            m_window = nullptr;
+            return FALSE;
+        default: return FALSE;
+    }
+}
+
+void CGetExpAddr::fillLists() {
+    HWND models = GetDlgItem(m_window, query::kPlcModelListId);
+    for (const addrtools::QueryPlcModel& model : addrtools::kQueryPlcModels) addEntry(models, model.name);
+    for (int slot = 0; slot < addrtools::kSlotCount; ++slot) {
+        HWND stations = GetDlgItem(m_window, idsOf(slot).stationList);
+        for (int position = 0; position < addrtools::kStationListSize; ++position)
+            addEntry(stations, addrtools::stationText(position));
+    }
+}
+
+void CGetExpAddr::onCommand(int id, int code) {
+    if (id == IDCANCEL) {
+        close();
+        return;
+    }
+    if (m_refreshing || !forward(id, code)) return;
+    // Whether the query took the event or refused it, every control shows its state again, so none
+    // stays out of step (a refused text goes back to what the query holds).
+    if (m_window != nullptr) showQuery();
+}
+
+bool CGetExpAddr::forward(int id, int code) {
+    const auto selected = [this, id] {
+        return static_cast<int>(SendDlgItemMessageW(m_window, id, CB_GETCURSEL, 0, 0));
+    };
+    if (id == query::kPlcModelListId && code == CBN_SELCHANGE) {
+        m_query.OnPlcModelChanged(selected());
+        return true;
+    }
+    for (int slot = 0; slot < addrtools::kSlotCount; ++slot) {
+        const query::SlotControlIds& ids = idsOf(slot);
+        if (id == ids.stationList && code == CBN_SELCHANGE)
+            m_query.OnStationChanged(slot, selected());
+        else if (id == ids.moduleAddress && code == EN_CHANGE)
+            m_query.OnModuleAddressChanged(slot, itemText(GetDlgItem(m_window, id)));
+        else if (id == ids.channelBox && code == BN_CLICKED)
+            m_query.OnChannelBoxClicked(slot, IsDlgButtonChecked(m_window, id) == BST_CHECKED);
+        else
+            continue;
+        return true;
+    }
+    return false;
+}
+
+void CGetExpAddr::close() { ShowWindow(m_window, SW_HIDE); }
+
+void CGetExpAddr::openOver(HWND main) {
+    RECT frame{};
+    GetWindowRect(main, &frame);
+    // Centred on the main window's rectangle as a window rectangle counts it, right and bottom outside.
+    const int left = (frame.left + frame.right - query::kOpenedWidth) / 2;
+    const int top = (frame.top + frame.bottom - query::kOpenedHeight) / 2;
+    SetWindowPos(m_window, nullptr, left, top, query::kOpenedWidth, query::kOpenedHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(m_window, SW_SHOW);
+    OnWindowShown();
+}
+
+void CGetExpAddr::OnWindowShown() { m_query.OnWindowShown(); }
+
+void CGetExpAddr::showQuery() {
+    m_refreshing = true;
+    SendDlgItemMessageW(m_window, query::kPlcModelListId, CB_SETCURSEL, static_cast<WPARAM>(m_query.plcModel()), 0);
+    showText(GetDlgItem(m_window, query::kExpansionStartId), m_query.expansionStartText());
+    for (int slot = 0; slot < addrtools::kSlotCount; ++slot) showSlot(slot);
+    m_refreshing = false;
+}
+
+void CGetExpAddr::showSlot(int slot) {
+    const addrtools::QuerySlot& shown = m_query.slot(slot);
+    const query::SlotControlIds& ids = idsOf(slot);
+    HWND stations = GetDlgItem(m_window, ids.stationList);
+    SendMessageW(stations, CB_SETCURSEL, static_cast<WPARAM>(shown.station), 0);
+    EnableWindow(stations, shown.stationListEnabled ? TRUE : FALSE);
+    HWND moduleAddress = GetDlgItem(m_window, ids.moduleAddress);
+    showText(moduleAddress, shown.moduleAddress);
+    EnableWindow(moduleAddress, shown.moduleAddressEnabled ? TRUE : FALSE);
+    showText(GetDlgItem(m_window, ids.plcAddress), shown.plcAddress);
+    showText(GetDlgItem(m_window, ids.description), shown.description);
+    HWND box = GetDlgItem(m_window, ids.channelBox);
+    CheckDlgButton(m_window, ids.channelBox, shown.eightChannels ? BST_CHECKED : BST_UNCHECKED);
+    showText(box, addrtools::channelBoxText(shown));
+    ShowWindow(box, shown.channelBoxVisible ? SW_SHOWNA : SW_HIDE);
+}
+
+void CGetExpAddr::show(const common::Message& message) {
+    ++m_messageDepth;
+    messageBox(m_window, message.text, message.caption, MB_OK);
+    --m_messageDepth;
+}
+
+void ExpansionQueryWindow::open(HWND main) {
+    if (m_window != nullptr && m_window->showingMessage()) return;
+    m_window.reset();
+    m_window = std::make_unique<CGetExpAddr>(main);
+    if (m_window->window() != nullptr) m_window->openOver(main);
+}
+
+}  // namespace winapp

@@ -1,0 +1,14 @@
+// The window's message boxes: Windows' own, with the OK button in the window's language.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace winapp {
+
+// MessageBoxW with UTF-8 texts. The window speaks Chinese whatever the user's Windows does, and so
+// must its boxes: the power-cycle prompt asks for [确定], which an English Windows calls OK.
+int messageBox(HWND owner, std::string_view text, std::string_view caption, UINT flags);
+
+}  // namespace winapp
