@@ -247,3 +247,32 @@ void WinWindowTest::clickControl(int id, double across) {
 }
 
 }  // namespace wingui
+
+namespace wingui {
+
+void WinWindowTest::chooseFromList(int id, int entry) {
+    const Control* list = mainWindow.control(id);
+    ASSERT_NE(list, nullptr) << "no control " << id;
+    ASSERT_GT(list->count, entry) << "list " << id;
+    click(*list);
+    const Screen screen = lookUntil(
+        [](const Screen& s) {
+            for (const Window& w : s.windows)
+                if (w.kind == "ComboLBox") return true;
+            return false;
+        },
+        "the list " + std::to_string(id) + " dropped down");
+    for (const Window& dropped : screen.windows) {
+        if (dropped.kind != "ComboLBox") continue;
+        // Entries of one height inside a one-pixel border.
+        const int entryHeight = (dropped.height - 2) / list->count;
+        Control row;
+        row.x = dropped.x;
+        row.width = dropped.width;
+        row.y = dropped.y + 1 + entryHeight * entry;
+        row.height = entryHeight;
+        click(row);
+    }
+}
+
+}  // namespace wingui

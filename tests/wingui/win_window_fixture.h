@@ -133,6 +133,9 @@ protected:
     // A click on the middle of a control, or at a fraction of its width.
     static void click(const Control& control, double across = 0.5);
     void clickControl(int id, double across = 0.5);
+    // Chooses an entry of a drop-down list of the main window as a user does: a click opens it, a click
+    // on the entry chooses it.
+    void chooseFromList(int id, int entry);
 
     // A wine program in this test's prefix: a Windows program of the build, or wine's own tools.
     wpgtest::ProgramRun wine(const std::vector<std::string>& args) const;

@@ -289,16 +289,14 @@ protected:
     }
 
     // The window on a settings file that names no model it has, so that the user chooses one: the model
-    // list is clicked open and the entry chosen with keys; then the port is typed into the port list.
+    // list is clicked open and the entry clicked; then the port is typed into the port list.
     void startWindowOn(int model, const std::string& file) {
         writeSettings("[sysset]\r\nplc_model=9\r\n");
         ASSERT_NO_FATAL_FAILURE(startGui({winPath(file)}));
         waitForMain();
         waitForMainInFront();
         ASSERT_TRUE(mainWindow.control(ctl::kModelList)->enabled) << "the model is the user's to choose";
-        clickControl(ctl::kModelList);
-        key(model == 0 ? "Home" : "End");
-        key("Return");
+        ASSERT_NO_FATAL_FAILURE(chooseFromList(ctl::kModelList, model));
         lookUntil([&](const Screen& s) { return s.main() != nullptr && s.main()->control(ctl::kModelList)->selection == model; },
                   "model " + std::to_string(model) + " chosen");
         clickControl(ctl::kPortList, 0.3);  // the edit, left of the drop-down button
