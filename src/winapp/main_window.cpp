@@ -385,8 +385,16 @@ void MainWindow::hideProgress() {
 }
 
 void MainWindow::setCommandButtonsEnabled(bool enabled) {
-    EnableWindow(GetDlgItem(m_window, dialogs::ctl::kWriteButton), enabled ? TRUE : FALSE);
-    EnableWindow(GetDlgItem(m_window, dialogs::ctl::kRunButton), enabled ? TRUE : FALSE);
+    HWND write = GetDlgItem(m_window, dialogs::ctl::kWriteButton);
+    HWND run = GetDlgItem(m_window, dialogs::ctl::kRunButton);
+    const HWND focus = GetFocus();
+    EnableWindow(write, enabled ? TRUE : FALSE);
+    EnableWindow(run, enabled ? TRUE : FALSE);
+    // A button disabled with the keyboard loses it, and a dialog without a focus takes no key, not even
+    // Esc: the stop button, what the user may want now, takes it.
+    if (!enabled && (focus == write || focus == run))
+        SendMessageW(m_window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(m_window, dialogs::ctl::kStopButton)),
+                     TRUE);
 }
 
 // An OK-only box, as the instruction asks for [确定]: its close box and Esc answer OK too.
