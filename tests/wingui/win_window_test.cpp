@@ -350,34 +350,50 @@ TEST_F(WriteTest, BothModelsBurnTheLinuxTranslation) {
     }
 }
 
-// 运行PLC says on the information line what the PLC answered; a write to a PLC that never answers ends
-// with the box that says how to put it into its loader.
-TEST_F(WriteTest, RunAndASilentPlc) {
+// 运行PLC says on the information line what the PLC answered. A write to a PLC left running its program
+// (nobody switched it off and on) ends with the box that says how to put it into its loader; a write to
+// a PLC that never answers waits for it until 停止操作. The window is idle again after each.
+TEST_F(WriteTest, RunAndPlcsThatAreNotInTheirLoader) {
     const std::string file = program("LD X0\nOUT Y0\nEND", "small.wpg");
+    enum class Step { Run, WriteToBox, WriteThenStop };
     struct Case {
         const char* name;
         bool silent;
-        bool write;
-        std::string_view said;  // on the information line, or in the box
+        std::vector<Step> steps;
+        std::vector<std::string_view> said;  // by each step: on the information line, or in the box
     };
     const Case cases[] = {
-        {"run", false, false, download::text::kRunSent},
-        {"run, silent", true, false, download::text::kRunNoAnswer},
-        {"write, silent", true, true, download::text::kNotInLoader},
+        {"run", false, {Step::Run}, {download::text::kRunSent}},
+        {"run, silent", true, {Step::Run}, {download::text::kRunNoAnswer}},
+        {"run, then write", false, {Step::Run, Step::WriteToBox}, {download::text::kRunSent, download::text::kNotInLoader}},
+        {"write, silent", true, {Step::WriteThenStop}, {download::text::kConnecting}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(startPlc(1, c.silent ? std::vector<std::string>{"--silent"} : std::vector<std::string>{}));
         ASSERT_NO_FATAL_FAILURE(startWindowOn(1, file));
-        if (c.write) {
-            clickWriteAndConfirm();
-            waitForBox(std::string(c.said), kDownloadLimit);
-            key("Return");
-            waitForNoBox(std::string(c.said));
-        } else {
-            clickControl(ctl::kRunButton);
-            lookUntil([&](const Screen& s) { return s.main() != nullptr && s.main()->text(ctl::kInfoLine) == c.said; },
-                      "the information line " + std::string(c.said), kDownloadLimit);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const std::string said(c.said[i]);
+            const auto infoSays = [&](const Screen& s) {
+                return s.main() != nullptr && s.main()->text(ctl::kInfoLine) == said;
+            };
+            if (c.steps[i] == Step::Run) {
+                clickControl(ctl::kRunButton);
+                lookUntil(infoSays, "the information line " + said, kDownloadLimit);
+            } else {
+                clickWriteAndConfirm();
+            }
+            if (c.steps[i] == Step::WriteToBox) {
+                waitForBox(said, kDownloadLimit);
+                key("Return");
+                waitForNoBox(said);
+            }
+            if (c.steps[i] == Step::WriteThenStop) {
+                lookUntil(infoSays, "the information line " + said);
+                clickControl(ctl::kStopButton);
+            }
+            lookUntil([](const Screen& s) { return s.main() != nullptr && s.main()->control(ctl::kWriteButton)->enabled; },
+                      "the write button enabled again");
         }
         waitForMainInFront();
         ASSERT_NO_FATAL_FAILURE(stopPlc());
