@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "codegen/code_image.h"
@@ -179,9 +180,13 @@ TEST_F(OpenTest, ExamplesShowTheirListings) {
         waitForMainInFront();
         ASSERT_NO_FATAL_FAILURE(openThroughTheDialog(file));
         expectOpened(file);
-        // The listing box holds the whole listing, not the edit control's default 30,000 characters.
-        const SessionRecord expected = linuxOpen(file);
-        EXPECT_EQ(wpgtest::readText(std::filesystem::path(file).replace_extension(".listing")), expected.listing);
+    }
+    // The listing box holds each example's listing file, whole (not cut at an edit control's default of
+    // 30,000 characters).
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(wpgtest::readText(std::filesystem::path(file).replace_extension(".listing")), linuxOpen(file).listing)
+            << "the window's listing was checked against the session's";
     }
 }
 
@@ -492,6 +497,8 @@ TEST_F(KeyboardTest, EnterInAnEditDoesNothing) {
         lookUntil([&](const Screen& s) { return s.main() != nullptr && s.main()->focus == edit; }, "the edit focused");
         key("Return");
         key("KP_Enter");
+        // Nothing is to happen, so there is nothing to wait for: a box or dialog would show by then.
+        std::this_thread::sleep_for(1s);
         const Screen s = look();
         ASSERT_NE(s.main(), nullptr) << "the window is gone\n" << s.raw;
         EXPECT_EQ(s.windows.size(), 1u) << "nothing else shows\n" << s.raw;
