@@ -23,6 +23,7 @@
 #include "download/scripted_modbus.h"
 #include "plc/models.h"
 #include "progfile/messages.h"
+#include "session/messages.h"
 #include "session/session.h"
 #include "settings/system_settings.h"
 #include "support/first_start_settings.h"
@@ -407,6 +408,38 @@ TEST_F(WriteTest, RunAndPlcsThatAreNotInTheirLoader) {
         ASSERT_TRUE(status.has_value()) << "Esc did not close the idle window";
         EXPECT_EQ(*status, 0);
     }
+}
+
+// Asked to close during a burn at the real line's pace (Esc, and the window manager's close, Alt+F4), the
+// window says it is burning and stays; the burn runs on to its box, and then Esc closes the window.
+TEST_F(WriteTest, ClosingDuringABurnKeepsItRunning) {
+    const std::vector<std::uint8_t> bytes = wpgtest::compileSource(pagesLongProgram()).bytes;
+    ASSERT_NO_FATAL_FAILURE(startPlc(1, {"--pace"}));
+    ASSERT_NO_FATAL_FAILURE(startWindowOn(1, dir.write("long.wpg", bytes)));
+    clickWriteAndConfirm();
+    lookUntil(
+        [](const Screen& s) { return s.main() != nullptr && s.main()->control(ctl::kProgressBar)->visible; },
+        "the progress bar", kDownloadLimit);
+    const std::string busy(session::text::kBusy);
+    for (const char* close : {"Escape", "alt+F4"}) {
+        SCOPED_TRACE(close);
+        waitForMainInFront();
+        key(close);
+        waitForBox(busy);
+        key("Return");
+        waitForNoBox(busy);
+        EXPECT_FALSE(gui->waitFor(0ms).has_value()) << "the window stays";
+    }
+    waitForBox(std::string(download::text::kSuccess), kDownloadLimit);
+    key("Return");
+    waitForNoBox(std::string(download::text::kSuccess));
+    ASSERT_NO_FATAL_FAILURE(stopPlc());
+    EXPECT_EQ(wpgtest::readFile(dumpPath()), imageFromSavedSelections(appFolder(), bytes));
+    waitForMainInFront();
+    key("Escape");
+    const std::optional<int> status = waitForExit();
+    ASSERT_TRUE(status.has_value()) << "Esc did not close the idle window after the burn";
+    EXPECT_EQ(*status, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------
