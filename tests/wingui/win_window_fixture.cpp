@@ -196,7 +196,6 @@ Screen WinWindowTest::lookUntil(const std::function<bool(const Screen&)>& done, 
         },
         limit);
     EXPECT_TRUE(seen) << "not seen: " << what << "\n" << screen.raw;
-    if (std::getenv("WINGUI_TRACE") != nullptr) std::fprintf(stderr, "%ld seen %s\n", static_cast<long>(std::chrono::steady_clock::now().time_since_epoch().count() / 1000000), what.c_str());
     return screen;
 }
 
