@@ -463,7 +463,7 @@ protected:
         for (std::size_t n = 0; n <= dialogs::kControls.size() && mainWindow.focus != id; ++n) {
             const int before = mainWindow.focus;
             key("Tab");
-            const Screen s = lookUntil([&](const Screen& s) { return s.main() != nullptr && s.main()->focus != before; },
+            const Screen s = lookUntil([&](const Screen& shown) { return shown.main() != nullptr && shown.main()->focus != before; },
                                        "the focus moved on from " + std::to_string(before), 5s);
             if (s.main() == nullptr) return;
             mainWindow = *s.main();
@@ -484,7 +484,7 @@ TEST_F(KeyboardTest, TabFollowsTheTable) {
     for (std::size_t n = 0; n < stops.size(); ++n) {
         const int before = seen.back();
         key("Tab");
-        const Screen s = lookUntil([&](const Screen& s) { return s.main() != nullptr && s.main()->focus != before; },
+        const Screen s = lookUntil([&](const Screen& shown) { return shown.main() != nullptr && shown.main()->focus != before; },
                                    "the focus moved on from " + std::to_string(before), 5s);
         seen.push_back(s.main() != nullptr ? s.main()->focus : -1);
     }
