@@ -269,13 +269,17 @@ void WinWindowTest::chooseEntry(const Control& list, int entry) {
     };
     Screen screen = lookUntil([&](const Screen& s) { return dropped(s) != nullptr; },
                               "the list " + std::to_string(list.id) + " dropped down");
-    // The wheel turns the list a few entries a notch, until the entry is in sight.
-    for (int turns = 0; turns < 2 * list.count && dropped(screen) != nullptr; ++turns) {
+    // The wheel turns the list, three entries a notch as the system's setting has it, until the entry
+    // is in sight.
+    for (int turns = 0; turns < list.count && dropped(screen) != nullptr; ++turns) {
         const Window& shown = *dropped(screen);
         const int top = shown.list.top;
-        if (entry >= top && entry < top + shown.list.visibleEntries()) break;
+        const int last = top + shown.list.visibleEntries() - 1;
+        if (entry >= top && entry <= last) break;
+        const int notches = ((entry < top ? top - entry : entry - last) + 2) / 3;
         wpgtest::xdotool({"mousemove", std::to_string(shown.x + shown.width / 2),
-                          std::to_string(shown.y + shown.height / 2), "click", entry < top ? "4" : "5"});
+                          std::to_string(shown.y + shown.height / 2), "click", "--repeat", std::to_string(notches),
+                          "--delay", "30", entry < top ? "4" : "5"});
         screen = lookUntil([&](const Screen& s) { return dropped(s) != nullptr && dropped(s)->list.top != top; },
                            "the list " + std::to_string(list.id) + " turned by the wheel", 5s);
     }
