@@ -123,7 +123,7 @@ TEST_F(ConverterTest, TypedAddressesShowTheLinuxResults) {
         {kB, "B10240", 0, "数值溢出", "内部地址：'D640'的第'0'位"},
         {kM, "C200"},
         {kM, "M8191"},
-        {kM, "R5"},  // R keeps what C... showed, on each key
+        {kM, "R5"},  // R has no conversion: the fields keep what M8191 gave, on each key
         {kM, "Q5", 0, "", "数值错误"},
         {kB, "K5"},
         {kM, "Y170"},
