@@ -6,6 +6,7 @@
 //   foreground HWND
 //   window HWND PID X Y W H CX CY OWNER FOCUS CLASS<TAB>CAPTION
 //   control HWND ID X Y W H VISIBLE ENABLED CHECK SELECTION COUNT CLASS<TAB>TEXT
+//   list HWND TOP ITEMHEIGHT COUNT CLIENTHEIGHT
 //
 // Handles in hex; rectangles in screen coordinates (wine's screen is the X server's root window), CX CY
 // where the window's client area begins;
@@ -14,7 +15,9 @@
 // combo box's chosen entry and its number of entries (-1 for other classes). Texts are the controls'
 // own (WM_GETTEXT, which Windows carries across processes for the standard controls), with \, line
 // breaks and tabs escaped as \\, \n, \r and \t. A window that does not answer within a second shows an
-// empty text rather than holding the test up.
+// empty text rather than holding the test up. A list line follows the window line of a combo box's
+// dropped-down list (class ComboLBox): its first visible entry, the height of an entry, the number of
+// entries and the height of its client area, so that a test can scroll to an entry and click it.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -134,6 +137,13 @@ void printWindow(HWND window, DWORD pid) {
     std::printf("window %s %lu %s %ld %ld %s %d %s\t%s\n", handle(window).c_str(), static_cast<unsigned long>(pid),
                 rectangle(window).c_str(), static_cast<long>(client.x), static_cast<long>(client.y), handle(GetWindow(window, GW_OWNER)).c_str(),
                 focusId(window, thread.hwndFocus), classOf(window).c_str(), escaped(textOf(window)).c_str());
+    if (sameName(classOf(window), "ComboLBox")) {
+        RECT inside{};
+        GetClientRect(window, &inside);
+        std::printf("list %s %d %d %d %ld\n", handle(window).c_str(), static_cast<int>(ask(window, LB_GETTOPINDEX)),
+                    static_cast<int>(ask(window, LB_GETITEMHEIGHT)), static_cast<int>(ask(window, LB_GETCOUNT)),
+                    static_cast<long>(inside.bottom - inside.top));
+    }
     for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
         printControl(child);
 }

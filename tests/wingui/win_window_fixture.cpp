@@ -85,11 +85,15 @@ Screen parseScreen(const std::string& spyOutput) {
         if (what == "foreground") fields >> screen.foreground;
         if (what == "window") {
             Window w;
-            int clientX = 0, clientY = 0;
-            fields >> w.handle >> w.pid >> w.x >> w.y >> w.width >> w.height >> clientX >> clientY >> w.owner >>
+            fields >> w.handle >> w.pid >> w.x >> w.y >> w.width >> w.height >> w.clientX >> w.clientY >> w.owner >>
                 w.focus >> w.kind;
             w.caption = text;
             screen.windows.push_back(w);
+        }
+        if (what == "list" && !screen.windows.empty()) {
+            DroppedList& list = screen.windows.back().list;
+            std::string handle;
+            fields >> handle >> list.top >> list.itemHeight >> list.count >> list.clientHeight;
         }
         if (what == "control" && !screen.windows.empty()) {
             Control c;
@@ -252,26 +256,43 @@ namespace wingui {
 void WinWindowTest::chooseFromList(int id, int entry) {
     const Control* list = mainWindow.control(id);
     ASSERT_NE(list, nullptr) << "no control " << id;
-    ASSERT_GT(list->count, entry) << "list " << id;
-    click(*list);
-    const Screen screen = lookUntil(
-        [](const Screen& s) {
-            for (const Window& w : s.windows)
-                if (w.kind == "ComboLBox") return true;
-            return false;
-        },
-        "the list " + std::to_string(id) + " dropped down");
-    for (const Window& dropped : screen.windows) {
-        if (dropped.kind != "ComboLBox") continue;
-        // Entries of one height inside a one-pixel border.
-        const int entryHeight = (dropped.height - 2) / list->count;
-        Control row;
-        row.x = dropped.x;
-        row.width = dropped.width;
-        row.y = dropped.y + 1 + entryHeight * entry;
-        row.height = entryHeight;
-        click(row);
+    chooseEntry(*list, entry);
+}
+
+void WinWindowTest::chooseEntry(const Control& list, int entry) {
+    ASSERT_GT(list.count, entry) << "list " << list.id;
+    click(list);
+    const auto dropped = [](const Screen& s) -> const Window* {
+        for (const Window& w : s.windows)
+            if (w.kind == "ComboLBox" && w.list.itemHeight > 0) return &w;
+        return nullptr;
+    };
+    Screen screen = lookUntil([&](const Screen& s) { return dropped(s) != nullptr; },
+                              "the list " + std::to_string(list.id) + " dropped down");
+    // The wheel turns the list, three entries a notch as the system's setting has it, until the entry
+    // is in sight.
+    for (int turns = 0; turns < list.count && dropped(screen) != nullptr; ++turns) {
+        const Window& shown = *dropped(screen);
+        const int top = shown.list.top;
+        const int last = top + shown.list.visibleEntries() - 1;
+        if (entry >= top && entry <= last) break;
+        const int notches = ((entry < top ? top - entry : entry - last) + 2) / 3;
+        wpgtest::xdotool({"mousemove", std::to_string(shown.x + shown.width / 2),
+                          std::to_string(shown.y + shown.height / 2), "click", "--repeat", std::to_string(notches),
+                          "--delay", "30", entry < top ? "4" : "5"});
+        screen = lookUntil([&](const Screen& s) { return dropped(s) != nullptr && dropped(s)->list.top != top; },
+                           "the list " + std::to_string(list.id) + " turned by the wheel", 5s);
     }
+    const Window* shown = dropped(screen);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_GE(entry, shown->list.top);
+    ASSERT_LT(entry, shown->list.top + shown->list.visibleEntries()) << "entry " << entry << " out of sight";
+    Control row;
+    row.x = shown->clientX;
+    row.width = shown->width - 2 * (shown->clientX - shown->x) - 20;  // left of a scroll bar
+    row.y = shown->clientY + shown->list.itemHeight * (entry - shown->list.top);
+    row.height = shown->list.itemHeight;
+    click(row);
 }
 
 }  // namespace wingui

@@ -47,11 +47,20 @@ struct Control {
     std::string text;
 };
 
+// A combo box's dropped-down list as the spy reports it: the first entry in sight, each entry's height
+// and the height of the client area in which they stand.
+struct DroppedList {
+    int top = -1, itemHeight = 0, count = 0, clientHeight = 0;
+    int visibleEntries() const { return itemHeight > 0 ? clientHeight / itemHeight : 0; }
+};
+
 // One top-level window as the spy reports it.
 struct Window {
     std::string handle;
     long pid = 0;
     int x = 0, y = 0, width = 0, height = 0;
+    int clientX = 0, clientY = 0;  // where the client area begins
+    DroppedList list;              // for a dropped-down list (class ComboLBox)
     std::string owner;  // "0" for none
     int focus = -1;     // the id of the control with the focus; 0 the window itself, -1 none
     std::string kind;
@@ -136,6 +145,8 @@ protected:
     // Chooses an entry of a drop-down list of the main window as a user does: a click opens it, a click
     // on the entry chooses it.
     void chooseFromList(int id, int entry);
+    // The same for a drop-down list of any window; the mouse wheel brings an entry out of sight into it.
+    void chooseEntry(const Control& list, int entry);
 
     // A wine program in this test's prefix: a Windows program of the build, or wine's own tools.
     wpgtest::ProgramRun wine(const std::vector<std::string>& args) const;

@@ -544,8 +544,5 @@ TEST_F(KeyboardTest, EnterInAnEditDoesNothing) {
     EXPECT_EQ(*status, 0);
 }
 
-// The converter's edits and the query window's tests join here (a table of inputs against the Linux
-// models' results) once the window has them.
-
 }  // namespace
 }  // namespace wingui
