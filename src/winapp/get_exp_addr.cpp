@@ -19,6 +19,12 @@ namespace winapp {
 
 namespace {
 
+// The greeting box waits a moment after the window shows. A window manager (wine's on X, a remote
+// desktop's) gives the new window the keyboard a little later than Windows calls it active; a box shown
+// before that hands the keyboard back to the main window as it closes, where Esc would end the program.
+constexpr UINT_PTR kGreetingTimer = 1;
+constexpr UINT kGreetingDelayMs = 300;
+
 namespace query = dialogs::query;
 
 // Marks the query window, so the keyboard filter finds its object from the window a key is for.
@@ -95,6 +101,11 @@ INT_PTR CGetExpAddr::handle(UINT message, WPARAM wParam, LPARAM) {
         case WM_INITDIALOG: return TRUE;
         case WM_COMMAND: onCommand(LOWORD(wParam), HIWORD(wParam)); return TRUE;
         case WM_CLOSE: close(); return TRUE;
+        case WM_TIMER:
+            if (wParam != kGreetingTimer) return FALSE;
+            KillTimer(m_window, kGreetingTimer);
+            OnWindowShown();
+            return TRUE;
         case WM_DESTROY:
             RemovePropW(m_window, kObjectProperty);
             m_window = nullptr;
@@ -158,7 +169,7 @@ void CGetExpAddr::openOver(HWND main) {
     SetWindowPos(m_window, nullptr, left, top, query::kOpenedWidth, query::kOpenedHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(m_window, SW_SHOW);
-    OnWindowShown();
+    SetTimer(m_window, kGreetingTimer, kGreetingDelayMs, nullptr);
 }
 
 void CGetExpAddr::OnWindowShown() { m_query.OnWindowShown(); }

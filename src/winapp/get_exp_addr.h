@@ -22,7 +22,8 @@ public:
     CGetExpAddr(const CGetExpAddr&) = delete;
     CGetExpAddr& operator=(const CGetExpAddr&) = delete;
 
-    // Gives the window its opening size, centred on `main`'s frame, shows it and runs OnWindowShown.
+    // Gives the window its opening size, centred on `main`'s frame, shows it and, a moment later, runs
+    // OnWindowShown.
     void openOver(HWND main);
     // Asks the user to choose the PLC model first and the stations next.
     void OnWindowShown();

@@ -71,6 +71,10 @@ public:
         const std::lock_guard lock(m_mutex);
         return std::exchange(m_boxes, {});
     }
+    std::size_t count() {
+        const std::lock_guard lock(m_mutex);
+        return m_boxes.size();
+    }
 
 private:
     void watch() {
@@ -262,8 +266,14 @@ protected:
     // The main window's button, pressed.
     HWND openQuery() {
         if (!window) start();
+        const std::size_t before = boxes.count();
         SendMessageW(item(ctl::kExpansionButton), BM_CLICK, 0, 0);
-        pump();
+        // The window greets the user with a box a moment after it shows.
+        const DWORD deadline = GetTickCount() + 10000;
+        while (boxes.count() == before && GetTickCount() < deadline) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            pump();
+        }
         expected.emplace(expectedMessages);
         const winapp::CGetExpAddr* opened = window->expansionQuery();
         EXPECT_NE(opened, nullptr);

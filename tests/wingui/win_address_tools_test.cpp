@@ -224,16 +224,7 @@ protected:
         key("Return");
         screen = lookUntil([](const Screen& s) { return queryIn(s) != nullptr && s.box() == nullptr; },
                            "the box \"" + first + "\" closed");
-        // Under wine the window manager hands the keyboard back to the main window when the box goes
-        // (Esc there would end the program); the user clicks the query window's caption to take it.
-        if (const Window* opened = queryIn(screen); opened != nullptr && screen.foreground != opened->handle) {
-            Control caption;
-            caption.x = opened->x + opened->width / 3;
-            caption.width = 1;
-            caption.y = opened->y;
-            caption.height = opened->clientY - opened->y;
-            click(caption);
-        }
+        // The query window has the keyboard again, not the main window, where Esc would end the program.
         waitForQueryInFront();
     }
     void waitForQueryInFront() {
