@@ -12,13 +12,9 @@
 
 #include "app/simulated_plc.h"
 #include "host/simulator_process.h"
-#include "codegen/code_image.h"
-#include "codegen/translate.h"
-#include "download/loader_1k.h"
-#include "download/loader_4k.h"
-#include "download/plc_link.h"
 #include "plc/models.h"
 #include "settings/system_settings.h"
+#include "support/expected_image.h"
 #include "support/program_source.h"
 #include "window_fixture.h"
 
@@ -38,23 +34,6 @@ std::string pagesLongProgram(int moves = 600) {
     std::string source = "LD M8000\n";
     for (int i = 0; i < moves; ++i) source += "MOV K" + std::to_string(1000 + i) + " D" + std::to_string(i % 50) + "\n";
     return source + "OUT Y0\nEND\n";
-}
-
-// What the window must burn: the program translated with the selections it saved, as whole pages.
-std::vector<std::uint8_t> imageFromSavedSelections(const std::filesystem::path& folder,
-                                                   const std::vector<std::uint8_t>& file) {
-    plc::ListPositions positions = settings::loadSettings(folder.string() + "/").positions;
-    plc::applyModelRule(positions);
-    progfile::ProgramBuffer program;
-    program.assign(file.data(), file.size());
-    auto image = std::make_unique<codegen::CodeImage>();
-    EXPECT_GT(codegen::translateProgram(program, plc::fillParameterBlock(positions), *image), 0);
-    std::vector<std::uint8_t> bytes = codegen::imageBytes(*image);
-    const std::uint32_t page = plc::modelOrUnchosen(positions.model).loader == plc::Loader::Page4k
-                                   ? download::loader4k::kPageSize
-                                   : download::loader1k::kPageSize;
-    bytes.resize(download::wholePages(static_cast<std::uint32_t>(bytes.size()), page), 0);
-    return bytes;
 }
 
 // How many of this process's file descriptors have the device open.
@@ -161,7 +140,7 @@ TEST_P(WholeDownload, ClickingWriteBurnsTheImage) {
     simulator.stop();  // writes the dump
     const auto flash = wpgtest::readFile(dumpPath());
     EXPECT_GT(flash.size(), 4096u) << "pages after the first";
-    EXPECT_EQ(flash, imageFromSavedSelections(dir.path(), file));
+    EXPECT_EQ(flash, wpgtest::imageFromSavedSelections(dir.path(), file));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLoaders, WholeDownload, ::testing::Values(0, 1),
@@ -214,7 +193,7 @@ TEST_F(DownloadTest, ClosingDuringABurnKeepsTheWindowAndTheExchange) {
     EXPECT_EQ(infoLine(), QString::fromUtf8("PLC程序烧写成功!"));
     EXPECT_EQ(dialogs.takeMessages(), (std::vector<Box>{{kCaption, "PLC程序烧写成功!", true}}));
     simulator.stop();
-    EXPECT_EQ(wpgtest::readFile(dumpPath()), imageFromSavedSelections(dir.path(), file)) << "the whole image";
+    EXPECT_EQ(wpgtest::readFile(dumpPath()), wpgtest::imageFromSavedSelections(dir.path(), file)) << "the whole image";
 
     window->close();
     EXPECT_TRUE(window->isHidden());

@@ -12,21 +12,16 @@
 #include <thread>
 #include <vector>
 
-#include "codegen/code_image.h"
-#include "codegen/translate.h"
 #include "common/code_page.h"
 #include "dialogs/control_table.h"
-#include "download/loader_1k.h"
-#include "download/loader_4k.h"
 #include "download/messages.h"
-#include "download/plc_link.h"
 #include "download/scripted_modbus.h"
 #include "plc/models.h"
 #include "progfile/messages.h"
 #include "session/messages.h"
 #include "session/session.h"
-#include "settings/system_settings.h"
 #include "support/first_start_settings.h"
+#include "support/expected_image.h"
 #include "support/program_source.h"
 #include "win_window_fixture.h"
 
@@ -243,23 +238,6 @@ TEST_F(OpenTest, RefusalBoxesCloseEveryWayAndGiveTheKeyboardBack) {
 // ---------------------------------------------------------------------------------------------------
 // Write and run against the Linux plcsim behind a COM port of the prefix
 
-// What the window must burn: the program translated with the selections it saved, as whole pages.
-std::vector<std::uint8_t> imageFromSavedSelections(const std::filesystem::path& folder,
-                                                   const std::vector<std::uint8_t>& file) {
-    plc::ListPositions positions = settings::loadSettings(folder.string() + "/").positions;
-    plc::applyModelRule(positions);
-    progfile::ProgramBuffer program;
-    program.assign(file.data(), file.size());
-    auto image = std::make_unique<codegen::CodeImage>();
-    EXPECT_GT(codegen::translateProgram(program, plc::fillParameterBlock(positions), *image), 0);
-    std::vector<std::uint8_t> bytes = codegen::imageBytes(*image);
-    const std::uint32_t page = plc::modelOrUnchosen(positions.model).loader == plc::Loader::Page4k
-                                   ? download::loader4k::kPageSize
-                                   : download::loader1k::kPageSize;
-    bytes.resize(download::wholePages(static_cast<std::uint32_t>(bytes.size()), page), 0);
-    return bytes;
-}
-
 // More than one page under either loader, with constants that show up in the image.
 std::string pagesLongProgram() {
     std::string source = "LD M8000\n";
@@ -347,7 +325,7 @@ TEST_F(WriteTest, BothModelsBurnTheLinuxTranslation) {
         ASSERT_NO_FATAL_FAILURE(stopPlc());
         const std::vector<std::uint8_t> flash = wpgtest::readFile(dumpPath());
         EXPECT_GT(flash.size(), 4096u) << "pages after the first";
-        EXPECT_EQ(flash, imageFromSavedSelections(appFolder(), bytes));
+        EXPECT_EQ(flash, wpgtest::imageFromSavedSelections(appFolder(), bytes));
         EXPECT_NE(settingsBytes().find("com_port=COM5\r\n"), std::string::npos) << settingsBytes();
         key("Escape");
         const std::optional<int> status = waitForExit();
@@ -434,7 +412,7 @@ TEST_F(WriteTest, ClosingDuringABurnKeepsItRunning) {
     key("Return");
     waitForNoBox(std::string(download::text::kSuccess));
     ASSERT_NO_FATAL_FAILURE(stopPlc());
-    EXPECT_EQ(wpgtest::readFile(dumpPath()), imageFromSavedSelections(appFolder(), bytes));
+    EXPECT_EQ(wpgtest::readFile(dumpPath()), wpgtest::imageFromSavedSelections(appFolder(), bytes));
     waitForMainInFront();
     key("Escape");
     const std::optional<int> status = waitForExit();
