@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "winapp/messages.h"
+#include "winapp/window_text.h"
 
 namespace winapp {
 
@@ -10,12 +11,8 @@ namespace {
 
 ParsedOptions failure(std::string error) { return {std::nullopt, std::move(error)}; }
 
-// Windows names files in any case: SETTINGS.INI is settings.ini.
-bool endsWithIni(const std::string& path) {
-    if (path.size() <= 4) return false;
-    std::string suffix = path.substr(path.size() - 4);
-    for (char& c : suffix) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return suffix == ".ini";
+bool endsWithIni(std::string_view path) {
+    return path.size() > 4 && sameIgnoringCase(path.substr(path.size() - 4), ".ini");
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include "addrtools/messages.h"
 #include "addrtools/module_kinds.h"
 #include "dialogs/query_control_table.h"
-#include "host/win32/text.h"
 #include "winapp/dialog_fonts.h"
 #include "winapp/dialog_template.h"
 #include "winapp/message_box.h"
+#include "winapp/window_text.h"
 
 namespace winapp {
 
@@ -38,19 +38,9 @@ std::vector<std::uint8_t> queryTemplate() {
 
 const query::SlotControlIds& idsOf(int slot) { return query::kSlotControlIds[static_cast<std::size_t>(slot)]; }
 
-std::string itemText(HWND item) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(item)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(item, text.data(), static_cast<int>(text.size()))));
-    return host::win32::narrow(text);
-}
-
 // Sets a text only when it differs, so the edit being typed in keeps its cursor.
 void showText(HWND item, std::string_view text) {
-    if (itemText(item) != text) SetWindowTextW(item, host::win32::widen(text).c_str());
-}
-
-void addEntry(HWND list, std::string_view text) {
-    SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(host::win32::widen(text).c_str()));
+    if (windowText(item) != text) setWindowText(item, text);
 }
 
 }  // namespace
@@ -116,11 +106,11 @@ INT_PTR CGetExpAddr::handle(UINT message, WPARAM wParam, LPARAM) {
 
 void CGetExpAddr::fillLists() {
     HWND models = GetDlgItem(m_window, query::kPlcModelListId);
-    for (const addrtools::QueryPlcModel& model : addrtools::kQueryPlcModels) addEntry(models, model.name);
+    for (const addrtools::QueryPlcModel& model : addrtools::kQueryPlcModels) addListEntry(models, model.name);
     for (int slot = 0; slot < addrtools::kSlotCount; ++slot) {
         HWND stations = GetDlgItem(m_window, idsOf(slot).stationList);
         for (int position = 0; position < addrtools::kStationListSize; ++position)
-            addEntry(stations, addrtools::stationText(position));
+            addListEntry(stations, addrtools::stationText(position));
     }
 }
 
@@ -148,7 +138,7 @@ bool CGetExpAddr::forward(int id, int code) {
         if (id == ids.stationList && code == CBN_SELCHANGE)
             m_query.OnStationChanged(slot, selected());
         else if (id == ids.moduleAddress && code == EN_CHANGE)
-            m_query.OnModuleAddressChanged(slot, itemText(GetDlgItem(m_window, id)));
+            m_query.OnModuleAddressChanged(slot, windowText(GetDlgItem(m_window, id)));
         else if (id == ids.channelBox && code == BN_CLICKED)
             m_query.OnChannelBoxClicked(slot, IsDlgButtonChecked(m_window, id) == BST_CHECKED);
         else

@@ -20,6 +20,7 @@
 #include "winapp/message_box.h"
 #include "winapp/open_dialog.h"
 #include "winapp/resources.h"
+#include "winapp/window_text.h"
 
 namespace winapp {
 
@@ -59,24 +60,11 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// Windows names a port in any case: com3 is COM3.
-bool sameDevice(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 // A port the system does not list may still be there as a device name (a virtual port, one mapped by
 // hand); it is then opened as it stands.
 bool portStillThere(const std::string& device) {
     wchar_t target[1024];
     return QueryDosDeviceW(host::win32::widen(device).c_str(), target, 1024) != 0;
-}
-
-std::string comboText(HWND box) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
-    return host::win32::narrow(text);
 }
 
 std::string missingLabel(const std::string& device) { return device + std::string(dialogs::text::kMissingPortMark); }
@@ -193,10 +181,7 @@ void MainWindow::onCommand(int id, int code) {
     }
     if (m_converter.onCommand(id, code)) return;
     if (code == EN_CHANGE && id == dialogs::ctl::kPathEdit) {
-        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(GetDlgItem(m_window, id))) + 1, L'\0');
-        text.resize(
-            static_cast<std::size_t>(GetDlgItemTextW(m_window, id, text.data(), static_cast<int>(text.size()))));
-        m_session.setPathText(host::win32::narrow(text));
+        m_session.setPathText(windowText(GetDlgItem(m_window, id)));
         return;
     }
     if (id == dialogs::ctl::kPortList) {
@@ -248,7 +233,7 @@ void MainWindow::onDropFiles(HDROP drop) {
     const std::size_t dot = name.rfind('.');
     const std::string_view suffix =
         dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot + 1);
-    if (!sameDevice(suffix, dialogs::text::kProgramFileSuffix)) return;
+    if (!sameIgnoringCase(suffix, dialogs::text::kProgramFileSuffix)) return;
     m_session.OnOpenFile(name);
 }
 
@@ -260,10 +245,7 @@ void MainWindow::refreshLists() {
         const std::span<const std::string_view> entries = m_session.entries(bound.list);
         if (m_filled[i].data() != entries.data() || m_filled[i].size() != entries.size()) {
             SendMessageW(box, CB_RESETCONTENT, 0, 0);
-            for (const std::string_view entry : entries) {
-                const std::wstring text = host::win32::widen(entry);
-                SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-            }
+            for (const std::string_view entry : entries) addListEntry(box, entry);
             m_filled[i] = entries;
         }
         SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(m_session.position(bound.list)), 0);
@@ -287,16 +269,16 @@ void MainWindow::refreshPorts() {
     SendMessageW(box, CB_RESETCONTENT, 0, 0);
     for (const host::PortInfo& port : host::listSerialPorts()) {
         const std::string label = port.description.empty() ? port.device : port.device + " (" + port.description + ")";
-        SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(host::win32::widen(label).c_str()));
+        addListEntry(box, label);
         m_portDevices.push_back(port.device);
     }
     for (std::size_t i = 0; i < m_portDevices.size(); ++i)
-        if (!chosen.empty() && sameDevice(m_portDevices[i], chosen)) {
+        if (!chosen.empty() && sameIgnoringCase(m_portDevices[i], chosen)) {
             SendMessageW(box, CB_SETCURSEL, i, 0);  // also a missing port that is back
             m_missingPort.clear();
             return;
         }
-    SetWindowTextW(box, host::win32::widen(shown).c_str());  // typed, or a port that has gone
+    setWindowText(box, shown);  // typed, or a port that has gone
 }
 
 // The device kept in the settings finds its entry again when ports have come and gone; without one,
@@ -306,14 +288,14 @@ void MainWindow::showStoredPort() {
     const std::string stored = m_session.selections().comPort;
     const int position = m_session.position({session::ListId::ComPort});
     auto byDevice = std::find_if(m_portDevices.begin(), m_portDevices.end(),
-                                 [&](const std::string& device) { return sameDevice(device, stored); });
+                                 [&](const std::string& device) { return sameIgnoringCase(device, stored); });
     if (!stored.empty() && byDevice != m_portDevices.end())
         SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(byDevice - m_portDevices.begin()), 0);
     else if (!stored.empty() && portStillThere(stored))
-        SetWindowTextW(box, host::win32::widen(stored).c_str());
+        setWindowText(box, stored);
     else if (!stored.empty()) {
         m_missingPort = stored;
-        SetWindowTextW(box, host::win32::widen(missingLabel(stored)).c_str());
+        setWindowText(box, missingLabel(stored));
     } else
         SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(position < std::ssize(m_portDevices) ? position : -1), 0);
     m_pushedPort = portDevice(portText());
@@ -327,7 +309,7 @@ void MainWindow::showStoredPort() {
     }
 }
 
-std::string MainWindow::portText() const { return comboText(GetDlgItem(m_window, dialogs::ctl::kPortList)); }
+std::string MainWindow::portText() const { return windowText(GetDlgItem(m_window, dialogs::ctl::kPortList)); }
 
 std::string MainWindow::portDevice(const std::string& shown) const {
     const auto entry =
@@ -360,9 +342,7 @@ void MainWindow::close() {
         DestroyWindow(m_window);
 }
 
-void MainWindow::setText(int id, std::string_view text) {
-    SetDlgItemTextW(m_window, id, host::win32::widen(text).c_str());
-}
+void MainWindow::setText(int id, std::string_view text) { setWindowText(GetDlgItem(m_window, id), text); }
 
 void MainWindow::setInfoLine(std::string_view text) { setText(dialogs::ctl::kInfoLine, text); }
 
