@@ -60,13 +60,6 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// A port the system does not list may still be there as a device name (a virtual port, one mapped by
-// hand); it is then opened as it stands.
-bool portStillThere(const std::string& device) {
-    wchar_t target[1024];
-    return QueryDosDeviceW(host::win32::widen(device).c_str(), target, 1024) != 0;
-}
-
 std::string missingLabel(const std::string& device) { return device + std::string(dialogs::text::kMissingPortMark); }
 
 }  // namespace
@@ -282,7 +275,8 @@ void MainWindow::refreshPorts() {
 }
 
 // The device kept in the settings finds its entry again when ports have come and gone; without one,
-// the position chooses, as it always did.
+// the position chooses, as it always did. A port Windows does not list may still be there by its name
+// (a virtual port, \\.\COM12): it is then shown as typed, and opened as it stands.
 void MainWindow::showStoredPort() {
     HWND box = GetDlgItem(m_window, dialogs::ctl::kPortList);
     const std::string stored = m_session.selections().comPort;
@@ -291,7 +285,7 @@ void MainWindow::showStoredPort() {
                                  [&](const std::string& device) { return sameIgnoringCase(device, stored); });
     if (!stored.empty() && byDevice != m_portDevices.end())
         SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(byDevice - m_portDevices.begin()), 0);
-    else if (!stored.empty() && portStillThere(stored))
+    else if (!stored.empty() && host::openRefusal(stored).empty())
         setWindowText(box, stored);
     else if (!stored.empty()) {
         m_missingPort = stored;
