@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,74 +21,13 @@
 #include "support/first_start_lists.h"
 #include "support/first_start_settings.h"
 #include "winapp/window_owner_thread.h"
+#include "box_reader.h"
 
 namespace {
 
 namespace ctl = dialogs::ctl;
 
 using wpgtest::kFirstStartFile;
-
-std::string windowText(HWND window) {
-    std::wstring wide(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    wide.resize(static_cast<std::size_t>(GetWindowTextW(window, wide.data(), static_cast<int>(wide.size()))));
-    return host::win32::narrow(wide);
-}
-
-// Answers every message box the window's thread shows, as a user clicking OK, and keeps their texts.
-// The boxes are modal: the thread that shows one waits in it, so only another thread can answer.
-class BoxAnswerer {
-public:
-    explicit BoxAnswerer(HWND mainWindow)
-        : m_main(mainWindow), m_thread(GetWindowThreadProcessId(mainWindow, nullptr)), m_watch([this] { watch(); }) {}
-    ~BoxAnswerer() {
-        m_stop = true;
-        m_watch.join();
-    }
-    std::vector<std::string> texts() {
-        const std::lock_guard lock(m_mutex);
-        return m_texts;
-    }
-    std::vector<std::string> buttons() {
-        const std::lock_guard lock(m_mutex);
-        return m_buttons;
-    }
-
-private:
-    void watch() {
-        while (!m_stop) {
-            EnumThreadWindows(
-                m_thread,
-                [](HWND window, LPARAM self) {
-                    reinterpret_cast<BoxAnswerer*>(self)->answer(window);
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(this));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    void answer(HWND window) {
-        wchar_t className[16]{};
-        GetClassNameW(window, className, 16);
-        if (window == m_main || std::wstring(className) != L"#32770" || !IsWindowVisible(window)) return;
-        {
-            const std::lock_guard lock(m_mutex);
-            m_texts.push_back(windowText(GetDlgItem(window, 0xFFFF)));
-            m_buttons.push_back(windowText(GetDlgItem(window, IDOK)));
-        }
-        PostMessageW(window, WM_COMMAND, IDOK, 0);
-        // Not the same box twice: it closes before the next look.
-        for (int i = 0; i < 100 && IsWindow(window) && IsWindowVisible(window); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-
-    HWND m_main;
-    DWORD m_thread;
-    std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;
-    std::vector<std::string> m_texts;
-    std::vector<std::string> m_buttons;
-    std::thread m_watch;
-};
 
 // What the shell hands a window when files are dropped on it: the paths, as Explorer packs them.
 HDROP droppedFiles(const std::vector<std::wstring>& paths) {
@@ -301,16 +237,16 @@ TEST_F(MainWindowTest, AWriteToAMissingPortSaysWhy) {
     const std::string examples = std::string("Z:") + PLCBURN_SOURCE_DIR + "/examples/";
     ASSERT_NO_FATAL_FAILURE(start(examples + "blink.wpg"));
     SetWindowTextW(item(ctl::kPortList), L"COM37");
-    BoxAnswerer answerer(window->window());
+    winapptest::BoxReader reader;
     SendMessageW(item(ctl::kWriteButton), BM_CLICK, 0, 0);
     pump();
-    const std::vector<std::string> boxes = answerer.texts();
+    const std::vector<winapptest::Box> boxes = reader.take();
     ASSERT_FALSE(boxes.empty());
-    const std::string& last = boxes.back();
+    const std::string& last = boxes.back().text;
     EXPECT_EQ(last.rfind(download::text::kPortFailed, 0), 0u) << last;
     EXPECT_GT(last.size(), download::text::kPortFailed.size() + 2) << "the reason follows";
     // The power-cycle prompt asks for [确定] whatever Windows' own language calls the button.
-    for (const std::string& button : answerer.buttons()) EXPECT_EQ(button, "确定");
+    for (const std::string& button : reader.buttons()) EXPECT_EQ(button, "确定");
     EXPECT_FALSE(window->session().link().linkOpen());
     EXPECT_TRUE(IsWindowEnabled(item(ctl::kWriteButton)));
     const std::optional<settings::SystemSettings> saved = settings::readSettings(folder());
