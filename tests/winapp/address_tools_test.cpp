@@ -24,6 +24,7 @@
 #include "winapp/dialog_fonts.h"
 #include "winapp/get_exp_addr.h"
 #include "winapp/main_window.h"
+#include "winapp/window_text.h"
 
 namespace {
 
@@ -31,12 +32,6 @@ namespace ctl = dialogs::ctl;
 namespace query = dialogs::query;
 using winapptest::Box;
 using winapptest::BoxReader;
-
-std::string textOf(HWND window) {
-    std::wstring wide(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    wide.resize(static_cast<std::size_t>(GetWindowTextW(window, wide.data(), static_cast<int>(wide.size()))));
-    return host::win32::narrow(wide);
-}
 
 class AddressToolsTest : public ::testing::Test {
 protected:
@@ -64,7 +59,7 @@ protected:
         }
     }
     HWND item(int id) const { return GetDlgItem(window->window(), id); }
-    std::string text(int id) const { return textOf(item(id)); }
+    std::string text(int id) const { return winapp::windowText(item(id)); }
     // The user types into an edit: its text changes, and the dialog hears of it.
     static void type(HWND dialog, int id, const std::string& text) {
         SetDlgItemTextW(dialog, id, host::win32::widen(text).c_str());
@@ -237,16 +232,16 @@ protected:
             const query::SlotControlIds& ids = slot(number);
             EXPECT_EQ(SendMessageW(control(ids.stationList), CB_GETCURSEL, 0, 0), want.station);
             EXPECT_EQ(IsWindowEnabled(control(ids.stationList)) != FALSE, want.stationListEnabled);
-            EXPECT_EQ(textOf(control(ids.moduleAddress)), want.moduleAddress);
+            EXPECT_EQ(winapp::windowText(control(ids.moduleAddress)), want.moduleAddress);
             EXPECT_EQ(IsWindowEnabled(control(ids.moduleAddress)) != FALSE, want.moduleAddressEnabled);
-            EXPECT_EQ(textOf(control(ids.plcAddress)), want.plcAddress);
-            EXPECT_EQ(textOf(control(ids.description)), want.description);
+            EXPECT_EQ(winapp::windowText(control(ids.plcAddress)), want.plcAddress);
+            EXPECT_EQ(winapp::windowText(control(ids.description)), want.description);
             EXPECT_EQ(IsDlgButtonChecked(queryWindow, ids.channelBox) == BST_CHECKED, want.eightChannels);
-            EXPECT_EQ(textOf(control(ids.channelBox)), addrtools::channelBoxText(want));
+            EXPECT_EQ(winapp::windowText(control(ids.channelBox)), addrtools::channelBoxText(want));
             EXPECT_EQ(IsWindowVisible(control(ids.channelBox)) != FALSE, want.channelBoxVisible);
         }
         EXPECT_EQ(SendMessageW(control(query::kPlcModelListId), CB_GETCURSEL, 0, 0), expected->plcModel());
-        EXPECT_EQ(textOf(control(query::kExpansionStartId)), expected->expansionStartText());
+        EXPECT_EQ(winapp::windowText(control(query::kExpansionStartId)), expected->expansionStartText());
     }
 
     HWND queryWindow = nullptr;
@@ -256,7 +251,7 @@ protected:
 
 TEST_F(QueryWindowTest, OpensFromItsTableWithEveryText) {
     ASSERT_NE(openQuery(), nullptr);
-    EXPECT_EQ(textOf(queryWindow), kQueryCaption);
+    EXPECT_EQ(winapp::windowText(queryWindow), kQueryCaption);
     EXPECT_EQ(boxes.take(), (std::vector<Box>{{queryWindow, kQueryCaption, kConfigureFirst}}))
         << "the opening box, over the query window";
     // The template's font: 8 points of the family the system has for the query window's wish.
@@ -268,8 +263,8 @@ TEST_F(QueryWindowTest, OpensFromItsTableWithEveryText) {
     EXPECT_FALSE((style & WS_THICKFRAME) != 0) << "a fixed frame";
     EXPECT_EQ(GetWindow(queryWindow, GW_OWNER), window->window());
 
-    EXPECT_EQ(textOf(control(query::kExpansionStartId)), "扩展起始地址: [端口输入:X30 / 端口输出:Y20]");
-    EXPECT_EQ(textOf(control(query::kPlcModelListId)), "VQT300-A");
+    EXPECT_EQ(winapp::windowText(control(query::kExpansionStartId)), "扩展起始地址: [端口输入:X30 / 端口输出:Y20]");
+    EXPECT_EQ(winapp::windowText(control(query::kPlcModelListId)), "VQT300-A");
     EXPECT_EQ(SendMessageW(control(query::kPlcModelListId), CB_GETCOUNT, 0, 0), 3);
     HWND stations = control(slot(16).stationList);
     ASSERT_EQ(SendMessageW(stations, CB_GETCOUNT, 0, 0), addrtools::kStationListSize);
@@ -277,8 +272,8 @@ TEST_F(QueryWindowTest, OpensFromItsTableWithEveryText) {
     SendMessageW(stations, CB_GETLBTEXT, 17, reinterpret_cast<LPARAM>(entry));
     EXPECT_EQ(host::win32::narrow(entry), "50号站");
     for (int number = 1; number <= addrtools::kSlotCount; ++number) {
-        EXPECT_EQ(textOf(control(slot(number).description)), "暂无数据") << "#" << number;
-        EXPECT_EQ(textOf(control(slot(number).stationList)), "未使用") << "#" << number;
+        EXPECT_EQ(winapp::windowText(control(slot(number).description)), "暂无数据") << "#" << number;
+        EXPECT_EQ(winapp::windowText(control(slot(number).stationList)), "未使用") << "#" << number;
         EXPECT_TRUE((GetWindowLongW(control(slot(number).plcAddress), GWL_STYLE) & ES_READONLY) != 0);
     }
     expectSlotsAsTheModel();
@@ -294,7 +289,7 @@ TEST_F(QueryWindowTest, ButtonKeepsOneFreshWindowCentredOnTheMainWindow) {
     ASSERT_NE(openQuery(), nullptr);
     EXPECT_FALSE(IsWindow(first)) << "the old window is gone";
     EXPECT_TRUE(IsWindowVisible(queryWindow));
-    EXPECT_EQ(textOf(control(slot(1).stationList)), "未使用") << "a clean window";
+    EXPECT_EQ(winapp::windowText(control(slot(1).stationList)), "未使用") << "a clean window";
 
     RECT main{};
     RECT opened{};
@@ -345,9 +340,9 @@ TEST_F(QueryWindowTest, SlotsShowTheModelsResults) {
         }
         typeName(c.asked, c.name);
         expectSlotsAsTheModel();
-        EXPECT_EQ(textOf(control(slot(c.asked).plcAddress)), c.plcAddress);
-        EXPECT_EQ(textOf(control(slot(c.asked).description)), c.description);
-        EXPECT_EQ(textOf(control(slot(c.asked).moduleAddress)), c.name) << "the user's text stays as typed";
+        EXPECT_EQ(winapp::windowText(control(slot(c.asked).plcAddress)), c.plcAddress);
+        EXPECT_EQ(winapp::windowText(control(slot(c.asked).description)), c.description);
+        EXPECT_EQ(winapp::windowText(control(slot(c.asked).moduleAddress)), c.name) << "the user's text stays as typed";
         EXPECT_EQ(boxes.take().size(), 1u) << "only the opening box";
     }
 }
@@ -363,15 +358,15 @@ TEST_F(QueryWindowTest, DuplicateStationIsRefusedWithABox) {
     chooseStation(1, 21);
     EXPECT_EQ(boxes.take(), (std::vector<Box>{{queryWindow, kQueryCaption, "当前站台已被使用!"}}));
     expectSlotsAsTheModel();
-    EXPECT_EQ(textOf(control(slot(2).stationList)), "未使用");
-    EXPECT_EQ(textOf(control(slot(2).moduleAddress)), "");
+    EXPECT_EQ(winapp::windowText(control(slot(2).stationList)), "未使用");
+    EXPECT_EQ(winapp::windowText(control(slot(2).moduleAddress)), "");
 
     // 60 then 20: the temperature controller moves to #1, the I/O module with its name to #2.
     chooseStation(1, 60);
     typeName(1, "X0");
     chooseStation(2, 20);
     expectSlotsAsTheModel();
-    EXPECT_EQ(textOf(control(slot(2).moduleAddress)), "X0");
+    EXPECT_EQ(winapp::windowText(control(slot(2).moduleAddress)), "X0");
     EXPECT_TRUE(boxes.take().empty());
 }
 

@@ -21,6 +21,7 @@
 #include "support/first_start_lists.h"
 #include "support/first_start_settings.h"
 #include "winapp/window_owner_thread.h"
+#include "winapp/window_text.h"
 #include "box_reader.h"
 
 namespace {
@@ -59,11 +60,7 @@ protected:
         }
     }
     HWND item(int id) const { return GetDlgItem(window->window(), id); }
-    std::string text(int id) const {
-        std::wstring wide(static_cast<std::size_t>(GetWindowTextLengthW(item(id))) + 1, L'\0');
-        wide.resize(static_cast<std::size_t>(GetWindowTextW(item(id), wide.data(), static_cast<int>(wide.size()))));
-        return host::win32::narrow(wide);
-    }
+    std::string text(int id) const { return winapp::windowText(item(id)); }
     std::vector<std::string> entries(int id) const {
         std::vector<std::string> texts;
         const auto count = SendMessageW(item(id), CB_GETCOUNT, 0, 0);
