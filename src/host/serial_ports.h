@@ -18,6 +18,9 @@ struct PortInfo {
     std::string serialNumber;  // the adapter's own serial number, which tells two adapters of one kind apart
     std::optional<std::uint16_t> vendorId;  // USB ids, when the port is on USB
     std::optional<std::uint16_t> productId;
+    // An FTDI adapter's latency timer: how long the chip holds received bytes before handing them to
+    // the PC (16 ms unless lowered). Where the system tells it; other adapters have no such timer.
+    std::optional<int> latencyTimerMs;
 
     friend bool operator==(const PortInfo&, const PortInfo&) = default;
 };
