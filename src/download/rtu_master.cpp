@@ -37,8 +37,8 @@ struct RtuMaster::Link {
 
 namespace {
 
-// How often a waiting I/O thread looks whether the owner has closed the link.
-constexpr microseconds kStopSlice{5000};
+// How often the I/O thread looks again for a request it may take, while one is queued that it may not.
+constexpr microseconds kQueueSlice{5000};
 
 struct Exchange {
     ModbusRequest request;
@@ -74,7 +74,8 @@ LineState Line::readSome(Clock::time_point until, std::vector<std::uint8_t>& int
     const auto left = std::chrono::duration_cast<microseconds>(until - Clock::now());
     std::array<std::uint8_t, 256> buffer{};
     std::size_t got = 0;
-    switch (m_port.read(buffer, std::clamp(left, microseconds(0), kStopSlice), got)) {
+    // The owner interrupts this wait when it closes the link (ModbusClose).
+    switch (m_port.read(buffer, std::max(left, microseconds(0)), got)) {
         case host::SerialPort::ReadStatus::Failed: return LineState::Failed;
         case host::SerialPort::ReadStatus::Data:
             into.insert(into.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
@@ -151,7 +152,7 @@ std::optional<ModbusRequest> awaitRequest(RtuMaster::Link& link, RtuTiming& timi
             timing = link.timing;
             return *request;
         }
-        link.wake.wait_for(lock, kStopSlice);
+        link.wake.wait_for(lock, kQueueSlice);
     }
 }
 
@@ -255,6 +256,7 @@ void RtuMaster::ModbusClose() {
             std::lock_guard lock(m_link->mutex);
             m_link->stop = true;
         }
+        m_link->port->interruptWaits();
         m_link->wake.notify_all();
         m_thread.join();
     }

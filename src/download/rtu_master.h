@@ -44,7 +44,7 @@ public:
                     int baud) override;
     // The answer time-out sets the turnaround allowance (rtu_reply.h); the gaps come from the baud rate.
     void ModbusSetProperty(const LinkTiming& timing) override;
-    // Stops the I/O thread (it looks up at least every few milliseconds), then closes the port.
+    // Stops the I/O thread (its waits on the port are interrupted), then closes the port.
     void ModbusClose() override;
 
     void ModbusAddReadRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count) override;

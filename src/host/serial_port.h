@@ -1,8 +1,9 @@
 // A serial port as the RTU master uses it: raw bytes, a read that waits at most so long, nothing else.
 // posix/serial_port.cpp answers with termios and poll; a Windows build answers with CreateFile on
 // \\.\COMn, SetCommState (the line's framing), COMMTIMEOUTS (a read that returns as soon as a byte is
-// there, or after its time-out) and PurgeComm. Nothing here is shared between threads: the port's
-// owner opens it, one thread reads and writes it, the owner closes it after that thread has ended.
+// there, or after its time-out) and PurgeComm. Nothing here is shared between threads but
+// `interruptWaits`: the port's owner opens it, one thread reads and writes it, the owner interrupts that
+// thread's waits when it wants it to end, and closes the port after that thread has ended.
 #pragma once
 
 #include <chrono>
@@ -45,6 +46,10 @@ public:
     virtual ReadStatus read(std::span<std::uint8_t> buffer, std::chrono::microseconds timeout, std::size_t& got) = 0;
     // Forgets the bytes received and not yet read, and those written and not yet sent.
     virtual void purge() = 0;
+    // From any thread: a read or write waiting now returns at once (TimedOut, false), and so does every
+    // later one until the port is opened again. The thread that reads the port then needs no slices of
+    // waiting to notice that it is being stopped.
+    virtual void interruptWaits() = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 };

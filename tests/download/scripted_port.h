@@ -30,6 +30,7 @@ struct PortScript {
     std::condition_variable arrived;
     std::deque<Answer> answers;  // one per request written; none left: silence
     bool failed = false;         // the port is gone: every read fails
+    bool interrupted = false;    // the master is stopping: every wait returns at once
     bool opened = false;
     bool open = false;
     host::SerialLine line;
@@ -55,6 +56,7 @@ public:
     bool open(const std::string&, const host::SerialLine& line, std::string&) override {
         std::lock_guard lock(m_script->mutex);
         m_script->opened = m_script->open = true;
+        m_script->interrupted = false;
         m_script->line = line;
         return true;
     }
@@ -76,6 +78,7 @@ public:
         const auto giveUp = Clock::now() + timeout;
         while (true) {
             if (m_script->failed) return ReadStatus::Failed;
+            if (m_script->interrupted) return ReadStatus::TimedOut;
             const auto now = Clock::now();
             if (!m_script->incoming.empty() && m_script->incoming.front().first <= now) break;
             if (now >= giveUp) return ReadStatus::TimedOut;
@@ -93,6 +96,13 @@ public:
     void purge() override {
         std::lock_guard lock(m_script->mutex);
         m_script->incoming.clear();
+    }
+    void interruptWaits() override {
+        {
+            std::lock_guard lock(m_script->mutex);
+            m_script->interrupted = true;
+        }
+        m_script->arrived.notify_all();
     }
     void close() override {
         std::lock_guard lock(m_script->mutex);

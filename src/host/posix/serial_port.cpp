@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -55,7 +56,12 @@ public:
     void purge() override {
         if (m_fd >= 0) ::tcflush(m_fd, TCIOFLUSH);
     }
+    void interruptWaits() override {
+        if (m_interrupt >= 0) ::eventfd_write(m_interrupt, 1);
+    }
     void close() override {
+        if (m_interrupt >= 0) ::close(m_interrupt);
+        m_interrupt = -1;
         if (m_fd < 0) return;
         // The exclusive mode outlives our descriptor while another holds the terminal open (a
         // pseudo-terminal's other side does, always): without this the next open of it is refused.
@@ -69,8 +75,12 @@ public:
 private:
     bool applyLine(const SerialLine& line, std::string& error);
     void raiseModemLines(const SerialLine& line);
+    // Waits for `events` on the port, or for an interruption (which stays readable until close: every
+    // later wait returns at once). True when the port is ready; `revents` says how.
+    bool waitFor(short events, std::chrono::microseconds timeout, short& revents, int& result);
 
     int m_fd = -1;
+    int m_interrupt = -1;  // an eventfd, readable once the waits are interrupted
     bool m_exclusive = false;
 };
 
@@ -92,6 +102,12 @@ bool PosixSerialPort::open(const std::string& name, const SerialLine& line, std:
     // its lock file refuses us: two masters on one line garble each other's frames.
     if (heldByLockFile(name)) {
         error = name + " is held by another program's lock file";
+        close();
+        return false;
+    }
+    m_interrupt = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_interrupt < 0) {
+        error = failure("eventfd");
         close();
         return false;
     }
@@ -145,8 +161,9 @@ bool PosixSerialPort::write(std::span<const std::uint8_t> bytes, std::chrono::mi
         if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
         const auto left =
             std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd wait{m_fd, POLLOUT, 0};
-        if (left.count() <= 0 || ::poll(&wait, 1, waitMillis(left)) <= 0 || (wait.revents & (POLLERR | POLLHUP)) != 0)
+        short revents = 0;
+        int result = 0;
+        if (left.count() <= 0 || !waitFor(POLLOUT, left, revents, result) || (revents & (POLLERR | POLLHUP)) != 0)
             return false;
     }
     return bytes.empty();
@@ -156,10 +173,11 @@ SerialPort::ReadStatus PosixSerialPort::read(std::span<std::uint8_t> buffer, std
                                              std::size_t& got) {
     got = 0;
     if (m_fd < 0) return ReadStatus::Failed;
-    pollfd wait{m_fd, POLLIN, 0};
-    const int ready = ::poll(&wait, 1, waitMillis(timeout));
-    if (ready < 0) return errno == EINTR ? ReadStatus::TimedOut : ReadStatus::Failed;
-    if (ready == 0) return ReadStatus::TimedOut;
+    short revents = 0;
+    int ready = 0;
+    if (!waitFor(POLLIN, timeout, revents, ready)) {
+        return ready < 0 && errno != EINTR ? ReadStatus::Failed : ReadStatus::TimedOut;
+    }
     const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
     if (n > 0) {
         got = static_cast<std::size_t>(n);
@@ -168,6 +186,14 @@ SerialPort::ReadStatus PosixSerialPort::read(std::span<std::uint8_t> buffer, std
     // poll said readable, yet nothing came: the device is gone (EIO once a pseudo-terminal's master closes).
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return ReadStatus::TimedOut;
     return ReadStatus::Failed;
+}
+
+bool PosixSerialPort::waitFor(short events, std::chrono::microseconds timeout, short& revents, int& result) {
+    std::array<pollfd, 2> fds{pollfd{m_fd, events, 0}, pollfd{m_interrupt, POLLIN, 0}};
+    result = ::poll(fds.data(), m_interrupt >= 0 ? 2 : 1, waitMillis(timeout));
+    revents = fds[0].revents;
+    if (result <= 0 || (fds[1].revents & POLLIN) != 0) return false;
+    return revents != 0;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 
 #include "host/win32/com_port.h"
@@ -42,6 +43,7 @@ public:
     void purge() override {
         if (isOpen()) PurgeComm(m_port, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT);
     }
+    void interruptWaits() override { m_interrupted = true; }
     void close() override {
         if (isOpen()) CloseHandle(m_port);
         m_port = INVALID_HANDLE_VALUE;
@@ -55,6 +57,7 @@ private:
     HANDLE m_port = INVALID_HANDLE_VALUE;
     COMMTIMEOUTS m_timeouts{};
     bool m_timeoutsSet = false;
+    std::atomic<bool> m_interrupted{false};  // looked at between the read's slices
 };
 
 bool Win32SerialPort::open(const std::string& name, const SerialLine& line, std::string& error) {
@@ -73,6 +76,7 @@ bool Win32SerialPort::open(const std::string& name, const SerialLine& line, std:
         return false;
     }
     m_timeoutsSet = false;
+    m_interrupted = false;
     SetupComm(m_port, 4096, 4096);
     applyLine(line);
     purge();
@@ -161,7 +165,7 @@ SerialPort::ReadStatus Win32SerialPort::read(std::span<std::uint8_t> buffer, std
         }
         got = n;
         if (n > 0) return ReadStatus::Data;
-        if (std::chrono::steady_clock::now() >= deadline) return ReadStatus::TimedOut;
+        if (m_interrupted || std::chrono::steady_clock::now() >= deadline) return ReadStatus::TimedOut;
     }
 }
 
