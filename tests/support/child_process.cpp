@@ -126,11 +126,13 @@ std::string ChildProcess::readLine() {
 
 bool waitForText(const std::filesystem::path& file, std::string_view text, std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (true) {
+        // Looked at once more after the deadline: on a busy machine the last sleep may end well past it.
+        const bool late = std::chrono::steady_clock::now() >= deadline;
         if (readText(file).find(text) != std::string::npos) return true;
+        if (late) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return false;
 }
 
 }  // namespace wpgtest
