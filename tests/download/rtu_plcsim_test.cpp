@@ -16,12 +16,61 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Our master with a patient answer time-out. plcsim is a process like any other: on a busy machine it
+// may not run for a second or more (seen: 1.8 s with two busy loops beside the tests), and a program
+// command answered after the time-out rightly ends a download as a possible restart, which says nothing
+// about the master. Its own time-outs are rtu_master_test's and rtu_reply_test's business; here a lost
+// request costs two seconds instead of a tenth.
+class PatientMaster : public ModbusLib {
+public:
+    explicit PatientMaster(OwnerThread& owner) : m_master(owner) {}
+    RtuMaster& master() { return m_master; }
+
+    bool ModbusInit(ModbusNotifySink* sink, const std::string& portName, const SerialFraming& framing,
+                    int baud) override {
+        return m_master.ModbusInit(sink, portName, framing, baud);
+    }
+    void ModbusSetProperty(const LinkTiming& timing) override {
+        LinkTiming patient = timing;
+        patient.answerTimeoutMs = 1000;  // a turnaround allowance of two seconds
+        m_master.ModbusSetProperty(patient);
+    }
+    void ModbusClose() override { m_master.ModbusClose(); }
+    void ModbusAddReadRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count) override {
+        m_master.ModbusAddReadRegCmd(station, first, count);
+    }
+    void ModbusAddWriteRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count,
+                              const std::uint16_t* values) override {
+        m_master.ModbusAddWriteRegCmd(station, first, count, values);
+    }
+    void ModbusAddReadWriteRegCmd(std::uint8_t station, std::uint16_t readStart, std::uint16_t readCount,
+                                  std::uint16_t writeStart, std::uint16_t writeCount,
+                                  const std::uint16_t* values) override {
+        m_master.ModbusAddReadWriteRegCmd(station, readStart, readCount, writeStart, writeCount, values);
+    }
+    void ModbusDeleteReadCmd() override { m_master.ModbusDeleteReadCmd(); }
+    void ModbusDeleteWriteCmd() override { m_master.ModbusDeleteWriteCmd(); }
+    std::uint16_t ModbusGetRegValue(std::uint8_t station, std::uint16_t reg) override {
+        return m_master.ModbusGetRegValue(station, reg);
+    }
+    void ModbusSetRegValue(std::uint8_t station, std::uint16_t reg, std::uint16_t value) override {
+        m_master.ModbusSetRegValue(station, reg, value);
+    }
+
+private:
+    RtuMaster m_master;
+};
+
 struct DownloadCase {
     const char* name;
     plc::Loader loader;
     std::size_t imageBytes;
     std::vector<std::string> faults;
 };
+
+// The case's name in test names and messages; the bytes GoogleTest prints otherwise hold addresses, which
+// differ from run to run.
+void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
 
 class RtuPlcsim : public ::testing::TestWithParam<DownloadCase> {};
 
@@ -40,13 +89,29 @@ TEST_P(RtuPlcsim, BurnsTheImageIntoTheSimulatedFlash) {
 
     testing::TaskLoop loop;
     testing::RecordingView view;
-    RtuMaster master(loop);
+    PatientMaster master(loop);
+    // How each request ended and after how long: what a failure is read from.
+    std::vector<std::string> trace;
+    master.master().setTrace([&trace](const TraceFrame& frame) {
+        static constexpr const char* kKinds[] = {"answered", "exception", "damaged", "silent"};
+        if (frame.isRequest) {
+            trace.push_back("fc " + std::to_string(frame.bytes.size() > 1 ? frame.bytes[1] : 0) + ": ");
+            return;
+        }
+        if (trace.empty() || !trace.back().ends_with(": ")) trace.push_back("not sent: ");
+        trace.back() += std::string(kKinds[static_cast<int>(frame.kind)]) + " after " +
+                        std::to_string(frame.elapsedMicros / 1000) + " ms";
+    });
     PlcLink link(master, view);
     std::vector<std::uint8_t> image(c.imageBytes);
     std::iota(image.begin(), image.end(), std::uint8_t{3});
     link.startDownload(image, c.loader, port);
     ASSERT_TRUE(loop.runUntil([&] { return !view.outcomes.empty(); }, 60s));
-    EXPECT_EQ(view.outcomes, std::vector<LinkOutcome>{LinkOutcome::Downloaded});
+    EXPECT_EQ(view.outcomes, std::vector<LinkOutcome>{LinkOutcome::Downloaded}) << [&] {
+        std::string all;
+        for (const std::string& line : trace) all += line + "\n";
+        return all;
+    }();
     EXPECT_FALSE(link.linkOpen());
 
     simulator.stop();  // writes the dump
