@@ -15,7 +15,7 @@ BUILD_DIR/stress/round-N.log. Exits non-zero when any test failed.
 EOF
 }
 
-build=$(dirname "$0")/../build/default
+build=$(cd "$(dirname "$0")/.." && pwd)/build/default
 rounds=5
 loops=2
 regex=

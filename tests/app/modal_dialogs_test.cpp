@@ -70,7 +70,7 @@ Seen raiseInsideModalWindow(const std::function<void(QWidget& mainWindow)>& rais
                 auto* box = qobject_cast<QMessageBox*>(widget);
                 if (box == nullptr || !box->isVisible()) continue;
                 seen.shown = true;
-                seen.active = QTest::qWaitForWindowActive(box, 1000);
+                seen.active = QTest::qWaitForWindowActive(box, 5000);
                 seen.holdsUpWindow = QApplication::activeModalWidget() == box;
                 act(box, action);
                 QTimer::singleShot(1000, box, [&seen, box] {

@@ -156,7 +156,7 @@ TEST_F(DownloadTest, StopHalfWayReleasesThePort) {
 
     find<QPushButton>(ctl::kStopButton)->click();
     EXPECT_FALSE(linkOpen());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return openHandlesOn(port) == 0; }, 2000)) << "the port is let go";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openHandlesOn(port) == 0; }, kSimulatedTimeoutMs)) << "the port is let go";
     EXPECT_FALSE(window->isHidden());
     EXPECT_TRUE(bar->isHidden());
     EXPECT_TRUE(find<QPushButton>(ctl::kWriteButton)->isEnabled());

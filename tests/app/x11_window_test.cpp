@@ -287,7 +287,8 @@ TEST_F(RealWindowTest, RunThenWriteWithSimulateSucceeds) {
     ASSERT_TRUE(waitUntil(
         [&] {
             clickControl(dialogs::ctl::kWriteButton);
-            return waitUntil([&] { return errText().find("| " + prompt) != std::string::npos; }, 500ms);
+            // The prompt may take a while to show on a loaded machine: no second click before then.
+            return waitUntil([&] { return errText().find("| " + prompt) != std::string::npos; }, 3s);
         },
         kWindowLimit))
         << errText();

@@ -80,7 +80,7 @@ X11Display::X11Display(const std::vector<std::string>& tools) {
                 if (line.find_first_not_of("0123456789") == std::string::npos) number = line;
             return !number.empty() || !m_server->started();
         },
-        10s);
+        30s);  // a loaded machine
     if (number.empty()) {
         skipReason = "Xvfb did not start: " + readText(m_dir.path() / "xvfb.err");
         return;
