@@ -11,8 +11,10 @@ namespace cli {
 void printSummary(std::FILE* out, const ExchangeFigures& f) {
     // The line's throughput: the wait for the loader and the erase do not count.
     const double rate = f.burnSeconds > 0 ? f.totalBytes / f.burnSeconds : 0;
-    std::fprintf(out, "wrote %u bytes to %s in %.2f s (%.0f B/s, %u resent)\n", f.totalBytes, f.port.c_str(), f.seconds,
+    std::fprintf(out, "wrote %u bytes to %s in %.2f s (%.0f B/s, %u resent", f.totalBytes, f.port.c_str(), f.seconds,
                  rate, f.resends);
+    if (f.answerDelayMs) std::fprintf(out, ", answers %.1f ms after each request", *f.answerDelayMs);
+    std::fprintf(out, ")\n");
 }
 
 std::string logLine(const Exchange& exchange, const CommandResult& result, const ImageFacts& image) {
@@ -32,6 +34,7 @@ std::string logLine(const Exchange& exchange, const CommandResult& result, const
         .add("exit_status", std::int64_t{result.status})
         .add("seconds", result.figures.seconds)
         .add("resends", std::int64_t{result.figures.resends});
+    if (result.figures.answerDelayMs) json.add("answer_delay_ms", *result.figures.answerDelayMs);
     // A download that began and did not finish: where the PLC's flash stops being the program.
     if (result.figures.totalBytes > 0 && result.linkOutcome != download::LinkOutcome::Downloaded)
         json.add("stopped_at", std::int64_t{result.figures.sentBytes})
@@ -55,6 +58,9 @@ void printExplanations(std::FILE* err, const Exchange& exchange, const SerialOpt
                 err, "%s\n",
                 explainOutcome(*result.linkOutcome, result.figures, result.command == "write" && exchange.runAfterWrite)
                     .c_str());
+        if (const std::string slow = explainSlowAnswers(result.figures);
+            !slow.empty() && result.command != "run" && options.verbosity != Verbosity::Quiet)
+            std::fprintf(err, "%s\n", slow.c_str());
     }
 }
 
@@ -74,6 +80,7 @@ void printJson(const Exchange& exchange) {
         .add("padded_bytes", std::int64_t{f.totalBytes})
         .add("resends", std::int64_t{f.resends})
         .add("seconds", f.seconds);
+    if (f.answerDelayMs) json.add("answer_delay_ms", *f.answerDelayMs);
     if (code.count > 0) json.add("sha256", imageSha256(code));
     // write --run: the run's outcome beside the write's, in the same object.
     if (exchange.runAfterWrite) {

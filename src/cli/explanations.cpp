@@ -1,5 +1,9 @@
 #include "cli/explanations.h"
 
+#include <cstdio>
+
+#include "download/link_trace.h"
+#include "download/plc_link.h"
 #include "host/serial_device.h"
 
 namespace cli {
@@ -20,6 +24,7 @@ std::string_view outcomeName(download::LinkOutcome outcome) {
         case LinkOutcome::Downloaded: return "downloaded";
         case LinkOutcome::DownloadFailed: return "download-failed";
         case LinkOutcome::PossibleRestart: return "possible-restart";
+        case LinkOutcome::NoProgress: return "no-progress";
         case LinkOutcome::NotInLoader: return "not-in-loader";
         case LinkOutcome::RunSent: return "run-sent";
         case LinkOutcome::RunNoAnswer: return "no-answer";
@@ -45,6 +50,12 @@ std::string explainOutcome(download::LinkOutcome outcome, const ExchangeFigures&
                    " went unanswered, and the PLC then no longer held the page: it may have restarted, so what its "
                    "flash holds cannot be vouched for." +
                    partialProgram(f) + " Keep its power steady and write the program again.";
+        case LinkOutcome::NoProgress:
+            return "plcburn: failed: the PLC on " + f.port + " kept answering, but no page went into its flash for " +
+                   std::to_string(download::kAnswersWithoutPage) +
+                   " answers: it did not take a command, or the line damages every block." + partialProgram(f) +
+                   " Check the cable and the adapter (an adapter that echoes, a missing termination), then write "
+                   "again.";
         case LinkOutcome::NotInLoader:
             return "plcburn: failed: the PLC on " + f.port +
                    " answered, but not as its loader: it was not switched off and on when asked, or the model is "
@@ -59,6 +70,17 @@ std::string explainOutcome(download::LinkOutcome outcome, const ExchangeFigures&
         case LinkOutcome::PortFailed: return explainPortFailure(f.port);
     }
     return {};
+}
+
+std::string explainSlowAnswers(const ExchangeFigures& f) {
+    const double slowMs = static_cast<double>(download::kSlowAnswerDelay.count()) / 1000.0;
+    if (!f.answerDelayMs || *f.answerDelayMs < slowMs) return {};
+    char late[32];
+    std::snprintf(late, sizeof late, "%.1f", *f.answerDelayMs);
+    return "plcburn: note: the PLC's answers came " + std::string(late) +
+           " ms after each request at the median, where a PLC answers within a few: the USB adapter holds what "
+           "it receives (an FTDI adapter's latency timer is 16 ms unless lowered), and every request of the burn "
+           "waits for it. 'plcburn ports' shows the adapter's timer and how to lower it.";
 }
 
 std::string explainRefusal(session::WriteResult result) {

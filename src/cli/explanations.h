@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "download/link_view.h"
@@ -17,6 +18,9 @@ struct ExchangeFigures {
     std::uint32_t resends = 0;
     double seconds = 0;      // from the command's first request to its outcome
     double burnSeconds = 0;  // from the first block to the outcome: what the line's throughput counts
+    // How late the PLC's answers came at the median, in milliseconds (from the request's last byte to the
+    // answer's first); empty when none came.
+    std::optional<double> answerDelayMs;
 };
 
 // The outcome as a word for --json.
@@ -36,6 +40,9 @@ std::string explainTimeout(const std::string& port, int seconds, std::uint32_t u
 // The download ran, but the PLC has not answered at all for `seconds`: gone, as a pulled cable or a
 // PLC switched off leaves it.
 std::string explainSilence(const ExchangeFigures& figures, int seconds, std::uint32_t unanswered);
+
+// Answers came late enough to slow the burn: how late, why, and how to make it faster; empty otherwise.
+std::string explainSlowAnswers(const ExchangeFigures& figures);
 
 // The port would not open: the device, the system's reason and the remedy.
 std::string explainPortFailure(const std::string& port);

@@ -92,6 +92,10 @@ void TraceWriter::frame(std::string_view port, const download::TraceFrame& frame
                      hex(frame.bytes).c_str(), download::functionCode(m_lastRequest),
                      describeRequest(m_lastRequest).c_str());
     } else {
+        // A two-wire adapter hands back what it sends: that is not the PLC speaking.
+        if (!frame.echo.empty())
+            std::fprintf(m_stream, "%s %.*s <-%s  echo of the request, not an answer\n", timestamp().c_str(),
+                         portLength, port.data(), hex(frame.echo).c_str());
         std::string summary;
         switch (frame.kind) {
             case download::AnswerKind::Answered:
