@@ -1,6 +1,7 @@
 #include "cli/explanations.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "download/link_trace.h"
 #include "download/plc_link.h"
@@ -14,6 +15,18 @@ std::string partialProgram(const ExchangeFigures& f) {
     if (f.totalBytes == 0) return {};
     return " It stopped at " + std::to_string(f.sentBytes) + " of " + std::to_string(f.totalBytes) +
            " bytes: the PLC now holds a partial program; write it again before running the PLC.";
+}
+
+// Each answer waits in the adapter up to its latency timer before the PC sees it. A 48 KiB burn at 38400
+// baud is 300 to 600 requests and answers, so at 16 ms it takes up to about half as long again as its
+// bytes on the wire; the delay grows with the timer.
+constexpr int kBurnSlowdownPercentPer16Ms = 50;
+
+std::string latencyCost(int millis) {
+    const int percent = (millis * kBurnSlowdownPercentPer16Ms + 8) / 16;
+    return "Each answer from the PLC waits up to " + std::to_string(millis) +
+           " ms in the adapter before the PC gets it, so a 48 KiB burn takes up to about " + std::to_string(percent) +
+           "% longer.";
 }
 
 }  // namespace
@@ -113,6 +126,27 @@ std::string explainSilence(const ExchangeFigures& f, int seconds, std::uint32_t 
 std::string explainPortFailure(const std::string& port) {
     const std::string reason = host::diagnosePort(port);
     return "plcburn: cannot open the port: " + (reason.empty() ? port : reason);
+}
+
+LatencyAdvice adviseOnLatency(const std::string& device, int millis) {
+    if (millis <= kLatencyWorthLoweringMs) return {};
+#ifdef _WIN32
+    (void)device;
+    return {latencyCost(millis) +
+                " To lower it to 1 ms, as an administrator: Device Manager, Ports (COM & LPT), the port's "
+                "Properties, Port Settings, Advanced, Latency Timer (msec): 1. It takes effect when the port is "
+                "next opened.",
+            {}};
+#else
+    const std::string millisText = std::to_string(millis);
+    const std::string name = std::filesystem::path(device).filename().string();
+    return {latencyCost(millis) + " plcburn asks the driver for 1 ms while it holds the port (" + millisText +
+                " ms is the figure while no program holds it). Where answers still come late, root can set 1 ms "
+                "until the adapter is unplugged, or with a udev rule for every FTDI adapter plugged in from then on:",
+            {"echo 1 | sudo tee /sys/class/tty/" + name + "/device/latency_timer",
+             R"(echo 'ACTION=="add", SUBSYSTEM=="usb-serial", DRIVER=="ftdi_sio", ATTR{latency_timer}="1"' | )"
+             "sudo tee /etc/udev/rules.d/99-ftdi-latency.rules"}};
+#endif
 }
 
 }  // namespace cli

@@ -56,6 +56,7 @@ void printCommandHelp(const cli::Command& command) {
     constexpr cli::OptionInfo kHelp[] = {{"--help", "-h", "", "show this help"}};
     std::fputs(cli::optionsHelp(command.options).c_str(), stdout);
     std::fputs(cli::optionsHelp(kHelp).c_str(), stdout);
+    if (!command.notes.empty()) std::fputs(("\n" + cli::wrapText(command.notes, "", 0)).c_str(), stdout);
 }
 
 }  // namespace
