@@ -13,7 +13,7 @@ void printSummary(std::FILE* out, const ExchangeFigures& f) {
     const double rate = f.burnSeconds > 0 ? f.totalBytes / f.burnSeconds : 0;
     std::fprintf(out, "wrote %u bytes to %s in %.2f s (%.0f B/s, %u resent", f.totalBytes, f.port.c_str(), f.seconds,
                  rate, f.resends);
-    if (f.answerDelayMs) std::fprintf(out, ", answers %.1f ms after each request", *f.answerDelayMs);
+    if (f.answerDelayMs) std::fprintf(out, ", answers %.1f ms late", *f.answerDelayMs);
     std::fprintf(out, ")\n");
 }
 

@@ -91,7 +91,8 @@ std::string explainSlowAnswers(const ExchangeFigures& f) {
     char late[32];
     std::snprintf(late, sizeof late, "%.1f", *f.answerDelayMs);
     return "plcburn: note: the PLC's answers came " + std::string(late) +
-           " ms after each request at the median, where a PLC answers within a few: the USB adapter holds what "
+           " ms later than the line needs at the median, where a PLC takes a millisecond or two: the USB adapter holds "
+           "what "
            "it receives (an FTDI adapter's latency timer is 16 ms unless lowered), and every request of the burn "
            "waits for it. 'plcburn ports' shows the adapter's timer and how to lower it.";
 }

@@ -38,7 +38,7 @@ struct TraceFrame {
     std::int64_t elapsedMicros = 0;  // since the request went out
     // An answer's: the request's own bytes that the line handed back before it (a two-wire adapter's echo),
     std::vector<std::uint8_t> echo;
-    // and how late it came: from the request's last byte on the line to the answer's first at the PC.
+    // and how late it came: from the moment its last byte could have come to the moment it had.
     std::optional<std::int64_t> answerDelayMicros;
 };
 using FrameTrace = std::function<void(const TraceFrame& frame)>;

@@ -141,12 +141,17 @@ LineState Line::receive(const ModbusRequest& request, const RtuTiming& timing, C
     }
     const ReplyScan& reply = exchange.reply;
     if (reply.seen != LineEcho::Unknown) m_echo = reply.seen;
+    // How late the answer came: from the moment its last byte could have come (the request's last byte,
+    // a frame gap, the answer's own time on the line) to the moment it had. A PLC's turnaround, and an
+    // adapter that holds what it receives, show here; the answer's length and the line's speed do not.
     if (reply.kind == AnswerKind::Answered || reply.kind == AnswerKind::Exception) {
-        auto arrival = std::find_if(arrivals.rbegin(), arrivals.rend(),
-                                    [&](const auto& read) { return read.first <= reply.answerAt; });
+        const std::size_t lastByte = reply.answerAt + reply.frame.size() - 1;
+        auto arrival =
+            std::find_if(arrivals.rbegin(), arrivals.rend(), [&](const auto& read) { return read.first <= lastByte; });
+        const Clock::time_point couldHaveCome = requestEnd + timing.frameGap + timing.wire(reply.frame.size());
         if (arrival != arrivals.rend())
             exchange.answerDelayMicros = std::max<std::int64_t>(
-                0, std::chrono::duration_cast<microseconds>(arrival->second - requestEnd).count());
+                0, std::chrono::duration_cast<microseconds>(arrival->second - couldHaveCome).count());
     }
     return LineState::Ok;
 }

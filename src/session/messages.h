@@ -33,7 +33,7 @@ inline constexpr std::string_view kNoProgressNote =
     "then write again.";
 // Beneath the information line when the answers came late: the median in milliseconds, with one decimal.
 inline constexpr std::string_view kSlowAnswersNote =
-    "The PLC's answers came %s ms after each request at the median, where a PLC answers within a few: the "
+    "The PLC's answers came %s ms later than the line needs at the median, where a PLC takes a millisecond or two: the "
     "USB adapter holds what it receives, and every request of the burn waits for it. An FTDI adapter's "
     "latency timer is 16 ms unless lowered: on Windows, Device Manager, the port, Port Settings, Advanced, "
     "Latency Timer: 1 ms.";

@@ -296,8 +296,11 @@ TEST_F(RtuMasterTest, MeasuresHowLateAnswersCome) {
     const auto median = master.medianAnswerDelay();
     ASSERT_TRUE(median);
     const ModbusRequest status{ModbusRequest::Kind::Read, kStation, kStatus, 1, 0, {}};
-    const auto requestOnWire = rtuTiming(kLinkBaud).wire(requestFrame(status).size());
-    EXPECT_GE(*median, 20ms - requestOnWire);
+    const RtuTiming line = rtuTiming(kLinkBaud);
+    // The script's answer comes whole 20 ms after the write: later than the line needs by 20 ms less the
+    // request's and the answer's time on the line and a frame gap.
+    const auto lineNeeds = line.wire(requestFrame(status).size()) + line.frameGap + line.wire(kStatusAnswer.size());
+    EXPECT_GE(*median, 20ms - lineNeeds);
     EXPECT_LT(*median, 20ms + 100ms) << "a margin for a busy machine";
     ASSERT_FALSE(owner.answers.empty());
     EXPECT_TRUE(owner.answers[0].answerDelayMicros) << "each answer's trace carries it";
