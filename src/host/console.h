@@ -15,8 +15,9 @@ namespace host {
 // The program's arguments in UTF-8, the program's name first.
 std::vector<std::string> utf8Arguments(int argc, char** argv);
 
-// Makes the console show UTF-8 bytes as text where it can, for whatever still prints through the C
-// runtime; writeText does not depend on it.
+// Makes stdout and stderr write the program's bytes as they are (no line ends of the system's own), and
+// the console show UTF-8 bytes as text where it can, for whatever still prints through the C runtime;
+// writeText does not depend on the latter.
 void prepareConsole();
 
 // Writes the UTF-8 `text` (whole characters) to `stream`: a console shows it as text, a file or a pipe

@@ -1,5 +1,6 @@
 #include "host/console.h"
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 // After windows.h, whose types it uses.
@@ -24,14 +25,18 @@ std::vector<std::string> utf8Arguments(int argc, char** argv) {
     return arguments;
 }
 
+// The C runtime's text mode would make every LF a CR LF, also the listing's CR LF a CR CR LF: what a
+// script reads from a pipe or a file is the program's bytes, as on Linux.
 void prepareConsole() {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     SetConsoleOutputCP(CP_UTF8);
     SetConsoleCP(CP_UTF8);
 }
 
 // A console takes UTF-16 whatever its code page; the C runtime would hand it the bytes, which it shows
 // in its code page (wine's console does so even in code page 65001). Anything else is no console's
-// business: a redirected stream keeps the bytes and the C runtime's line endings.
+// business: a redirected stream gets the bytes.
 void writeText(std::FILE* stream, std::string_view text) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     DWORD mode = 0;
