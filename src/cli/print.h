@@ -9,7 +9,7 @@ namespace cli {
 
 void print(std::FILE* stream, std::string_view text);
 
-// printf's pattern and values, the whole line written at once.
+// printf's pattern and values, the whole text written at once.
 [[gnu::format(printf, 2, 3)]] void printFormatted(std::FILE* stream, const char* pattern, ...);
 
 }  // namespace cli
