@@ -8,6 +8,7 @@
 #include "cli/command.h"
 #include "cli/explanations.h"
 #include "cli/port_listing.h"
+#include "cli/print.h"
 #include "host/serial_ports.h"
 
 namespace cli {
@@ -36,10 +37,10 @@ int runPorts(std::span<const std::string_view> args, const CommandIo& io) {
     for (const std::string_view device : operands)
         lines.push_back(describePort(std::string(device), host::findSerialPort(std::string(device))));
     if (lines.empty()) {
-        std::fputs("no serial ports found (is the adapter plugged in?)\n", io.err);
+        print(io.err, "no serial ports found (is the adapter plugged in?)\n");
         return kExitOk;
     }
-    for (const auto& line : lines) std::fputs(portLines(line).c_str(), io.out);
+    for (const auto& line : lines) print(io.out, portLines(line));
     return kExitOk;
 }
 
