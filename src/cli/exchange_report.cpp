@@ -15,8 +15,7 @@ void printSummary(std::FILE* out, const ExchangeFigures& f) {
     printFormatted(out, "wrote %u bytes to %s in %.2f s (%.0f B/s, %u resent", f.totalBytes, f.port.c_str(), f.seconds,
                    rate, f.resends);
     if (f.answerDelayMs) printFormatted(out, ", answers %.1f ms late", *f.answerDelayMs);
-    print(out, ")
-");
+    print(out, ")\n");
 }
 
 std::string logLine(const Exchange& exchange, const CommandResult& result, const ImageFacts& image) {
