@@ -200,7 +200,7 @@ SimulatedPlc::SimulatedPlc(const SimulatorConfig& config) : m_client(-1) {
     m_client = RtuTestClient(m_terminal.slave.get());
     m_server = std::thread([this] {
         std::string serveError;
-        EXPECT_TRUE(m_simulator->serve(m_terminal.master.get(), serveError)) << serveError;
+        EXPECT_TRUE(m_simulator->serve(m_terminal.master, serveError)) << serveError;
     });
 }
 
