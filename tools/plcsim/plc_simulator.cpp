@@ -138,6 +138,10 @@ bool PlcSimulator::serve(UniqueFd& line, std::string& error) {
         received.clear();
         if (ready > 0 && fds[0].revents != 0) lineOk = readLine(line.get(), fds[0].revents, received, error);
         if (!received.empty()) {
+            // A busy machine may wake the simulator long after the silence that ends a damaged frame, to
+            // find the next frame waiting: bytes found once the gap has run out are taken to have come after
+            // it. A frame in progress waits for its rest instead, since a writer's pause is likelier there.
+            if (framer.discarding() && now >= lastByte + frameEnd) framer.silence(events);
             lastByte = now;
             framer.receive(received, events);
         } else if (framer.waitingForSilence() && now >= lastByte + frameEnd) {
