@@ -148,7 +148,9 @@ Burn burn(const std::vector<std::uint8_t>& image, int model, const AdapterRow& a
         if (station->view.outcome != download::LinkOutcome::Downloaded && result.error.empty())
             result.error = "the download on " + station->port + " ended " +
                            (station->view.outcome ? std::string(cli::outcomeName(*station->view.outcome))
-                                                  : std::string("without an outcome"));
+                                                  : std::string("without an outcome")) +
+                           " after " + std::to_string(station->requests) + " requests in " +
+                           std::to_string(static_cast<int>(result.wall)) + " s";
     }
     return result;
 }
