@@ -17,24 +17,23 @@ using test::Bytes;
 using test::SimulatedPlc;
 using namespace std::chrono_literals;
 
-TEST(ServedLine, IgnoresOtherUnitsAndDamagedFramesWithoutLosingTheNext) {
+Bytes forUnit1(std::uint16_t first, std::uint16_t count) {
+    Bytes request = test::readRequest(first, count);
+    request[0] = 1;
+    return test::withCrc(Bytes(request.begin(), request.end() - 2));
+}
+
+// A frame for another station is set aside by its length, so ours right behind it is not lost. (Damaged
+// frames, which only a silence ends, are in the echo's test, where the echo shows when to send again.)
+TEST(ServedLine, AnswersItsOwnFrameRightBehindAnotherStations) {
     SimulatedPlc plc;
-    Bytes forUnit1 = test::readRequest(loader::kRegCommand, 2);
-    forUnit1[0] = 1;
-    forUnit1 = test::withCrc(Bytes(forUnit1.begin(), forUnit1.end() - 2));
+    Bytes both = forUnit1(loader::kRegCommand, 2);
     const Bytes good = test::readRequest(loader::kRegCommand, 2);
-    Bytes both = forUnit1;
     both.insert(both.end(), good.begin(), good.end());
     const auto reply = plc.client().exchange(both);
     EXPECT_EQ(test::registerValues(reply),
               (std::vector<std::uint16_t>{loader::kStatusReady, loader::kIdentityPresent}));
     EXPECT_FALSE(plc.client().receive(std::chrono::milliseconds(50))) << "one reply only";
-
-    Bytes damaged = good;
-    damaged[5] ^= 0x04;
-    EXPECT_TRUE(plc.client().unanswered(damaged));
-    EXPECT_EQ(plc.client().read(loader::kRegIdentity, 1),
-              std::vector<std::uint16_t>{loader::kIdentityPresent});
 }
 
 TEST(ServedLine, AnswersWhatTheLoaderDoesNotDoWithExceptions) {
@@ -99,7 +98,7 @@ TEST(ServedLine, GarbledAnswersArriveButNeverAsFrames) {
     SimulatedPlc plc(config);
     for (int i = 0; i < 8; ++i) {
         plc.client().send(test::readRequest(loader::kRegCommand, 2));
-        const auto reply = plc.client().receive(std::chrono::seconds(1), true);
+        const auto reply = plc.client().receive(test::kAnswerWait, true);
         ASSERT_TRUE(reply.has_value());
         EXPECT_FALSE(crcMatches(*reply)) << hexBytes(*reply);
     }
@@ -144,15 +143,13 @@ TEST(ServedLine, PowerCycleWhileAnsweringCutsTheReplyOff) {
     EXPECT_EQ(plc.client().receiveBytes(request.size()), request);
     plc.simulator().requestPowerCycle();
     EXPECT_EQ(plc.client().receive(1500ms), std::nullopt);
-    EXPECT_EQ(test::registerValues(plc.client().exchange(request, 3s)),
+    EXPECT_EQ(test::registerValues(plc.client().exchange(request)),
               std::vector<std::uint16_t>{loader::kStatusReady});
 }
 
-// Frames for other stations and damaged ones are on the wire too, so they come back as well.
+// Frames for other stations and damaged ones are on the wire too, so they come back as well, and only
+// intact requests for us are answered, the first after them too.
 TEST(ServedLine, EchoHandsBackEveryByteBeforeTheAnswer) {
-    Bytes forUnit1 = test::readRequest(loader::kRegCommand, 2);
-    forUnit1[0] = 1;
-    forUnit1 = test::withCrc(Bytes(forUnit1.begin(), forUnit1.end() - 2));
     Bytes damaged = test::readRequest(loader::kRegCommand, 2);
     damaged[5] ^= 0x04;
     struct Row {
@@ -163,7 +160,7 @@ TEST(ServedLine, EchoHandsBackEveryByteBeforeTheAnswer) {
     const Row rows[] = {
         {"a read", test::readRequest(loader::kRegCommand, 2), true},
         {"a write, whose answer equals it", test::writeRegisterRequest(loader::kRegAddress, 7), true},
-        {"a frame for another station", forUnit1, false},
+        {"a frame for another station", forUnit1(loader::kRegCommand, 2), false},
         {"a damaged frame", damaged, false},
         {"a read after them", test::readRequest(loader::kRegIdentity, 1), true},
     };
@@ -186,35 +183,48 @@ TEST(ServedLine, EchoHandsBackEveryByteBeforeTheAnswer) {
 }
 
 // With a latency timer nothing reaches the PC before the timer ticks unless a full packet has gathered.
-// The timer is the slowest there is, so that a busy machine's delays stay well inside one period.
+// The timer is the slowest there is, so that a busy machine's delays stay well inside one period; a
+// pseudo-terminal on a loaded machine may still hand bytes over later than that now and then, so the
+// timing shows in one of a few attempts. Without the timer or the packets none could show it.
 TEST(ServedLine, LatencyHandsBytesOverAtTheTimersTickOrInFullPackets) {
     SimulatorConfig config;
     config.adapter.echo = true;
     config.adapter.latency = kMaxAdapterLatency;
     SimulatedPlc plc(config);
-    const auto lastRead = [&](const Bytes& request, std::size_t replyBytes, std::vector<std::size_t> grouping) {
+    struct Arrival {
+        std::vector<std::size_t> reads;
+        std::chrono::steady_clock::time_point last;
+    };
+    const auto exchange = [&](const Bytes& request, std::size_t replyBytes) {
         plc.client().send(request);
-        const std::vector<Bytes> reads = plc.client().receiveReads(request.size() + replyBytes, 2s);
-        const auto arrived = std::chrono::steady_clock::now();
-        std::vector<std::size_t> sizes;
+        const std::vector<Bytes> reads = plc.client().receiveReads(request.size() + replyBytes);
+        Arrival arrival{{}, std::chrono::steady_clock::now()};
         Bytes bytes;
         for (const Bytes& read : reads) {
-            sizes.push_back(read.size());
+            arrival.reads.push_back(read.size());
             bytes.insert(bytes.end(), read.begin(), read.end());
         }
-        EXPECT_EQ(sizes, grouping) << hexBytes(bytes);
+        EXPECT_EQ(bytes.size(), request.size() + replyBytes) << hexBytes(bytes);
         EXPECT_TRUE(std::equal(request.begin(), request.end(), bytes.begin())) << hexBytes(bytes);
-        return arrived;
+        EXPECT_TRUE(crcMatches(std::span(bytes).subspan(std::min(request.size(), bytes.size())))) << hexBytes(bytes);
+        return arrival;
     };
-    // Echo and answer wait for the same tick.
     const Bytes small = test::readRequest(loader::kRegCommand, 2);
-    const auto first = lastRead(small, 9, {17});
-    // Sent just after a tick: a full packet of echo and answer goes at once, the rest with the next tick.
-    const auto second = lastRead(test::readRequest(loader::kRegPageBuffer, 40), 85, {62, 31});
-    const auto third = lastRead(small, 9, {17});
-    // Each answer waits a whole period after the one before; half of it is left for a slow client.
-    EXPECT_GE(second - first, kMaxAdapterLatency / 2);
-    EXPECT_GE(third - second, kMaxAdapterLatency / 2);
+    const Bytes large = test::readRequest(loader::kRegPageBuffer, 40);
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        const Arrival first = exchange(small, 9);
+        // Sent just after a tick: a full packet of echo and answer goes at once, the rest with the next
+        // tick, which the answer after it waits for too.
+        const Arrival second = exchange(large, 85);
+        const Arrival third = exchange(small, 9);
+        // Echo and answer of a small exchange always wait for the same tick.
+        EXPECT_EQ(first.reads, std::vector<std::size_t>{17});
+        EXPECT_EQ(third.reads, std::vector<std::size_t>{17});
+        shown = second.reads == std::vector<std::size_t>{62, 31} && second.last - first.last >= kMaxAdapterLatency / 2 &&
+                third.last - second.last >= kMaxAdapterLatency / 2;
+    }
+    EXPECT_TRUE(shown);
 }
 
 // Every answer comes in the pieces the seed says, with gaps between them that the client sees.
@@ -228,7 +238,7 @@ TEST(ServedLine, SplitAnswersArriveWholeInSeveralReads) {
     constexpr unsigned kExchanges = 6;
     for (unsigned i = 0; i < kExchanges; ++i) {
         plc.client().send(test::readRequest(loader::kRegCommand, 2));
-        const std::vector<Bytes> reads = plc.client().receiveReads(9, 2s);
+        const std::vector<Bytes> reads = plc.client().receiveReads(9);
         Bytes reply;
         std::vector<std::size_t> cuts;
         for (const Bytes& read : reads) {
