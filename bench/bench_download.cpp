@@ -3,8 +3,13 @@
 // With several ports every link runs at its own line's pace on the one event loop, so burning four
 // PLCs at once must take no longer than 1.1 times burning one (vs_one, against a one-PLC burn done in
 // the same process).
-// Run from an optimised build: build/release/bin/plcburn_download_bench (under two minutes); the figures
-// measured are in the README.
+// Each loader is also burnt through the USB adapters plcsim plays (the `adapter` argument, named in the
+// run's label): one that echoes what the PC sends, and FTDI-style latency timers of 1 ms (the low-latency
+// setting) and 16 ms (the drivers' default), which hold every answer until the timer ticks. Their
+// wall / wire shows what the adapter costs a download; the one-PLC burn without an adapter is the
+// yardstick.
+// Run from an optimised build: build/release/bin/plcburn_download_bench (several minutes; filter with
+// --benchmark_filter=BM_Download/model:0/adapter:0/ and the like); the figures measured are in the README.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -12,6 +17,9 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/event_loop.h"
 #include "cli/explanations.h"
@@ -27,6 +35,21 @@ namespace {
 constexpr std::uint32_t kImageSize = 64 * 1024;
 // A download waits for its loader without limit; a PLC that never answers must fail the run, not hang it.
 constexpr std::chrono::minutes kGiveUpAfter{5};
+
+// The adapter between the PC and the line, as plcsim's options play it.
+struct AdapterRow {
+    std::string_view name;
+    std::string_view option;  // empty: none, bytes reach the PC as they come
+    std::string_view value;   // empty: a flag
+};
+// clang-format off
+constexpr std::array kAdapters{
+    AdapterRow{"no_adapter",   "",                  ""},
+    AdapterRow{"echo",         "--echo",            ""},
+    AdapterRow{"latency_1ms",  "--adapter-latency", "1"},
+    AdapterRow{"latency_16ms", "--adapter-latency", "16"},
+};
+// clang-format on
 
 class QuietView : public download::LinkView {
 public:
@@ -78,16 +101,19 @@ struct Burn {
     std::string error;             // why not every PLC ended Downloaded
 };
 
-// Burns `image` into `plcs` paced simulated PLCs at once, every link on this thread's event loop.
-Burn burn(const std::vector<std::uint8_t>& image, int model, int plcs) {
+// Burns `image` into `plcs` paced simulated PLCs behind `adapter` at once, every link on this thread's
+// event loop.
+Burn burn(const std::vector<std::uint8_t>& image, int model, const AdapterRow& adapter, int plcs) {
     Burn result;
+    std::vector<std::string> arguments{"--protocol", std::string(plc::modelAt(model)->simulatorProtocol), "--pace",
+                                       "--busy-polls", "0"};
+    if (!adapter.option.empty()) arguments.emplace_back(adapter.option);
+    if (!adapter.value.empty()) arguments.emplace_back(adapter.value);
     cli::EventLoop loop;  // before the stations, whose links post to it until they close
     std::vector<std::unique_ptr<Station>> stations;
     for (int i = 0; i < plcs; ++i) {
         auto station = std::make_unique<Station>(loop);
-        station->port = station->simulator.start(
-            {"--protocol", std::string(plc::modelAt(model)->simulatorProtocol), "--pace", "--busy-polls", "0"},
-            result.error);
+        station->port = station->simulator.start(arguments, result.error);
         if (station->port.empty()) return result;
         Station& s = *station;
         s.modbus.setRequestObserver([&s](const download::ModbusRequest& request) {
@@ -122,17 +148,22 @@ Burn burn(const std::vector<std::uint8_t>& image, int model, int plcs) {
         if (station->view.outcome != download::LinkOutcome::Downloaded && result.error.empty())
             result.error = "the download on " + station->port + " ended " +
                            (station->view.outcome ? std::string(cli::outcomeName(*station->view.outcome))
-                                                  : std::string("without an outcome"));
+                                                  : std::string("without an outcome")) +
+                           " after " + std::to_string(station->requests) + " requests in " +
+                           std::to_string(static_cast<int>(result.wall)) + " s";
     }
     return result;
 }
 
-// The one-PLC burn of each model in this process, the yardstick of the burns into several.
+// The one-PLC burn of each model without an adapter in this process, the yardstick of the burns into
+// several.
 std::array<std::optional<double>, 2> g_oneWall;
 
 void BM_Download(benchmark::State& state) {
     const int model = static_cast<int>(state.range(0));
-    const int plcs = static_cast<int>(state.range(1));
+    const AdapterRow& adapter = kAdapters.at(static_cast<std::size_t>(state.range(1)));
+    const int plcs = static_cast<int>(state.range(2));
+    state.SetLabel(std::string(adapter.name));
     std::vector<std::uint8_t> image(kImageSize);
     std::mt19937 random(7);
     for (auto& b : image) b = static_cast<std::uint8_t>(random());
@@ -140,19 +171,19 @@ void BM_Download(benchmark::State& state) {
     for (auto _ : state) {
         // A run filtered to several PLCs still needs the one-PLC burn to compare with.
         if (plcs > 1 && !g_oneWall[model]) {
-            const Burn one = burn(image, model, 1);
+            const Burn one = burn(image, model, kAdapters[0], 1);
             if (!one.error.empty()) {
                 state.SkipWithError(one.error.c_str());
                 return;
             }
             g_oneWall[model] = one.wall;
         }
-        const Burn b = burn(image, model, plcs);
+        const Burn b = burn(image, model, adapter, plcs);
         if (!b.error.empty()) {
             state.SkipWithError(b.error.c_str());
             return;
         }
-        if (plcs == 1) g_oneWall[model] = b.wall;
+        if (plcs == 1 && adapter.option.empty()) g_oneWall[model] = b.wall;
 
         state.SetIterationTime(b.wall);
         state.counters["wall_s"] = b.wall;
@@ -163,10 +194,17 @@ void BM_Download(benchmark::State& state) {
         if (plcs > 1) state.counters["vs_one"] = b.wall / *g_oneWall[model];
     }
 }
-// The one-PLC burn of a model runs before the burns into several, which compare with it.
+// Per model: one PLC behind each adapter, then four without one, which compare with the first burn.
+void downloadRuns(benchmark::internal::Benchmark* runs) {
+    for (const int model : {0, 1}) {
+        for (std::size_t adapter = 0; adapter < kAdapters.size(); ++adapter)
+            runs->Args({model, static_cast<std::int64_t>(adapter), 1});
+        runs->Args({model, 0, 4});
+    }
+}
 BENCHMARK(BM_Download)
-    ->ArgsProduct({{0, 1}, {1, 4}})
-    ->ArgNames({"model", "plcs"})
+    ->Apply(downloadRuns)
+    ->ArgNames({"model", "adapter", "plcs"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -2,7 +2,8 @@
 // bytes, on a busy line and on a silent one. Nothing may crash or read outside the bytes, and what it
 // decides must hold: an answer is a stretch of the bytes with a good CRC and the request's station and
 // function, a read's answer carries as many registers as asked for, more bytes never undo a decision
-// taken on fewer, and a damaged answer keeps every byte that came.
+// taken on fewer, and a damaged answer keeps every byte that came after the echo. On a line that echoes, a
+// single-register write (whose answer is its own bytes) is never answered by the first copy of itself.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -52,10 +53,11 @@ void checkAnswer(const ModbusRequest& request, std::span<const std::uint8_t> rec
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input in({data, size});
     const ModbusRequest request = requestFrom(in);
+    const auto echo = static_cast<LineEcho>(in.byte() % 3);
     const std::span<const std::uint8_t> received = in.rest();
     bool decidedBefore = false;
     for (std::size_t n = 0; n <= received.size(); ++n) {
-        const ReplyScan busy = scanReply(request, received.first(n), false);
+        const ReplyScan busy = scanReply(request, received.first(n), false, echo);
         require(!decidedBefore || busy.decided);
         decidedBefore = busy.decided;
         if (busy.decided) {
@@ -63,14 +65,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkAnswer(request, received.first(n), busy);
         }
     }
-    const ReplyScan silent = scanReply(request, received, true);
+    const ReplyScan silent = scanReply(request, received, true, echo);
     require(silent.decided);
-    if (silent.kind == AnswerKind::Damaged)
-        require(!received.empty() &&
-                std::equal(received.begin(), received.end(), silent.frame.begin(), silent.frame.end()));
-    else if (silent.kind == AnswerKind::Silent)
-        require(received.empty());
-    else
+    const std::vector<std::uint8_t> sent = requestFrame(request);
+    require(silent.echo.empty() || silent.echo == sent);
+    require(std::equal(silent.echo.begin(), silent.echo.end(), received.begin(),
+                       received.begin() + static_cast<std::ptrdiff_t>(std::min(silent.echo.size(), received.size()))));
+    const auto afterEcho = received.subspan(std::min(silent.echo.size(), received.size()));
+    if (silent.kind == AnswerKind::Damaged) {
+        require(!afterEcho.empty() &&
+                std::equal(afterEcho.begin(), afterEcho.end(), silent.frame.begin(), silent.frame.end()));
+    } else if (silent.kind == AnswerKind::Silent) {
+        require(afterEcho.empty());
+    } else {
         checkAnswer(request, received, silent);
+        const bool answeredWithItself = request.kind == ModbusRequest::Kind::Write && request.values.size() == 1;
+        if (answeredWithItself && echo == LineEcho::Echoes && silent.kind == AnswerKind::Answered) {
+            // Some whole copy of the request ends before the answer begins.
+            const auto before = received.first(silent.answerAt);
+            require(std::search(before.begin(), before.end(), sent.begin(), sent.end()) != before.end());
+        }
+    }
     return 0;
 }

@@ -1,7 +1,8 @@
 # Fills a man page template (-DTEMPLATE=<file.in> -DOUTPUT=<file> -DVERSION=<x.y.z>) with what the
 # program itself says, so the page and the program cannot disagree:
-#   -DKIND=plcburn -DPROGRAM=<plcburn> -DREADME=<README.md>: the commands, each command's options and
-#       the exit statuses from the help, the system's texts from the README's table;
+#   -DKIND=plcburn -DPROGRAM=<plcburn> -DREADME=<README.md>: the commands, each command's options (and
+#       the paragraph its help has after them) and the exit statuses from the help, the system's texts
+#       from the README's table;
 #   -DKIND=plcsim -DPROGRAM=<plcsim>: the options from its help;
 #   -DKIND=static: the version and the date alone.
 # The help's lines of the settings file are left out: they name a path of the machine that builds.
@@ -99,6 +100,16 @@ if(KIND STREQUAL "plcburn")
             help_of(command_help ${name})
             options_roff(options "${command_help}")
             string(APPEND OPTIONS ".SS ${name}\n${options}")
+            # A paragraph after the options, set off by an empty line, says more of the command.
+            string(FIND "${command_help}" "\n\n" notes_at)
+            if(NOT notes_at EQUAL -1)
+                math(EXPR notes_at "${notes_at} + 2")
+                string(SUBSTRING "${command_help}" ${notes_at} -1 notes)
+                string(STRIP "${notes}" notes)
+                string(REPLACE "\n" " " notes "${notes}")
+                roff_text(notes "${notes}")
+                string(APPEND OPTIONS ".PP\n${notes}\n")
+            endif()
         elseif(NOT name STREQUAL "" AND line MATCHES "^      (.*)$")
             roff_text(summary "${CMAKE_MATCH_1}")
             string(APPEND COMMANDS "${summary}\n")

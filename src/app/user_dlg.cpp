@@ -289,9 +289,12 @@ void CUSERDlg::setInfoLine(std::string_view text) {
 }
 
 void CUSERDlg::exchangeEnded(download::LinkOutcome outcome) {
-    if (outcome != download::LinkOutcome::PortFailed) return;
-    const std::string reason = host::diagnosePort(m_session.linkPort());
-    m_infoLine->setToolTip(m_infoLine->text() + QLatin1Char('\n') + qt(reason));
+    QString tip = m_infoLine->text();
+    if (outcome == download::LinkOutcome::PortFailed)
+        tip += QLatin1Char('\n') + qt(host::diagnosePort(m_session.linkPort()));
+    if (const std::string note = session::exchangeNote(outcome, m_modbus.medianAnswerDelay()); !note.empty())
+        tip += QLatin1Char('\n') + qt(note);
+    m_infoLine->setToolTip(tip);
 }
 
 void CUSERDlg::showProgress(int percent) {

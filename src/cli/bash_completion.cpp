@@ -25,7 +25,7 @@ std::string valueCompleter(const OptionInfo& info) {
     return std::string(completer(info.kind));
 }
 
-// The fixed part: ports and files, and how a word is split. Bash splits "--port=/dev/x" at the "=" into
+// The fixed part around the ports: files, and how a word is split. Bash splits "--port=/dev/x" at the "=" into
 // "--port" "=" "/dev/x"; the word before the "=" names the option either way.
 constexpr std::string_view kHead =
     R"(# bash completion for plcburn, made from its option tables by 'plcburn --bash-completion'.
@@ -39,7 +39,11 @@ _plcburn_files() {
         COMPREPLY=($(compgen -f -- "$cur"))
     fi
 }
+)";
 
+// The serial ports this machine has, as plcburn names them: devices on Linux, COMn on Windows, where
+// Git Bash (MSYS, Cygwin) shows COMn as /dev/ttyS(n-1) for the ports there are.
+constexpr std::string_view kDevicePorts = R"(
 # The serial ports this machine has; a path typed beyond them (a pseudo-terminal, a link) as a file.
 _plcburn_ports() {
     local ports
@@ -50,7 +54,26 @@ _plcburn_ports() {
         COMPREPLY=($(compgen -f -- "$cur"))
     fi
 }
+)";
 
+constexpr std::string_view kComPorts = R"sh(
+# The COM ports this machine has: Git Bash shows COMn as /dev/ttyS(n-1).
+_plcburn_ports() {
+    local device ports=""
+    for device in /dev/ttyS*; do
+        [[ -e $device ]] && ports+=" COM$((${device#/dev/ttyS} + 1))"
+    done
+    COMPREPLY=($(compgen -W "$ports" -- "$cur"))
+}
+)sh";
+
+#ifdef _WIN32
+constexpr std::string_view kPorts = kComPorts;
+#else
+constexpr std::string_view kPorts = kDevicePorts;
+#endif
+
+constexpr std::string_view kStart = R"(
 _plcburn() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD-1]}
@@ -69,7 +92,7 @@ _plcburn() {
 }  // namespace
 
 std::string bashCompletion(std::span<const Command> commands) {
-    std::string script(kHead);
+    std::string script = std::string(kHead) + std::string(kPorts) + std::string(kStart);
     script += "    if [[ $COMP_CWORD -eq 1 ]]; then\n        COMPREPLY=($(compgen -W '";
     for (const Command& command : commands) script += std::string(command.name) + " ";
     script += "--help -h --version -V' -- \"$cur\"))\n        return\n    fi\n";

@@ -6,6 +6,7 @@
 
 #include "addrtools/address_conversion.h"
 #include "cli/command.h"
+#include "cli/print.h"
 #include "cli/settings_option.h"
 #include "settings/system_settings.h"
 
@@ -80,9 +81,9 @@ int runAddr(std::span<const std::string_view> args, const CommandIo& io) {
             fromModbus ? addrtools::modbusToMitsubishi(text, *profile)
                        : addrtools::mitsubishiToModbus(text, *profile).value_or(addrtools::ConversionTexts{});
         if (options.verbosity == Verbosity::Quiet)
-            std::fprintf(io.out, "%s\n", shown.output.c_str());
+            printFormatted(io.out, "%s\n", shown.output.c_str());
         else
-            std::fprintf(io.out, "%s\t%s\n", shown.output.c_str(), shown.explanation.c_str());
+            printFormatted(io.out, "%s\t%s\n", shown.output.c_str(), shown.explanation.c_str());
     }
     return kExitOk;
 }

@@ -10,6 +10,7 @@
 
 #include "addrtools/expansion_query.h"
 #include "cli/command.h"
+#include "cli/print.h"
 #include "cli/stderr_messages.h"
 
 namespace cli {
@@ -145,8 +146,8 @@ int runExpAddr(std::span<const std::string_view> args, const CommandIo& io) {
     for (const SlotChoice& choice : choices) place(query, choice);
 
     for (int slot = 0; slot < addrtools::kSlotCount; ++slot)
-        std::fprintf(io.out, "#%d\t%s\t%s\n", slot + 1, query.slot(slot).plcAddress.c_str(),
-                     query.slot(slot).description.c_str());
+        printFormatted(io.out, "#%d\t%s\t%s\n", slot + 1, query.slot(slot).plcAddress.c_str(),
+                       query.slot(slot).description.c_str());
     return kExitOk;
 }
 

@@ -3,6 +3,7 @@
 
 #include "cli/command.h"
 #include "cli/offline_session.h"
+#include "cli/print.h"
 #include "cli/program_file_reason.h"
 #include "common/utf8_path.h"
 #include "progfile/file_format.h"
@@ -40,8 +41,8 @@ int runInfo(std::span<const std::string_view> args, const CommandIo& io) {
     if (buffer.isLoaded()) {
         const std::string name = common::utf8FromPath(common::pathFromUtf8(files[0]).filename());
         const std::uint32_t mode = progfile::readModeWord(buffer);
-        std::fprintf(io.out, "file: %s\nsize: %d\nmode: 0x%08X (%s)\n", name.c_str(), buffer.fileSize,
-                     static_cast<unsigned>(mode), modeMeaning(mode));
+        printFormatted(io.out, "file: %s\nsize: %d\nmode: 0x%08X (%s)\n", name.c_str(), buffer.fileSize,
+                       static_cast<unsigned>(mode), modeMeaning(mode));
     }
     if (accepted) return kExitOk;
     printFileRefusal(io.err, files[0], *session);

@@ -3,6 +3,7 @@
 
 #include "cli/command.h"
 #include "cli/offline_session.h"
+#include "cli/print.h"
 #include "cli/program_file_reason.h"
 
 namespace cli {
@@ -29,8 +30,7 @@ int runList(std::span<const std::string_view> args, const CommandIo& io) {
         printFileRefusal(io.err, files[0], *session);
         return kExitRefused;
     }
-    const std::string& listing = session->listing();
-    std::fwrite(listing.data(), 1, listing.size(), io.out);
+    print(io.out, session->listing());
     return kExitOk;
 }
 

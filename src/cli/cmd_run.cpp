@@ -12,19 +12,16 @@ namespace {
 int runRun(std::span<const std::string_view> args, const CommandIo& io);
 
 // clang-format off
-constexpr std::array kOptions{
-    kPortOption, kSimulateOption, kSimArgsOption, settingsOption<SerialOptions>(), modelOption<SerialOptions>(),
-    kTimeoutOption, kTraceOption, kLogOption, kFramingOption, kSerialJsonOption, kSerialQuietOption, kSerialVerboseOption,
-};
+constexpr auto kOptions = joinRows(kPlcOptions, std::array{
+    settingsOption<SerialOptions>(), modelOption<SerialOptions>(), kTimeoutOption, kTraceOption, kLogOption,
+    kFramingOption, kSerialJsonOption, kSerialQuietOption, kSerialVerboseOption,
+});
 // clang-format on
 constexpr auto kOptionInfos = infosOf(kOptions);
 static_assert(namesAreUnique(kOptionInfos));
 
-const Command kRun{.name = "run",
-                   .usage = "(--port DEV... | --simulate) [options]",
-                   .summary = "start the PLC's program",
-                   .run = runRun,
-                   .options = kOptionInfos};
+const Command kRun{
+    .name = "run", .usage = kRunUsage, .summary = "start the PLC's program", .run = runRun, .options = kOptionInfos};
 
 int runRun(std::span<const std::string_view> args, const CommandIo& io) {
     SerialOptions options;

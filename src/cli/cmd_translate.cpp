@@ -10,6 +10,7 @@
 #include "cli/image_digest.h"
 #include "cli/json_object.h"
 #include "cli/offline_session.h"
+#include "cli/print.h"
 #include "cli/program_file_reason.h"
 #include "cli/serial_session.h"
 #include "cli/settings_option.h"
@@ -66,16 +67,16 @@ void printSummary(std::FILE* out, std::string_view file, const session::Session&
     const plc::PlcModel* row = plc::modelAt(model);
     const std::string_view modelText = row != nullptr ? row->listText : std::string_view("(no selection)");
     const codegen::CodeImage& image = session.codeImage();
-    std::fprintf(out, "file: %s\nmodel: %.*s\nitems: %d (%d bytes)\nunsupported: %d\n", name.c_str(),
-                 static_cast<int>(modelText.size()), modelText.data(), image.count, image.count * 4,
-                 image.unsupportedCount);
+    printFormatted(out, "file: %s\nmodel: %.*s\nitems: %d (%d bytes)\nunsupported: %d\n", name.c_str(),
+                   static_cast<int>(modelText.size()), modelText.data(), image.count, image.count * 4,
+                   image.unsupportedCount);
 }
 
 // What -v adds: where the set-up came from and the image's fingerprint.
 void printSetup(std::FILE* err, const std::optional<std::string>& settingsPath, session::SettingsStore& store,
                 const session::Session& session) {
-    std::fprintf(err, "plcburn: %s\n", settingsSource(settingsPath, store).c_str());
-    std::fprintf(err, "plcburn: image sha256 %s\n", imageSha256(session.codeImage()).c_str());
+    printFormatted(err, "plcburn: %s\n", settingsSource(settingsPath, store).c_str());
+    printFormatted(err, "plcburn: image sha256 %s\n", imageSha256(session.codeImage()).c_str());
 }
 
 // Written only when the image may be burnt, through a temporary file, never over an input.
@@ -88,7 +89,7 @@ int writeImage(std::string_view path, const std::vector<std::string>& inputs, co
         std::fwrite(bytes.data(), 1, bytes.size(), output.stream());
         if (output.commit(error)) return kExitOk;
     }
-    std::fprintf(err, "plcburn translate: %s\n", error.c_str());
+    printFormatted(err, "plcburn translate: %s\n", error.c_str());
     return kExitOutput;
 }
 
@@ -115,7 +116,7 @@ int runTranslate(std::span<const std::string_view> args, const CommandIo& io) {
         if (result == session::WriteResult::FileRefused) printFileRefusal(io.err, file, *session);
         status = kExitRefused;
     } else {
-        if (options.items) std::fputs(codegen::itemsText(session->codeImage()).c_str(), io.out);
+        if (options.items) print(io.out, codegen::itemsText(session->codeImage()));
         if (!options.items && !options.json && options.verbosity != Verbosity::Quiet)
             printSummary(io.out, file, *session);
         if (options.verbosity == Verbosity::Verbose) printSetup(io.err, options.settingsPath, *store, *session);
@@ -139,7 +140,7 @@ int runTranslate(std::span<const std::string_view> args, const CommandIo& io) {
             .add("image_bytes", std::int64_t{translated ? image.count * 4 : 0})
             .add("unsupported", std::int64_t{translated ? image.unsupportedCount : 0});
         if (translated) json.add("sha256", imageSha256(image));
-        std::fprintf(io.out, "%s\n", json.text().c_str());
+        printFormatted(io.out, "%s\n", json.text().c_str());
     }
     return status;
 }

@@ -5,6 +5,7 @@
 #include "cli/command.h"
 #include "cli/json_object.h"
 #include "cli/offline_session.h"
+#include "cli/print.h"
 #include "cli/program_file_reason.h"
 #include "cli/serial_session.h"
 #include "cli/settings_option.h"
@@ -18,17 +19,16 @@ namespace {
 int runWrite(std::span<const std::string_view> args, const CommandIo& io);
 
 // clang-format off
-constexpr std::array kOptions{
-    kPortOption, kSimulateOption, kSimArgsOption, settingsOption<SerialOptions>(), modelOption<SerialOptions>(),
-    kYesOption, kRunOption, kTimeoutOption, kTraceOption, kLogOption, kFramingOption, kSerialJsonOption, kSerialQuietOption,
-    kSerialVerboseOption,
-};
+constexpr auto kOptions = joinRows(kPlcOptions, std::array{
+    settingsOption<SerialOptions>(), modelOption<SerialOptions>(), kYesOption, kRunOption, kTimeoutOption, kTraceOption,
+    kLogOption, kFramingOption, kSerialJsonOption, kSerialQuietOption, kSerialVerboseOption,
+});
 // clang-format on
 constexpr auto kOptionInfos = infosOf(kOptions);
 static_assert(namesAreUnique(kOptionInfos));
 
 const Command kWrite{.name = "write",
-                     .usage = "FILE (--port DEV... | --simulate) [options]",
+                     .usage = kWriteUsage,
                      .summary = "translate a program file and burn it into the PLC's flash",
                      .run = runWrite,
                      .options = kOptionInfos,
@@ -39,13 +39,13 @@ int refusalStatus(session::WriteResult result, std::string_view file, const sess
                   const CommandIo& io) {
     if (result == session::WriteResult::Unsupported) {
         printUnsupportedLines(io.err, session);
-        std::fprintf(io.err, "%s\n", explainRefusal(result).c_str());
+        printFormatted(io.err, "%s\n", explainRefusal(result).c_str());
         return kExitUnsupported;
     }
     printRefusalLine(io.err, session);
     const std::string why =
         result == session::WriteResult::FileRefused ? explainFileRefusal(file, session) : explainRefusal(result);
-    if (!why.empty()) std::fprintf(io.err, "%s\n", why.c_str());
+    if (!why.empty()) printFormatted(io.err, "%s\n", why.c_str());
     return kExitRefused;
 }
 
@@ -64,7 +64,7 @@ std::optional<int> checkProgram(const SerialOptions& options, session::SettingsS
     for (const std::string& port : ports) {
         JsonObject json;
         json.add("port", port).add("outcome", statusName(status)).add("exit_status", std::int64_t{status});
-        std::fprintf(io.out, "%s\n", json.text().c_str());
+        printFormatted(io.out, "%s\n", json.text().c_str());
     }
     return status;
 }
@@ -84,10 +84,9 @@ int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
 
     // The power-cycle prompt needs someone to answer it: refuse now rather than after opening the port.
     if (!options.assumeYes && !host::haveTerminal()) {
-        std::fputs(
-            "plcburn write: no terminal to answer the power-cycle prompt on; give --yes and switch "
-            "the PLC off and on when the write begins\n",
-            io.err);
+        print(io.err,
+              "plcburn write: no terminal to answer the power-cycle prompt on; give --yes and switch "
+              "the PLC off and on when the write begins\n");
         return kExitUsage;
     }
     if (const std::optional<int> refused = checkProgram(options, *store, io)) return *refused;

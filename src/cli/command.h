@@ -52,6 +52,7 @@ struct Command {
     int (*run)(std::span<const std::string_view> args, const CommandIo& io);
     std::span<const OptionInfo> options = {};  // what its --help lists
     ValueKind operands = ValueKind::Flag;      // what its words other than options are; Flag: it takes none
+    std::string_view notes = {};               // a paragraph for its --help after the options; empty for none
 };
 
 std::span<const Command> allCommands();

@@ -1,4 +1,5 @@
 #include "cli/command.h"
+#include "cli/print.h"
 
 namespace cli {
 
@@ -19,12 +20,12 @@ std::span<const Command> allCommands() {
 
 int usageError(const Command& command, const CommandIo& io, std::string_view error) {
     if (!error.empty())
-        std::fprintf(io.err, "plcburn %.*s: %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
-                     static_cast<int>(error.size()), error.data());
-    std::fputs(wrapText(command.usage, "usage: plcburn " + std::string(command.name) + " ", 8).c_str(), io.err);
+        printFormatted(io.err, "plcburn %.*s: %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
+                       static_cast<int>(error.size()), error.data());
+    print(io.err, wrapText(command.usage, "usage: plcburn " + std::string(command.name) + " ", 8));
     // The error stays in sight: the options are one --help away.
-    std::fprintf(io.err, "  (plcburn %.*s --help lists %s)\n", static_cast<int>(command.name.size()),
-                 command.name.data(), command.options.empty() ? "what it takes" : "its options");
+    printFormatted(io.err, "  (plcburn %.*s --help lists %s)\n", static_cast<int>(command.name.size()),
+                   command.name.data(), command.options.empty() ? "what it takes" : "its options");
     return kExitUsage;
 }
 

@@ -16,6 +16,7 @@ int exitStatusOf(download::LinkOutcome outcome) {
             return host::interruptSignal() != 0 ? 128 + host::interruptSignal() : kExitInterrupted;
         case download::LinkOutcome::DownloadFailed:
         case download::LinkOutcome::PossibleRestart:
+        case download::LinkOutcome::NoProgress:
         case download::LinkOutcome::NotInLoader:
         case download::LinkOutcome::RunNoAnswer:
         case download::LinkOutcome::LinkLost:
@@ -125,7 +126,9 @@ CommandEnding Exchange::linkEnding() {
 
 const CommandResult& Exchange::conclude(CommandEnding ending) {
     const auto now = Clock::now();
-    CommandResult result{m_command,    ending.status, std::move(ending.outcome), ending.linkOutcome, {m_port}, m_gaveUp,
+    ExchangeFigures figures;
+    figures.port = m_port;
+    CommandResult result{m_command,    ending.status, std::move(ending.outcome), ending.linkOutcome, figures, m_gaveUp,
                          m_unanswered, m_refused,     m_silentRequests};
     // The run sends no image: the bytes are the write's. They count from the bar's first step, where the
     // download proper began; before it nothing was burnt.
@@ -139,6 +142,8 @@ const CommandResult& Exchange::conclude(CommandEnding ending) {
         }
     }
     if (m_firstRequest) result.figures.seconds = secondsBetween(*m_firstRequest, now);
+    if (const auto delay = m_modbus.medianAnswerDelay())
+        result.figures.answerDelayMs = std::chrono::duration<double, std::milli>(*delay).count();
     m_results.push_back(std::move(result));
     return m_results.back();
 }

@@ -4,6 +4,7 @@
 #include "cli/command.h"
 #include "cli/image_digest.h"
 #include "cli/json_object.h"
+#include "cli/print.h"
 #include "host/machine.h"
 
 namespace cli {
@@ -11,8 +12,10 @@ namespace cli {
 void printSummary(std::FILE* out, const ExchangeFigures& f) {
     // The line's throughput: the wait for the loader and the erase do not count.
     const double rate = f.burnSeconds > 0 ? f.totalBytes / f.burnSeconds : 0;
-    std::fprintf(out, "wrote %u bytes to %s in %.2f s (%.0f B/s, %u resent)\n", f.totalBytes, f.port.c_str(), f.seconds,
-                 rate, f.resends);
+    printFormatted(out, "wrote %u bytes to %s in %.2f s (%.0f B/s, %u resent", f.totalBytes, f.port.c_str(), f.seconds,
+                   rate, f.resends);
+    if (f.answerDelayMs) printFormatted(out, ", answers %.1f ms late", *f.answerDelayMs);
+    print(out, ")\n");
 }
 
 std::string logLine(const Exchange& exchange, const CommandResult& result, const ImageFacts& image) {
@@ -32,6 +35,7 @@ std::string logLine(const Exchange& exchange, const CommandResult& result, const
         .add("exit_status", std::int64_t{result.status})
         .add("seconds", result.figures.seconds)
         .add("resends", std::int64_t{result.figures.resends});
+    if (result.figures.answerDelayMs) json.add("answer_delay_ms", *result.figures.answerDelayMs);
     // A download that began and did not finish: where the PLC's flash stops being the program.
     if (result.figures.totalBytes > 0 && result.linkOutcome != download::LinkOutcome::Downloaded)
         json.add("stopped_at", std::int64_t{result.figures.sentBytes})
@@ -42,19 +46,22 @@ std::string logLine(const Exchange& exchange, const CommandResult& result, const
 void printExplanations(std::FILE* err, const Exchange& exchange, const SerialOptions& options) {
     for (const CommandResult& result : exchange.results()) {
         if (result.gaveUp == GaveUp::Timeout)
-            std::fprintf(
+            printFormatted(
                 err, "%s\n",
                 explainTimeout(exchange.port(), options.timeoutSeconds, result.unanswered, result.refused).c_str());
         else if (result.gaveUp == GaveUp::Silence)
-            std::fprintf(err, "%s\n",
-                         explainSilence(result.figures, options.silenceSeconds, result.silentRequests).c_str());
+            printFormatted(err, "%s\n",
+                           explainSilence(result.figures, options.silenceSeconds, result.silentRequests).c_str());
         // A port that would not open was explained where it failed.
         else if (result.linkOutcome && result.linkOutcome != download::LinkOutcome::PortFailed &&
                  (result.status != kExitOk || options.verbosity != Verbosity::Quiet))
-            std::fprintf(
+            printFormatted(
                 err, "%s\n",
                 explainOutcome(*result.linkOutcome, result.figures, result.command == "write" && exchange.runAfterWrite)
                     .c_str());
+        if (const std::string slow = explainSlowAnswers(result.figures);
+            !slow.empty() && result.command != "run" && options.verbosity != Verbosity::Quiet)
+            print(err, slow + "\n");
     }
 }
 
@@ -74,6 +81,7 @@ void printJson(const Exchange& exchange) {
         .add("padded_bytes", std::int64_t{f.totalBytes})
         .add("resends", std::int64_t{f.resends})
         .add("seconds", f.seconds);
+    if (f.answerDelayMs) json.add("answer_delay_ms", *f.answerDelayMs);
     if (code.count > 0) json.add("sha256", imageSha256(code));
     // write --run: the run's outcome beside the write's, in the same object.
     if (exchange.runAfterWrite) {
@@ -81,7 +89,7 @@ void printJson(const Exchange& exchange) {
         if (ran != nullptr)
             json.add("run_exit_status", std::int64_t{ran->status}).add("run_seconds", ran->figures.seconds);
     }
-    std::printf("%s\n", json.text().c_str());
+    printFormatted(stdout, "%s\n", json.text().c_str());
 }
 
 void printOne(const Exchange& exchange) {
@@ -90,14 +98,14 @@ void printOne(const Exchange& exchange) {
     if (first.linkOutcome == download::LinkOutcome::Downloaded) printSummary(stdout, first.figures);
     if (ran == nullptr) return;
     if (ran->status == kExitOk)
-        std::printf("started the PLC on %s in %.2f s\n", exchange.port().c_str(), ran->figures.seconds);
+        printFormatted(stdout, "started the PLC on %s in %.2f s\n", exchange.port().c_str(), ran->figures.seconds);
     else
-        std::printf("did not start the PLC on %s: %s\n", exchange.port().c_str(), ran->outcome.c_str());
+        printFormatted(stdout, "did not start the PLC on %s: %s\n", exchange.port().c_str(), ran->outcome.c_str());
 }
 
 void printTable(std::FILE* out, const std::vector<std::unique_ptr<Exchange>>& exchanges, bool withRun) {
-    std::fprintf(out, "%-28s %-16s %4s %9s %8s %7s%s\n", "port", "outcome", "exit", "bytes", "seconds", "resent",
-                 withRun ? " run" : "");
+    printFormatted(out, "%-28s %-16s %4s %9s %8s %7s%s\n", "port", "outcome", "exit", "bytes", "seconds", "resent",
+                   withRun ? " run" : "");
     for (const auto& exchange : exchanges) {
         const CommandResult& first = exchange->results().front();
         const ExchangeFigures& f = first.figures;
@@ -106,8 +114,8 @@ void printTable(std::FILE* out, const std::vector<std::unique_ptr<Exchange>>& ex
             const CommandResult* ran = exchange->resultOf("run");
             run = " " + (ran != nullptr ? ran->outcome : std::string("not-started"));
         }
-        std::fprintf(out, "%-28s %-16s %4d %9u %8.2f %7u%s\n", exchange->port().c_str(), first.outcome.c_str(),
-                     exchange->status(), f.totalBytes, f.seconds, f.resends, run.c_str());
+        printFormatted(out, "%-28s %-16s %4d %9u %8.2f %7u%s\n", exchange->port().c_str(), first.outcome.c_str(),
+                       exchange->status(), f.totalBytes, f.seconds, f.resends, run.c_str());
     }
 }
 

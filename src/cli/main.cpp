@@ -6,6 +6,7 @@
 
 #include "cli/bash_completion.h"
 #include "cli/command.h"
+#include "cli/print.h"
 #include "cli/settings_option.h"
 #include "host/console.h"
 #include "host/output_file.h"
@@ -14,21 +15,21 @@
 namespace {
 
 void printWrapped(std::FILE* out, std::string_view text, std::size_t first, std::size_t rest) {
-    std::fputs(cli::wrapText(text, std::string(first, ' '), rest).c_str(), out);
+    cli::print(out, cli::wrapText(text, std::string(first, ' '), rest));
 }
 
 void printHelp(std::FILE* out) {
-    std::fprintf(out, "plcburn " PLCBURN_VERSION
-                      ": burns ladder programs into PLCs over serial Modbus RTU\n\n"
-                      "usage: plcburn <command> [arguments]\n"
-                      "       plcburn --help | --version | --bash-completion\n\n"
-                      "commands:\n");
+    cli::printFormatted(out, "plcburn " PLCBURN_VERSION
+                             ": burns ladder programs into PLCs over serial Modbus RTU\n\n"
+                             "usage: plcburn <command> [arguments]\n"
+                             "       plcburn --help | --version | --bash-completion\n\n"
+                             "commands:\n");
     for (const auto& command : cli::allCommands()) {
         const std::string usage = std::string(command.name) + " " + std::string(command.usage);
         printWrapped(out, usage, 2, 8);
         printWrapped(out, command.summary, 6, 6);
     }
-    std::fputs("\n", out);
+    cli::print(out, "\n");
     printWrapped(out,
                  "settings: the PLC set-up comes from the window's settings file (a first start's defaults "
                  "while there is none), or from the file --settings INI names. " +
@@ -36,10 +37,11 @@ void printHelp(std::FILE* out) {
                      "; a build or an unpacked copy you own keeps it beside the program. Here that is:",
                  0, 0);
     // A path is one word: it may pass the 80 columns, but it is never broken.
-    std::fprintf(out, "  %s\n", cli::windowSettingsPath().c_str());
-    std::fprintf(out, "\nexit status:\n");
+    cli::printFormatted(out, "  %s\n", cli::windowSettingsPath().c_str());
+    cli::printFormatted(out, "\nexit status:\n");
     for (const auto& status : cli::kExitStatuses)
-        std::fprintf(out, "  %3d  %.*s\n", status.code, static_cast<int>(status.meaning.size()), status.meaning.data());
+        cli::printFormatted(out, "  %3d  %.*s\n", status.code, static_cast<int>(status.meaning.size()),
+                            status.meaning.data());
 }
 
 bool asksForHelp(std::span<const std::string_view> rest) {
@@ -51,11 +53,12 @@ bool asksForHelp(std::span<const std::string_view> rest) {
 }
 
 void printCommandHelp(const cli::Command& command) {
-    std::fputs(cli::wrapText(command.usage, "usage: plcburn " + std::string(command.name) + " ", 8).c_str(), stdout);
+    cli::print(stdout, cli::wrapText(command.usage, "usage: plcburn " + std::string(command.name) + " ", 8));
     printWrapped(stdout, command.summary, 2, 2);
     constexpr cli::OptionInfo kHelp[] = {{"--help", "-h", "", "show this help"}};
-    std::fputs(cli::optionsHelp(command.options).c_str(), stdout);
-    std::fputs(cli::optionsHelp(kHelp).c_str(), stdout);
+    cli::print(stdout, cli::optionsHelp(command.options));
+    cli::print(stdout, cli::optionsHelp(kHelp));
+    if (!command.notes.empty()) cli::print(stdout, "\n" + cli::wrapText(command.notes, "", 0));
 }
 
 }  // namespace
@@ -72,11 +75,11 @@ int main(int argc, char** argv) {
         return cli::kExitUsage;
     }
     if (args[0] == "--version" || args[0] == "-V") {
-        std::printf("plcburn %s\n", PLCBURN_VERSION);
+        cli::printFormatted(stdout, "plcburn %s\n", PLCBURN_VERSION);
         return cli::kExitOk;
     }
     if (args[0] == "--bash-completion") {
-        std::fputs(cli::bashCompletion(cli::allCommands()).c_str(), stdout);
+        cli::print(stdout, cli::bashCompletion(cli::allCommands()));
         return cli::kExitOk;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
@@ -94,7 +97,7 @@ int main(int argc, char** argv) {
         // A listing or an image on a full disk or into a closed pipe is no success.
         std::string error;
         if (!host::finishStream(stdout, error)) {
-            std::fprintf(stderr, "plcburn: %s\n", error.c_str());
+            cli::printFormatted(stderr, "plcburn: %s\n", error.c_str());
             return status == cli::kExitOk ? cli::kExitOutput : status;
         }
         return status;
@@ -109,8 +112,9 @@ int main(int argc, char** argv) {
             likelyDistance = distance;
         }
     }
-    std::fprintf(stderr, "plcburn: unknown command '%.*s'", static_cast<int>(args[0].size()), args[0].data());
-    if (!likely.empty()) std::fprintf(stderr, "; did you mean %.*s?", static_cast<int>(likely.size()), likely.data());
-    std::fputs(" (see plcburn --help)\n", stderr);
+    cli::printFormatted(stderr, "plcburn: unknown command '%.*s'", static_cast<int>(args[0].size()), args[0].data());
+    if (!likely.empty())
+        cli::printFormatted(stderr, "; did you mean %.*s?", static_cast<int>(likely.size()), likely.data());
+    cli::print(stderr, " (see plcburn --help)\n");
     return cli::kExitUsage;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/command.h"
+#include "cli/serial_options.h"
 #include "plc/models.h"
 
 namespace cli {
@@ -37,7 +38,9 @@ std::optional<std::size_t> findSpec(std::string_view word, std::span<const Optio
 }
 
 std::string unknownOption(std::string_view word, std::span<const OptionInfo> infos) {
-    // Another command's option is no typing error: say so rather than guess.
+    // Another command's or another system's option is no typing error: say so rather than guess.
+    for (const AbsentOption& absent : kAbsentOptions)
+        if (word == absent.name) return std::string(word) + " " + std::string(absent.reason);
     for (const Command& command : allCommands())
         for (const OptionInfo& info : command.options)
             if (names(info, word)) return "this command does not take " + std::string(word);

@@ -73,6 +73,23 @@ struct OptionRow {
     constexpr OptionInfo info() const { return {name, shortName, value, help, valueKindOf(value, choices), choices}; }
 };
 
+// One command's table from rows several commands begin with and its own.
+template <typename Options, std::size_t N, std::size_t M>
+constexpr std::array<OptionRow<Options>, N + M> joinRows(const std::array<OptionRow<Options>, N>& first,
+                                                         const std::array<OptionRow<Options>, M>& rest) {
+    std::array<OptionRow<Options>, N + M> rows{};
+    for (std::size_t i = 0; i < N; ++i) rows[i] = first[i];
+    for (std::size_t i = 0; i < M; ++i) rows[N + i] = rest[i];
+    return rows;
+}
+
+// An option another system's build takes and this one does not, with the reason, which follows the
+// option's name in the error: a script written there is told why here.
+struct AbsentOption {
+    std::string_view name;
+    std::string_view reason;
+};
+
 template <typename Options, std::size_t N>
 constexpr std::array<OptionInfo, N> infosOf(const std::array<OptionRow<Options>, N>& rows) {
     std::array<OptionInfo, N> infos{};

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "cli/print.h"
 #include "host/file_open.h"
 #include "progfile/file_format.h"
 #include "progfile/program_check.h"
@@ -81,7 +82,7 @@ std::string explainFileRefusal(std::string_view pathText, const session::Session
 
 void printFileRefusal(std::FILE* err, std::string_view path, const session::Session& session) {
     const std::string reason = explainFileRefusal(path, session);
-    if (!reason.empty()) std::fprintf(err, "%s\n", reason.c_str());
+    if (!reason.empty()) printFormatted(err, "%s\n", reason.c_str());
 }
 
 }  // namespace cli

@@ -113,8 +113,7 @@ bool finishSerialOptions(SerialOptions& options, std::string& error) {
             options.ports.emplace_back(fromEnvironment);
     }
     if (options.simulate == !options.ports.empty()) {
-        error = options.simulate ? "give either --port DEV or --simulate, not both"
-                                 : "give the port with --port DEV (or $PLCBURN_PORT), or use --simulate";
+        error = options.simulate ? "give either --port DEV or --simulate, not both" : std::string(kNoPlcError);
         return false;
     }
     // One PLC answers on one port: a second exchange on it would talk over the first.

@@ -2,6 +2,7 @@
 // builds its table from these rows.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,7 +46,25 @@ bool setFraming(SerialOptions& options, std::string_view value, std::string& err
 bool setRunAfterWrite(SerialOptions& options, std::string_view value, std::string& error);
 bool setLogPath(SerialOptions& options, std::string_view value, std::string& error);
 
+// Which PLCs a command talks to is said differently on each system: ports have other names on Windows,
+// and the simulated PLC (plcsim) is a Linux program, so the Windows build has no --simulate. An option
+// of the Linux build is named with its reason there rather than called unknown.
 // clang-format off
+#ifdef _WIN32
+inline constexpr SerialOptionRow kPortOption{"--port", "-p", "DEV",
+    "serial port (COM3; plcburn ports lists them); default $PLCBURN_PORT; repeat it for several PLCs at once",
+    addPort};
+inline constexpr std::array kPlcOptions{kPortOption};
+inline constexpr std::string_view kWriteUsage = "FILE --port DEV... [options]";
+inline constexpr std::string_view kRunUsage = "--port DEV... [options]";
+inline constexpr std::string_view kNoPlcError = "give the port with --port DEV (or $PLCBURN_PORT); plcburn ports lists them";
+inline constexpr std::string_view kNoSimulator =
+    "is not in the Windows build: the simulated PLC (plcsim) is a Linux program; give --port COMn";
+inline constexpr std::array<AbsentOption, 2> kAbsentOptions{{
+    {"--simulate", kNoSimulator},
+    {"--sim-args", kNoSimulator},
+}};
+#else
 inline constexpr SerialOptionRow kPortOption{"--port", "-p", "DEV",
     "serial port (/dev/ttyUSB0, a /dev/serial/by-id/ name, a pty); default $PLCBURN_PORT; repeat it for "
     "several PLCs at once", addPort};
@@ -53,6 +72,12 @@ inline constexpr SerialOptionRow kSimulateOption{"--simulate", "", "",
     "use the simulated PLC on a private pseudo-terminal instead", setSimulate};
 inline constexpr SerialOptionRow kSimArgsOption{"--sim-args", "", "\"...\"",
     "extra plcsim options with --simulate (faults, --pace)", setSimulatorArguments};
+inline constexpr std::array kPlcOptions{kPortOption, kSimulateOption, kSimArgsOption};
+inline constexpr std::string_view kWriteUsage = "FILE (--port DEV... | --simulate) [options]";
+inline constexpr std::string_view kRunUsage = "(--port DEV... | --simulate) [options]";
+inline constexpr std::string_view kNoPlcError = "give the port with --port DEV (or $PLCBURN_PORT), or use --simulate";
+inline constexpr std::array<AbsentOption, 0> kAbsentOptions{};
+#endif
 inline constexpr SerialOptionRow kYesOption{"--yes", "-y", "",
     "do not wait for Enter at the power-cycle prompt; a PLC still running its program is waited for until "
     "it is switched off and on", setAssumeYes};

@@ -10,6 +10,7 @@
 #include "cli/exchange.h"
 #include "cli/exchange_report.h"
 #include "cli/image_digest.h"
+#include "cli/print.h"
 #include "cli/settings_option.h"
 #include "cli/trace_writer.h"
 #include "common/utf8_path.h"
@@ -81,7 +82,7 @@ private:
     void startAll(const StartCommand& start);
     void describeImage();
     int conclude();
-    void fail(const std::string& error) const { std::fprintf(m_err, "plcburn: %s\n", error.c_str()); }
+    void fail(const std::string& error) const { printFormatted(m_err, "plcburn: %s\n", error.c_str()); }
 
     const SerialOptions& m_options;
     session::SettingsStore& m_store;
@@ -137,7 +138,7 @@ std::optional<int> ExchangeRun::startSimulator() {
         fail(error);
         return kExitLink;
     }
-    if (m_options.verbosity != Verbosity::Quiet) std::fprintf(m_err, "plcburn: simulated PLC on %s\n", port.c_str());
+    if (m_options.verbosity != Verbosity::Quiet) printFormatted(m_err, "plcburn: simulated PLC on %s\n", port.c_str());
     m_ports = {port};
     return std::nullopt;
 }
@@ -282,8 +283,8 @@ int ExchangeRun::conclude() {
         exchange.modbus().setTrace(nullptr);
         if (!exchange.finished) {
             // Only an outcome ends an exchange; reaching here without one is a fault of ours, never a user's stop.
-            std::fprintf(m_err, "plcburn: internal error: the exchange on %s ended without an outcome\n",
-                         exchange.port().c_str());
+            printFormatted(m_err, "plcburn: internal error: the exchange on %s ended without an outcome\n",
+                           exchange.port().c_str());
             exchange.finished = true;
             exchange.conclude({kExitInternal, std::string(statusName(kExitInternal)), std::nullopt});
         }
@@ -296,8 +297,9 @@ int ExchangeRun::conclude() {
         if (status == kExitOk) status = kExitOutput;
     }
     if (m_logFailed) {
-        std::fprintf(m_err, "plcburn: the burn log %s lacks lines for this run (see above); the outcomes above stand\n",
-                     m_options.logPath.c_str());
+        printFormatted(m_err,
+                       "plcburn: the burn log %s lacks lines for this run (see above); the outcomes above stand\n",
+                       m_options.logPath.c_str());
         if (status == kExitOk) status = kExitOutput;
     }
     printReport(m_exchanges, m_options);

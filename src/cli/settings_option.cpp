@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/command.h"
+#include "cli/print.h"
 #include "common/utf8_path.h"
 #include "host/settings_folder.h"
 #include "settings/system_settings.h"
@@ -25,8 +26,8 @@ std::unique_ptr<session::SettingsStore> settingsStore(std::optional<std::string_
     if (path) {
         const std::string file(*path);
         if (common::pathFromUtf8(file).extension() != ".ini") {
-            std::fprintf(err, "plcburn %.*s: the settings file must be named *.ini: %s\n", width, command.data(),
-                         file.c_str());
+            printFormatted(err, "plcburn %.*s: the settings file must be named *.ini: %s\n", width, command.data(),
+                           file.c_str());
             failureStatus = kExitUsage;
             return nullptr;
         }
@@ -40,9 +41,9 @@ std::unique_ptr<session::SettingsStore> settingsStore(std::optional<std::string_
     if (store->load()) return store;
     const settings::ReadFailure& failure = store->readFailure();
     if (!path && !failure.refused()) return store;
-    std::fprintf(err, "plcburn %.*s: cannot read the %ssettings file %s: %s\n", width, command.data(),
-                 path ? "" : "window's ", store->path().c_str(), settings::describeReadFailure(failure).c_str());
-    if (!path) std::fprintf(err, "(--settings INI names another)\n");
+    printFormatted(err, "plcburn %.*s: cannot read the %ssettings file %s: %s\n", width, command.data(),
+                   path ? "" : "window's ", store->path().c_str(), settings::describeReadFailure(failure).c_str());
+    if (!path) printFormatted(err, "(--settings INI names another)\n");
     failureStatus = kExitRefused;
     return nullptr;
 }

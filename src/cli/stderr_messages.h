@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "cli/print.h"
 #include "common/message.h"
 
 namespace cli {
@@ -12,7 +13,7 @@ public:
     explicit StreamMessages(std::FILE* stream) : m_stream(stream) {}
 
     void show(const common::Message& message) override {
-        std::fprintf(m_stream, "%.*s\n", static_cast<int>(message.text.size()), message.text.data());
+        printFormatted(m_stream, "%.*s\n", static_cast<int>(message.text.size()), message.text.data());
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/explanations.h"
+#include "cli/print.h"
 #include "host/terminal.h"
 
 namespace cli {
@@ -29,8 +30,7 @@ int ProgressBoard::columns() const { return host::terminalColumns(m_stream); }
 
 void ProgressBoard::erase() {
     if (m_drawn == 0) return;
-    if (m_drawn > 1) std::fprintf(m_stream, "\x1b[%dA", m_drawn - 1);
-    std::fputs("\r\x1b[J", m_stream);
+    host::eraseLines(m_stream, m_drawn);
     m_drawn = 0;
 }
 
@@ -43,19 +43,20 @@ void ProgressBoard::draw() {
         text += row;
         ++m_drawn;
     }
-    std::fputs(text.c_str(), m_stream);
+    print(m_stream, text);
     std::fflush(m_stream);
 }
 
 void ProgressBoard::printLine(std::string_view prefix, std::string_view text) {
     erase();
-    if (m_prefixed && !prefix.empty()) std::fprintf(m_stream, "%.*s: ", static_cast<int>(prefix.size()), prefix.data());
-    std::fprintf(m_stream, "%.*s\n", static_cast<int>(text.size()), text.data());
+    if (m_prefixed && !prefix.empty())
+        printFormatted(m_stream, "%.*s: ", static_cast<int>(prefix.size()), prefix.data());
+    printFormatted(m_stream, "%.*s\n", static_cast<int>(text.size()), text.data());
     draw();
 }
 
 void ProgressBoard::finish() {
-    if (m_drawn > 0) std::fputc('\n', m_stream);
+    if (m_drawn > 0) print(m_stream, "\n");
     m_drawn = 0;
     for (auto& row : m_rows) row.clear();
     std::fflush(m_stream);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "cli/print.h"
 #include "download/modbus_frames.h"
 #include "host/machine.h"
 
@@ -78,8 +79,8 @@ std::string describeRequest(const download::ModbusRequest& request) {
 }
 
 void TraceWriter::line(std::string_view port, std::string_view text) {
-    std::fprintf(m_stream, "%s %.*s == %.*s\n", timestamp().c_str(), static_cast<int>(port.size()), port.data(),
-                 static_cast<int>(text.size()), text.data());
+    printFormatted(m_stream, "%s %.*s == %.*s\n", timestamp().c_str(), static_cast<int>(port.size()), port.data(),
+                   static_cast<int>(text.size()), text.data());
     std::fflush(m_stream);
 }
 
@@ -88,10 +89,14 @@ void TraceWriter::frame(std::string_view port, const download::TraceFrame& frame
     const double ms = static_cast<double>(frame.elapsedMicros) / 1000.0;
     if (frame.isRequest) {
         if (frame.request != nullptr) m_lastRequest = *frame.request;
-        std::fprintf(m_stream, "%s %.*s ->%s  fc %u %s\n", timestamp().c_str(), portLength, port.data(),
-                     hex(frame.bytes).c_str(), download::functionCode(m_lastRequest),
-                     describeRequest(m_lastRequest).c_str());
+        printFormatted(m_stream, "%s %.*s ->%s  fc %u %s\n", timestamp().c_str(), portLength, port.data(),
+                       hex(frame.bytes).c_str(), download::functionCode(m_lastRequest),
+                       describeRequest(m_lastRequest).c_str());
     } else {
+        // A two-wire adapter hands back what it sends: that is not the PLC speaking.
+        if (!frame.echo.empty())
+            printFormatted(m_stream, "%s %.*s <-%s  echo of the request, not an answer\n", timestamp().c_str(),
+                           portLength, port.data(), hex(frame.echo).c_str());
         std::string summary;
         switch (frame.kind) {
             case download::AnswerKind::Answered:
@@ -104,8 +109,8 @@ void TraceWriter::frame(std::string_view port, const download::TraceFrame& frame
             case download::AnswerKind::Damaged: summary = "damaged: garbled or a wrong CRC, not used"; break;
             case download::AnswerKind::Silent: summary = "silent: no answer"; break;
         }
-        std::fprintf(m_stream, "%s %.*s <-%s  (%.1f ms) %s\n", timestamp().c_str(), portLength, port.data(),
-                     hex(frame.bytes).c_str(), ms, summary.c_str());
+        printFormatted(m_stream, "%s %.*s <-%s  (%.1f ms) %s\n", timestamp().c_str(), portLength, port.data(),
+                       hex(frame.bytes).c_str(), ms, summary.c_str());
     }
     std::fflush(m_stream);
 }

@@ -1,5 +1,6 @@
 #include "cli/translation_lines.h"
 
+#include "cli/print.h"
 #include "codegen/messages.h"
 
 namespace cli {
@@ -9,10 +10,10 @@ namespace {
 void printLine(std::FILE* stream, std::int32_t line, std::string_view mnemonic, std::string_view what) {
     const int whatLength = static_cast<int>(what.size());
     if (mnemonic.empty())
-        std::fprintf(stream, "line %d: %.*s\n", line, whatLength, what.data());
+        printFormatted(stream, "line %d: %.*s\n", line, whatLength, what.data());
     else
-        std::fprintf(stream, "line %d: %.*s: %.*s\n", line, static_cast<int>(mnemonic.size()), mnemonic.data(),
-                     whatLength, what.data());
+        printFormatted(stream, "line %d: %.*s: %.*s\n", line, static_cast<int>(mnemonic.size()), mnemonic.data(),
+                       whatLength, what.data());
 }
 
 }  // namespace
@@ -28,7 +29,7 @@ void printUnsupportedLines(std::FILE* err, const session::Session& session) {
         printLine(err, entry.listingLine, entry.mnemonic, codegen::unsupportedReasonText(entry.reason));
     const auto listed = static_cast<std::int32_t>(report.unsupported.size());
     const std::int32_t count = session.codeImage().unsupportedCount;
-    if (count > listed) std::fprintf(err, "... and %d more\n", count - listed);
+    if (count > listed) printFormatted(err, "... and %d more\n", count - listed);
 }
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 // ended, frame by frame, for the trace file and the command line's summary.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,7 +36,16 @@ struct TraceFrame {
     AnswerKind kind = AnswerKind::Answered;
     std::uint8_t exceptionCode = 0;
     std::int64_t elapsedMicros = 0;  // since the request went out
+    // An answer's: the request's own bytes that the line handed back before it (a two-wire adapter's echo),
+    std::vector<std::uint8_t> echo;
+    // and how late it came: from the moment its last byte could have come to the moment it had.
+    std::optional<std::int64_t> answerDelayMicros;
 };
 using FrameTrace = std::function<void(const TraceFrame& frame)>;
+
+// Answers that come this late at the median slow a burn noticeably: a download is a chain of some 300
+// to 600 requests, each waiting for its answer, and a PLC answers within a few milliseconds. A USB
+// adapter's latency timer (an FTDI chip's waits 16 ms unless lowered) is the usual cause.
+inline constexpr std::chrono::microseconds kSlowAnswerDelay{5000};
 
 }  // namespace download

@@ -15,6 +15,9 @@ enum class LinkOutcome : std::uint8_t {
     // A command that changes the flash went unanswered, and the loader then showed that it was no
     // longer holding the page: it took the command, or it restarted. Nobody can tell which.
     PossibleRestart,
+    // The loader kept answering, but no page went into the flash for longer than any page can take
+    // (a command it never took, a line that garbles every block): the download was given up.
+    NoProgress,
     NotInLoader,  // the PLC answered, but not as its loader
     RunSent,
     RunNoAnswer,

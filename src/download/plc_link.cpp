@@ -26,7 +26,8 @@ constexpr Ending endingOf(LinkOutcome outcome) {
     switch (outcome) {
         case LinkOutcome::Downloaded: return {text::kSuccess, Shown::BoxThenLine};
         case LinkOutcome::DownloadFailed:
-        case LinkOutcome::PossibleRestart: return {text::kFailure, Shown::BoxThenLine};
+        case LinkOutcome::PossibleRestart:
+        case LinkOutcome::NoProgress: return {text::kFailure, Shown::BoxThenLine};
         case LinkOutcome::NotInLoader: return {text::kNotInLoader, Shown::LineThenBox};
         case LinkOutcome::LinkLost: return {text::kLinkLost, Shown::LineThenBox};
         case LinkOutcome::RunSent: return {text::kRunSent, Shown::LineOnly};
@@ -36,6 +37,21 @@ constexpr Ending endingOf(LinkOutcome outcome) {
         case LinkOutcome::Stopped: return {{}, Shown::Nothing};
     }
     return {{}, Shown::Nothing};
+}
+
+// From the erase (or the first block) to the last page: the loader has been found and takes the image.
+constexpr bool burningPages(LinkState state) {
+    switch (state) {
+        case LinkState::Wait4kReady:
+        case LinkState::Send4kBlock:
+        case LinkState::Confirm4kPage:
+        case LinkState::Recheck4kPage:
+        case LinkState::Send1kBlock:
+        case LinkState::Confirm1kPage:
+        case LinkState::Recheck1kPage:
+        case LinkState::Wait1kPage: return true;
+        default: return false;
+    }
 }
 
 constexpr std::uint32_t pageSize(plc::Loader loader) {
@@ -142,6 +158,14 @@ void PlcLink::onAnswer() {
             --m_writesAhead;
         else
             m_pendingCommand = FlashCommand::None;
+    }
+    // Nothing else ends a download that the loader keeps answering: a command it never took, or a line
+    // that garbles every block, would hold it for ever.
+    if (burningPages(m_state) && ++m_answersWithoutPage > kAnswersWithoutPage) {
+        m_view.linkDecision(
+            common::formatText("%u answers without a page: given up", static_cast<unsigned>(kAnswersWithoutPage)));
+        end(LinkOutcome::NoProgress);
+        return;
     }
     switch (m_state) {
         case LinkState::Idle: break;
@@ -277,6 +301,7 @@ void PlcLink::markStatus4k() {
 }
 
 void PlcLink::erase4k() {
+    pageBegins();
     m_view.setInfoLine(text::kErasing);
     emptyQueue();
     queueWrite(loader4k::kRegEraseLength,
@@ -292,6 +317,7 @@ void PlcLink::erase4k() {
 }
 
 void PlcLink::startPage4k() {
+    pageBegins();
     reportProgress();
     emptyQueue();
     queueWrite(loader4k::kRegCommand, {loader4k::kCmdTransfer});
@@ -426,6 +452,7 @@ void PlcLink::waitFor1kLoader(LinkState waiting, std::uint16_t marker) {
 
 // Without emptying the queue: the block request is added behind the reads already there.
 void PlcLink::startPage1k(std::uint16_t checksumReads) {
+    pageBegins();
     queueWrite(loader1k::kRegCommand, {loader1k::kCmdBlock});
     queueBlock1k(m_sentOffset, checksumReads);
     queueRead(loader1k::kRegCommand, loader1k::kStatusReads);

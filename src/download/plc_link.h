@@ -124,6 +124,8 @@ private:
     std::uint16_t checksumAt(std::uint32_t offset, std::uint32_t length) const;
 
     void reportProgress();
+    // A page begins (or the erase before the first): the count of answers without one starts again.
+    void pageBegins() { m_answersWithoutPage = 0; }
 
     ModbusLib& m_modbus;
     LinkView& m_view;
@@ -143,9 +145,15 @@ private:
     std::uint32_t m_flashStart = 0;
     std::uint32_t m_resendCount = 0;
     std::uint32_t m_noAnswerCount = 0;  // unanswered requests in the current state
+    std::uint32_t m_answersWithoutPage = 0;
     FlashCommand m_pendingCommand = FlashCommand::None;
     std::uint8_t m_writesAhead = 0;
 };
+
+// Answers a download may take between one page's start and the next's (or the erase's and the first
+// page's) before it is given up: a page takes some 20 to 60 of them, and an erase a few hundred at
+// most even on a slow flash; at the line's pace of about 100 status reads a second this is some 15 s.
+inline constexpr std::uint32_t kAnswersWithoutPage = 1500;
 
 // `size` rounded up to whole pages of `page` bytes.
 std::uint32_t wholePages(std::uint32_t size, std::uint32_t page);

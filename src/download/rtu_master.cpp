@@ -33,6 +33,7 @@ struct RtuMaster::Link {
     ModbusNotifySink* sink = nullptr;
     FrameTrace trace;
     std::function<void(const ModbusRequest&)> observer;
+    std::vector<std::int64_t> answerDelays;  // microseconds, one per answer
 };
 
 namespace {
@@ -46,6 +47,7 @@ struct Exchange {
     std::vector<std::uint8_t> requestBytes;
     ReplyScan reply;
     std::int64_t elapsedMicros = 0;
+    std::optional<std::int64_t> answerDelayMicros;  // from the request's last byte to the answer's first
 };
 
 enum class LineState : std::uint8_t { Ok, Noisy, Stopped, Failed };
@@ -57,7 +59,7 @@ public:
 
     LineState awaitSilence(const RtuTiming& timing, microseconds giveUpAfter, std::vector<std::uint8_t>& noise);
     LineState receive(const ModbusRequest& request, const RtuTiming& timing, Clock::time_point deadline,
-                      ReplyScan& scan);
+                      Exchange& exchange);
 
     host::SerialPort& port() { return m_port; }
     Clock::time_point lastActivity = Clock::now();  // the last byte received, or the end of the last request
@@ -67,6 +69,8 @@ private:
 
     host::SerialPort& m_port;
     const std::atomic<bool>& m_stop;
+    // Decided afresh by every exchange that can tell: another adapter may be plugged in, or switched.
+    LineEcho m_echo = LineEcho::Unknown;
 };
 
 LineState Line::readSome(Clock::time_point until, std::vector<std::uint8_t>& into) {
@@ -102,17 +106,62 @@ LineState Line::awaitSilence(const RtuTiming& timing, microseconds giveUpAfter, 
 }
 
 LineState Line::receive(const ModbusRequest& request, const RtuTiming& timing, Clock::time_point deadline,
-                        ReplyScan& scan) {
+                        Exchange& exchange) {
+    const Clock::time_point requestEnd = lastActivity;
     std::vector<std::uint8_t> bytes;
+    // Where each read's bytes begin among `bytes`, and when they came.
+    std::vector<std::pair<std::size_t, Clock::time_point>> arrivals;
+    bool drainedAtDeadline = false;
+    const std::vector<std::uint8_t>& sent = exchange.requestBytes;
     while (true) {
         const Clock::time_point now = Clock::now();
-        const Clock::time_point gapEnds = lastActivity + timing.endGap;
-        const bool silent = now >= deadline || (!bytes.empty() && now >= gapEnds);
-        scan = scanReply(request, bytes, silent);
-        if (scan.decided) return LineState::Ok;
-        const LineState state = readSome(bytes.empty() ? deadline : std::min(deadline, gapEnds), bytes);
+        // The request's echo alone says nothing of the answer, which may take the whole turnaround.
+        const bool echoAtMost = bytes.size() <= sent.size() && std::equal(bytes.begin(), bytes.end(), sent.begin());
+        const Clock::time_point gapEnds = echoAtMost ? deadline : lastActivity + timing.endGap;
+        const bool pastDeadline = now >= deadline;
+        const bool silent = pastDeadline || now >= gapEnds;
+        if (silent && !(pastDeadline && drainedAtDeadline)) {
+            // A thread that woke late (a busy machine) may find the rest of the answer waiting: it came in
+            // time, so it is read before the line is called silent.
+            drainedAtDeadline = pastDeadline;
+            const std::size_t before = bytes.size();
+            const LineState state = readSome(now, bytes);
+            if (state != LineState::Ok) return state;
+            if (bytes.size() > before) {
+                arrivals.emplace_back(before, lastActivity);
+                continue;
+            }
+        }
+        exchange.reply = scanReply(request, bytes, silent, m_echo);
+        if (exchange.reply.decided) break;
+        const std::size_t before = bytes.size();
+        const LineState state = readSome(std::min(deadline, gapEnds), bytes);
         if (state != LineState::Ok) return state;
+        if (bytes.size() > before) arrivals.emplace_back(before, lastActivity);
     }
+    const ReplyScan& reply = exchange.reply;
+    if (reply.seen != LineEcho::Unknown) m_echo = reply.seen;
+    // How late the answer came: from the moment its last byte could have come (the request's last byte,
+    // a frame gap, the answer's own time on the line) to the moment it had. A PLC's turnaround, and an
+    // adapter that holds what it receives, show here; the answer's length and the line's speed do not.
+    if (reply.kind == AnswerKind::Answered || reply.kind == AnswerKind::Exception) {
+        const std::size_t lastByte = reply.answerAt + reply.frame.size() - 1;
+        auto arrival =
+            std::find_if(arrivals.rbegin(), arrivals.rend(), [&](const auto& read) { return read.first <= lastByte; });
+        const Clock::time_point couldHaveCome = requestEnd + timing.frameGap + timing.wire(reply.frame.size());
+        if (arrival != arrivals.rend())
+            exchange.answerDelayMicros = std::max<std::int64_t>(
+                0, std::chrono::duration_cast<microseconds>(arrival->second - couldHaveCome).count());
+    }
+    return LineState::Ok;
+}
+
+ReplyScan unanswered(AnswerKind kind, std::vector<std::uint8_t> received) {
+    ReplyScan scan;
+    scan.decided = true;
+    scan.kind = kind;
+    scan.frame = std::move(received);
+    return scan;
 }
 
 // One request on the line and how it ended. A write the driver cannot take in time (a peer that stopped
@@ -122,7 +171,7 @@ LineState runExchange(Line& line, const RtuTiming& timing, Exchange& exchange) {
     std::vector<std::uint8_t> noise;
     LineState state = line.awaitSilence(timing, timeout, noise);
     if (state == LineState::Noisy) {
-        exchange.reply = {true, AnswerKind::Damaged, 0, std::move(noise), {}};
+        exchange.reply = unanswered(AnswerKind::Damaged, std::move(noise));
         return LineState::Ok;
     }
     if (state != LineState::Ok) return state;
@@ -133,10 +182,10 @@ LineState runExchange(Line& line, const RtuTiming& timing, Exchange& exchange) {
     line.lastActivity = sentAt + timing.wire(exchange.requestBytes.size());
     if (!exchange.sent) {
         line.port().purge();
-        exchange.reply = {true, AnswerKind::Silent, 0, {}, {}};
+        exchange.reply = unanswered(AnswerKind::Silent, {});
         return LineState::Ok;
     }
-    state = line.receive(exchange.request, timing, sentAt + timeout, exchange.reply);
+    state = line.receive(exchange.request, timing, sentAt + timeout, exchange);
     exchange.elapsedMicros = std::chrono::duration_cast<microseconds>(Clock::now() - sentAt).count();
     return state;
 }
@@ -164,11 +213,19 @@ void notify(RtuMaster::Link& link, int code) {
 void deliver(RtuMaster::Link& link, const Exchange& exchange) {
     if (!link.open) return;
     if (exchange.sent) {
-        if (link.trace) link.trace({true, &exchange.request, exchange.requestBytes, AnswerKind::Answered, 0, 0});
+        if (link.trace) {
+            TraceFrame sent;
+            sent.request = &exchange.request;
+            sent.bytes = exchange.requestBytes;
+            link.trace(sent);
+        }
         if (link.observer) link.observer(exchange.request);
     }
     const ReplyScan& reply = exchange.reply;
-    if (link.trace) link.trace({false, nullptr, reply.frame, reply.kind, reply.exceptionCode, exchange.elapsedMicros});
+    if (exchange.answerDelayMicros) link.answerDelays.push_back(*exchange.answerDelayMicros);
+    if (link.trace)
+        link.trace({false, nullptr, reply.frame, reply.kind, reply.exceptionCode, exchange.elapsedMicros, reply.echo,
+                    exchange.answerDelayMicros});
     int code = 0;
     {
         std::lock_guard lock(link.mutex);
@@ -243,6 +300,14 @@ bool RtuMaster::ModbusInit(ModbusNotifySink* sink, const std::string& portName, 
     link.open = true;
     m_thread = std::thread(runLink, m_link);
     return true;
+}
+
+std::optional<microseconds> RtuMaster::medianAnswerDelay() const {
+    std::vector<std::int64_t> delays = m_link->answerDelays;
+    if (delays.empty()) return std::nullopt;
+    const auto middle = delays.begin() + static_cast<std::ptrdiff_t>(delays.size() / 2);
+    std::nth_element(delays.begin(), middle, delays.end());
+    return microseconds(*middle);
 }
 
 void RtuMaster::ModbusSetProperty(const LinkTiming& timing) {

@@ -12,8 +12,10 @@
 // itself that a program or erase command goes again only after a fresh status read.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -39,6 +41,10 @@ public:
     void setRequestObserver(std::function<void(const ModbusRequest&)> observer) { m_observer = std::move(observer); }
     // Why the last ModbusInit failed, in the system's words.
     const std::string& openError() const { return m_openError; }
+    // How late the answers of the link open now (or last open) came, at the median: from the moment an
+    // answer's last byte could have come (its request's last byte, a frame gap, its own time on the line)
+    // to the moment it had. Empty before any answer. On the owner's thread.
+    std::optional<std::chrono::microseconds> medianAnswerDelay() const;
 
     bool ModbusInit(ModbusNotifySink* sink, const std::string& portName, const SerialFraming& framing,
                     int baud) override;

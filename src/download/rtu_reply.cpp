@@ -1,5 +1,7 @@
 #include "download/rtu_reply.h"
 
+#include <algorithm>
+
 #include "download/block_checksum.h"
 #include "download/modbus_frames.h"
 
@@ -49,7 +51,10 @@ bool answerMatches(const ModbusRequest& request, std::span<const std::uint8_t> f
 }
 
 ReplyScan decided(std::span<const std::uint8_t> frame, const ModbusRequest& request) {
-    ReplyScan scan{true, AnswerKind::Answered, 0, {frame.begin(), frame.end()}, {}};
+    ReplyScan scan;
+    scan.decided = true;
+    scan.kind = AnswerKind::Answered;
+    scan.frame.assign(frame.begin(), frame.end());
     if ((frame[1] & kExceptionFlag) != 0) {
         scan.kind = AnswerKind::Exception;
         scan.exceptionCode = frame[2];
@@ -77,17 +82,75 @@ std::chrono::microseconds RtuTiming::responseTimeout(const ModbusRequest& reques
     return wire(requestFrame(request).size()) + frameGap + wire(answerFrameLength(request)) + turnaround;
 }
 
-ReplyScan scanReply(const ModbusRequest& request, std::span<const std::uint8_t> received, bool lineSilent) {
-    for (std::size_t at = 0; at < received.size(); ++at) {
-        const std::size_t length = candidateLength(request, received, at);
+namespace {
+
+// The first answer in `bytes`, which start at `offset` in what was received; undecided when none yet.
+ReplyScan findAnswer(const ModbusRequest& request, std::span<const std::uint8_t> bytes, std::size_t offset,
+                     bool exceptionsOnly) {
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const std::size_t length = candidateLength(request, bytes, at);
         if (length == 0) continue;
-        if (length > received.size() - at) continue;  // it may still complete, or a later one
-        const auto frame = received.subspan(at, length);
-        if (crcGood(frame) && answerMatches(request, frame)) return decided(frame, request);
+        if (length > bytes.size() - at) continue;  // it may still complete, or a later one
+        const auto frame = bytes.subspan(at, length);
+        if (exceptionsOnly && (frame[1] & kExceptionFlag) == 0) continue;
+        if (crcGood(frame) && answerMatches(request, frame)) {
+            ReplyScan scan = decided(frame, request);
+            scan.answerAt = offset + at;
+            return scan;
+        }
     }
-    if (!lineSilent) return {};
-    ReplyScan scan{true, received.empty() ? AnswerKind::Silent : AnswerKind::Damaged, 0, {}, {}};
-    scan.frame.assign(received.begin(), received.end());
+    return {};
+}
+
+bool startsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> prefix) {
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+// Bytes that may still grow into the request's echo.
+bool mayBecome(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> whole) {
+    return !bytes.empty() && bytes.size() < whole.size() && std::equal(bytes.begin(), bytes.end(), whole.begin());
+}
+
+}  // namespace
+
+ReplyScan scanReply(const ModbusRequest& request, std::span<const std::uint8_t> received, bool lineSilent,
+                    LineEcho echo) {
+    const std::vector<std::uint8_t> sent = requestFrame(request);
+    const bool answeredWithItself = request.kind == ModbusRequest::Kind::Write && request.values.size() == 1;
+    // The bytes so far may be the start of the echo: wait for them to show whether they are.
+    if (!lineSilent && mayBecome(received, sent) && (echo == LineEcho::Echoes || !answeredWithItself)) return {};
+
+    std::size_t echoLength = 0;
+    if (startsWith(received, sent) && (echo == LineEcho::Echoes || !answeredWithItself)) echoLength = sent.size();
+    std::span<const std::uint8_t> rest = received.subspan(echoLength);
+    bool exceptionsOnly = false;
+    if (answeredWithItself && echo == LineEcho::Echoes && echoLength == 0) {
+        // The echo did not come whole at the front: only a copy after some copy of the request answers.
+        const auto copy = std::search(received.begin(), received.end(), sent.begin(), sent.end());
+        if (copy == received.end()) {
+            exceptionsOnly = true;
+        } else {
+            rest = received.subspan(static_cast<std::size_t>(copy - received.begin()) + sent.size());
+        }
+    }
+    const std::size_t restAt = received.size() - rest.size();
+    ReplyScan scan = findAnswer(request, rest, restAt, exceptionsOnly);
+    if (!scan.decided && lineSilent) {
+        scan.decided = true;
+        scan.kind = rest.empty() && restAt == echoLength ? AnswerKind::Silent : AnswerKind::Damaged;
+        scan.frame.assign(received.begin() + static_cast<std::ptrdiff_t>(echoLength), received.end());
+        scan.answerAt = echoLength;
+    }
+    if (!scan.decided) return scan;
+    scan.echo.assign(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(echoLength));
+    // What the line showed: a request that came back, or an answer that cannot be taken for its
+    // request's echo, first and alone (bytes before it may be an echo garbled on the wire).
+    if (echoLength > 0) {
+        scan.seen = LineEcho::Echoes;
+    } else if (!answeredWithItself && scan.answerAt == 0 &&
+               (scan.kind == AnswerKind::Answered || scan.kind == AnswerKind::Exception)) {
+        scan.seen = LineEcho::Quiet;
+    }
     return scan;
 }
 

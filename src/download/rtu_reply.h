@@ -44,21 +44,37 @@ inline constexpr std::chrono::milliseconds kDeliveryAllowance{20};
 
 RtuTiming rtuTiming(int baud, const LinkTiming& timing = kLinkTiming);
 
+// Whether the line hands the PC back what it sends, as far as the link has seen. A two-wire RS-485
+// adapter whose receiver stays on while it sends does: every request comes back, just before its answer.
+enum class LineEcho : std::uint8_t {
+    Unknown,  // nothing has shown it yet
+    Echoes,   // the last request that could tell came back before its answer
+    Quiet,    // the last request that could tell was answered without coming back first
+};
+
 // Which of the bytes received is the answer to `request`, and what it says.
 struct ReplyScan {
     bool decided = false;  // false: wait for more bytes
     AnswerKind kind = AnswerKind::Silent;
     std::uint8_t exceptionCode = 0;
-    std::vector<std::uint8_t> frame;    // the answer's frame; everything received when damaged
+    std::vector<std::uint8_t> frame;    // the answer's frame; everything received after the echo when damaged
     std::vector<std::uint16_t> values;  // the registers a read or combined request returned
+    std::vector<std::uint8_t> echo;     // the request's own bytes, handed back by the line before the answer
+    std::size_t answerAt = 0;           // where `frame` starts in what was received
+    LineEcho seen = LineEcho::Unknown;  // what this exchange showed of the line
 };
 
-// Bytes before the answer (noise, another station's frame, an echo of the request) are skipped: the
-// answer is the first stretch that starts with the request's station and function code (or its
-// exception code), has the length they and the byte count give, and carries a good CRC. A write's
-// answer must echo the request's register and value or count. Until `lineSilent` the scan waits for
-// a frame that may still complete; once the line is silent, bytes without an answer are damaged and
-// no bytes at all are silence.
-ReplyScan scanReply(const ModbusRequest& request, std::span<const std::uint8_t> received, bool lineSilent);
+// Bytes before the answer (noise, another station's frame) are skipped: the answer is the first stretch
+// that starts with the request's station and function code (or its exception code), has the length they
+// and the byte count give, and carries a good CRC. A write's answer must echo the request's register and
+// value or count. Until `lineSilent` the scan waits for a frame that may still complete; once the line
+// is silent, bytes without an answer are damaged and no bytes at all (or the echo alone) are silence.
+//
+// The request's own bytes at the front are its echo and never its answer. An answer that differs from
+// its request (reads, writes of several registers, combined requests) tells an echoing line from a quiet
+// one by itself, and the scan says which in `seen`. A single-register write is answered with its own
+// bytes, so one copy proves nothing: on a line known to echo (`echo`), only a second copy answers it.
+ReplyScan scanReply(const ModbusRequest& request, std::span<const std::uint8_t> received, bool lineSilent,
+                    LineEcho echo = LineEcho::Unknown);
 
 }  // namespace download

@@ -1,7 +1,7 @@
 // A serial port as the RTU master uses it: raw bytes, a read that waits at most so long, nothing else.
-// posix/serial_port.cpp answers with termios and poll; a Windows build answers with CreateFile on
-// \\.\COMn, SetCommState (the line's framing), COMMTIMEOUTS (a read that returns as soon as a byte is
-// there, or after its time-out) and PurgeComm. Nothing here is shared between threads but
+// posix/serial_port.cpp answers with termios and poll; a Windows build answers with overlapped I/O on
+// \\.\COMn, SetCommState (the line's framing), WaitForMultipleObjects (a read that returns as soon as a
+// byte is there, or after its time-out) and PurgeComm. Nothing here is shared between threads but
 // `interruptWaits`: the port's owner opens it, one thread reads and writes it, the owner interrupts that
 // thread's waits when it wants it to end, and closes the port after that thread has ended.
 #pragma once

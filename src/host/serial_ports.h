@@ -1,5 +1,6 @@
 // The serial ports this machine has, with what the system knows of the adapter behind each.
-// posix/serial_ports.cpp reads sysfs and udev's database; win32/serial_ports.cpp asks SetupAPI.
+// posix/serial_ports.cpp reads sysfs and udev's database; win32/serial_ports.cpp asks SetupAPI and
+// the registry's SERIALCOMM.
 // A pseudo-terminal (the simulated PLC's) is no port the system lists: it is opened by its path.
 #pragma once
 

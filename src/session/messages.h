@@ -26,4 +26,16 @@ inline constexpr std::string_view kSettingsRefusedBackupTaken =
     "%s not read (%s): the defaults are shown, and no choice is saved while %s exists, so that the file is "
     "not lost.";
 
+// Beneath the information line once a download was given up because the PLC took no page (ours, English).
+inline constexpr std::string_view kNoProgressNote =
+    "The PLC kept answering, but no page went into its flash for %d answers: it did not take a command, or "
+    "the line damages every block. Check the cable and the adapter (one that echoes, a missing termination), "
+    "then write again.";
+// Beneath the information line when the answers came late: the median in milliseconds, with one decimal.
+inline constexpr std::string_view kSlowAnswersNote =
+    "The PLC's answers came %s ms later than the line needs at the median, where a PLC takes a millisecond or two: the "
+    "USB adapter holds what it receives, and every request of the burn waits for it. An FTDI adapter's "
+    "latency timer is 16 ms unless lowered: on Windows, Device Manager, the port, Port Settings, Advanced, "
+    "Latency Timer: 1 ms.";
+
 }  // namespace session::text

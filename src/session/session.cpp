@@ -1,11 +1,13 @@
 #include "session/session.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "codegen/messages.h"
 #include "codegen/translate.h"
 #include "common/format.h"
 #include "common/utf8_path.h"
+#include "download/link_trace.h"
 #include "download/messages.h"
 #include "plc/models.h"
 #include "progfile/messages.h"
@@ -195,5 +197,18 @@ bool Session::mayClose() {
 }
 
 void Session::OnRunPlc() { m_link.OnRunPlc(plc::modelOrUnchosen(m_selections.positions.model).loader, m_linkPort); }
+
+std::string exchangeNote(download::LinkOutcome outcome, std::optional<std::chrono::microseconds> medianAnswerDelay) {
+    std::string note;
+    if (outcome == download::LinkOutcome::NoProgress)
+        note = common::formatText(text::kNoProgressNote, download::kAnswersWithoutPage);
+    if (medianAnswerDelay && *medianAnswerDelay >= download::kSlowAnswerDelay) {
+        char late[32];
+        std::snprintf(late, sizeof late, "%.1f", std::chrono::duration<double, std::milli>(*medianAnswerDelay).count());
+        if (!note.empty()) note += '\n';
+        note += common::formatText(text::kSlowAnswersNote, late);
+    }
+    return note;
+}
 
 }  // namespace session

@@ -2,8 +2,10 @@
 // end drives one Session and shows what it reports; the rules live here once.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -147,5 +149,10 @@ private:
     progfile::ProgramListing m_listing;  // with where its lines stand, for the translation's report
     download::PlcLink m_link;
 };
+
+// What a window adds in English beneath its information line once an exchange has ended (its tooltip):
+// why a download was given up, and answers late enough to have slowed the burn. Empty when nothing is
+// worth saying. `medianAnswerDelay` is the link's (download::RtuMaster::medianAnswerDelay).
+std::string exchangeNote(download::LinkOutcome outcome, std::optional<std::chrono::microseconds> medianAnswerDelay);
 
 }  // namespace session

@@ -41,7 +41,8 @@ void showIcon(HWND window) {
 
 std::vector<std::uint8_t> mainTemplate() {
     // The progress bar's class lives in the common controls.
-    INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX),
+                                 ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&classes);
     const TemplateHead head{dialogs::text::kCaption, presentFamily(dialogs::kDialogFont), dialogs::kFontPoints,
                             dialogs::kDialogWidth, dialogs::kDialogHeight};
@@ -141,6 +142,7 @@ void MainWindow::OnInitDialog() {
     m_infoLineBesideBar = rectOf(dialogs::ctl::kInfoLine);
     m_infoLineAlone = m_infoLineBesideBar;
     m_infoLineAlone.right = rectOf(dialogs::ctl::kProgressBar).right;
+    makeInfoTip();
     DragAcceptFiles(m_window, TRUE);
     m_session.startUp();
     refreshPorts();
@@ -338,7 +340,51 @@ void MainWindow::close() {
 
 void MainWindow::setText(int id, std::string_view text) { setWindowText(GetDlgItem(m_window, id), text); }
 
-void MainWindow::setInfoLine(std::string_view text) { setText(dialogs::ctl::kInfoLine, text); }
+void MainWindow::setInfoLine(std::string_view text) {
+    setText(dialogs::ctl::kInfoLine, text);
+    setInfoTip(text);
+}
+
+// A label lets the pointer through to the window beneath unless it notifies: the tooltip needs it to
+// take the pointer's messages.
+void MainWindow::makeInfoTip() {
+    HWND line = GetDlgItem(m_window, dialogs::ctl::kInfoLine);
+    SetWindowLongPtrW(line, GWL_STYLE, GetWindowLongPtrW(line, GWL_STYLE) | SS_NOTIFY);
+    m_infoTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    if (m_infoTip == nullptr) return;
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = m_window;
+    tool.uId = reinterpret_cast<UINT_PTR>(line);
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(m_infoTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    // Several lines, each wrapped at a readable width.
+    SendMessageW(m_infoTip, TTM_SETMAXTIPWIDTH, 0, 480);
+}
+
+void MainWindow::setInfoTip(std::string_view text) {
+    if (m_infoTip == nullptr) return;
+    std::wstring wide = host::win32::widen(text);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = m_window;
+    tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(m_window, dialogs::ctl::kInfoLine));
+    tool.lpszText = wide.data();
+    SendMessageW(m_infoTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+// Why a download was given up, and answers that came late: in English beneath the line's own text.
+void MainWindow::exchangeEnded(download::LinkOutcome outcome) {
+    const std::string note = session::exchangeNote(outcome, m_modbus.medianAnswerDelay());
+    if (note.empty()) return;
+    std::string tip = windowText(GetDlgItem(m_window, dialogs::ctl::kInfoLine)) + "\n" + note;
+    // A multi-line tip breaks its lines at CR LF.
+    for (std::size_t at = tip.find('\n'); at != std::string::npos; at = tip.find('\n', at + 2)) tip.insert(at, "\r");
+    setInfoTip(tip);
+}
 
 void MainWindow::placeInfoLine(bool besideBar) {
     const RECT& rect = besideBar ? m_infoLineBesideBar : m_infoLineAlone;

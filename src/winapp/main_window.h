@@ -53,6 +53,7 @@ public:
     void setPathText(std::string_view path) override;
     void setFileInfo(std::string_view text) override;
     void show(const common::Message& message) override;
+    void exchangeEnded(download::LinkOutcome outcome) override;
 
 private:
     static INT_PTR CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -85,6 +86,9 @@ private:
     void close();
     void setText(int id, std::string_view text);
     void placeInfoLine(bool besideBar);
+    // The whole of the information line under the pointer, with what an ended exchange adds beneath it.
+    void makeInfoTip();
+    void setInfoTip(std::string_view text);
 
     WindowOwnerThread m_linkThread;  // where the link's notifications run: this window's messages
     download::RtuMaster m_modbus{m_linkThread};
@@ -104,6 +108,7 @@ private:
     // reaches to the bar's right edge, so that the longer texts (a failure, the power-cycle advice) show whole.
     RECT m_infoLineBesideBar{};
     RECT m_infoLineAlone{};
+    HWND m_infoTip = nullptr;  // the information line's tooltip, owned by the window
     ConverterEdits m_converter;
     ExpansionQueryWindow m_expansionQuery;
 };

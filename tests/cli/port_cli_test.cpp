@@ -1,5 +1,6 @@
-// plcburn against ports it cannot have: one this user may not open, one another program holds. And a
-// write with the simulated PLC stopped by a signal: the simulator must not outlive plcburn.
+// plcburn against ports it cannot have: one this user may not open, one another program holds. What
+// plcburn ports says of an adapter's latency timer. And a write with the simulated PLC stopped by a
+// signal: the simulator must not outlive plcburn.
 //
 // Permission needs a user without root's override: run as root (as CI does), the test runs plcburn as
 // `nobody` from a copy it can reach, with a home of its own; run as anyone else, it takes the rights
@@ -24,8 +25,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "cli/port_listing.h"
+#include "host/posix/port_tree.h"
 #include "host/serial_device.h"
 #include "host/simulator_process.h"
 #include "support/child_process.h"
@@ -160,6 +166,73 @@ TEST(DiagnosePort, LiveLockFileIsInUseStaleOneIsNot) {
         // plcburn ports says the same of a held port, without opening it, and nothing of a free one.
         const std::string refusal = host::openRefusal(terminal.path());
         EXPECT_EQ(refusal, c.held || c.expected == inUse ? said : std::string()) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// What plcburn ports says of an FTDI adapter's latency timer, on a sysfs of the test's own whose ports
+// lead to pseudo-terminals (free ones: "you may open it: yes").
+
+// An FTDI adapter's port as sysfs shows it, without udev's record: the terminal, the driver's port with
+// its latency_timer (none for `timer` nullptr) and the USB device above it.
+void addFtdiPort(const host::posix::PortTree& tree, const std::string& name, const char* timer,
+                 const std::string& terminal) {
+    const fs::path usb = tree.sys / "devices/pci0000:00/0000:00:14.0/usb1/1-2";
+    const fs::path port = usb / "1-2:1.0" / name;
+    fs::create_directories(port / "tty" / name);
+    fs::create_directories(tree.sys / "class/tty");
+    fs::create_directory_symlink(port / "tty" / name, tree.sys / "class/tty" / name);
+    fs::create_directory_symlink(port, port / "tty" / name / "device");
+    wpgtest::writeText(port / "tty" / name / "dev", "188:0\n");
+    wpgtest::writeText(port / "tty" / name / "uevent", "DEVNAME=" + name + "\n");
+    if (timer != nullptr) wpgtest::writeText(port / "latency_timer", timer);
+    for (const auto& [attribute, text] : {std::pair{"idVendor", "0403"}, std::pair{"idProduct", "6001"},
+                                          std::pair{"manufacturer", "FTDI"}, std::pair{"product", "FT232R USB UART"},
+                                          std::pair{"serial", "A50285BI"}})
+        wpgtest::writeText(usb / attribute, std::string(text) + "\n");
+    fs::create_directories(tree.dev);
+    fs::create_symlink(terminal, tree.dev / name);
+}
+
+TEST(PortsListing, ShowsTheLatencyTimerAndHowToLowerItWhenItSlowsABurn) {
+    const std::string kRemedy16 =
+        "        Each answer from the PLC waits up to 16 ms in the adapter before the PC\n"
+        "        gets it, so a 48 KiB burn takes up to about 50% longer. plcburn asks the\n"
+        "        driver for 1 ms while it holds the port (16 ms is the figure while no\n"
+        "        program holds it). Where answers still come late, root can set 1 ms\n"
+        "        until the adapter is unplugged, or with a udev rule for every FTDI\n"
+        "        adapter plugged in from then on:\n"
+        "          echo 1 | sudo tee /sys/class/tty/ttyUSB0/device/latency_timer\n"
+        "          echo 'ACTION==\"add\", SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
+        "ATTR{latency_timer}=\"1\"' | sudo tee /etc/udev/rules.d/99-ftdi-latency.rules\n";
+    const struct {
+        const char* what;
+        const char* timer;     // the latency_timer file; nullptr for none
+        std::string expected;  // what follows the serial number
+    } cases[] = {
+        {"the default 16 ms", "16\n", "    latency:     16 ms\n" + kRemedy16},
+        {"just above 2 ms", "3\n", "    latency:     3 ms\n        Each answer from the PLC waits up to 3 ms"},
+        {"lowered to 2 ms", "2\n", "    latency:     2 ms\n    you may open it: yes\n"},
+        {"lowered to 1 ms", "1\n", "    latency:     1 ms\n    you may open it: yes\n"},
+        {"no timer to tell", nullptr, "    you may open it: yes\n"},
+        {"a timer that cannot be read", "", "    you may open it: yes\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        PseudoTerminal terminal;
+        ASSERT_FALSE(terminal.path().empty());
+        const host::posix::PortTree tree{dir.path() / "sys", dir.path() / "udev", dir.path() / "dev"};
+        addFtdiPort(tree, "ttyUSB0", c.timer, terminal.path());
+        const std::vector<host::PortInfo> ports = host::posix::listSerialPorts(tree);
+        ASSERT_EQ(ports.size(), 1U) << c.what;
+        const std::string said = cli::portLines(cli::describePort(ports[0].device, ports[0]));
+        const std::string head = ports[0].device +
+                                 "\n"
+                                 "    adapter:     FTDI FT232R USB UART\n"
+                                 "    usb:         0403:6001\n"
+                                 "    serial no.:  A50285BI\n";
+        EXPECT_EQ(said.substr(0, head.size() + c.expected.size()), head + c.expected) << c.what << ":\n" << said;
+        EXPECT_TRUE(said.ends_with("    you may open it: yes\n")) << c.what << ":\n" << said;
     }
 }
 

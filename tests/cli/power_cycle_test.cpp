@@ -65,7 +65,8 @@ struct RunResult {
 // `faults` go to the simulator, which is paced at the line rate unless they say otherwise.
 RunResult runDownload(const Protocol& protocol, const std::string& program, const std::filesystem::path& dir,
                       std::optional<Clock::duration> powerCycleAfter, Clock::duration allowed,
-                      const std::vector<std::string>& faults = {"--pace"}) {
+                      const std::vector<std::string>& faults = {"--pace"},
+                      const std::vector<std::string>& burnOptions = {}) {
     RunResult result;
     const std::string dump = (dir / "flash.bin").string();
     std::vector<std::string> simulator = {"--protocol", protocol.name, "--trace", "--dump", dump};
@@ -79,9 +80,10 @@ RunResult runDownload(const Protocol& protocol, const std::string& program, cons
         return result;
     }
     const auto started = Clock::now();
-    ChildProcess burn(PLCBURN_EXE,
-                      {"write", program, "--model", protocol.model, "--port", serving.substr(prefix.size()), "--yes"},
-                      {.errPath = (dir / "err").string()});
+    std::vector<std::string> burnArgs = {"write",  program, "--model", protocol.model,
+                                         "--port", serving.substr(prefix.size()), "--yes"};
+    burnArgs.insert(burnArgs.end(), burnOptions.begin(), burnOptions.end());
+    ChildProcess burn(PLCBURN_EXE, burnArgs, {.errPath = (dir / "err").string()});
     if (powerCycleAfter) {
         std::this_thread::sleep_until(started + *powerCycleAfter);
         plc.signal(SIGUSR1);
@@ -208,8 +210,8 @@ std::string joined(const std::vector<std::string>& words) {
     return text;
 }
 
-TEST_P(PowerCycle, LostCommandsAndRestartsNeverEndInAFalseSuccess) {
-    const Protocol& protocol = GetParam();
+// Each campaign run's faults, with `line` (the adapter's) in front.
+void runCampaign(const Protocol& protocol, const std::vector<std::string>& line) {
     TempDir dir;
     const std::string program = dir.write("program.wpg", wpgtest::compileSource(programSource()).bytes);
     std::filesystem::create_directory(dir.path() / "clean");
@@ -217,7 +219,8 @@ TEST_P(PowerCycle, LostCommandsAndRestartsNeverEndInAFalseSuccess) {
     ASSERT_EQ(clean.exitCode, 0) << clean.err;
     ASSERT_FALSE(clean.flash.empty());
 
-    const std::vector<CampaignRun> runs = campaignRuns();
+    std::vector<CampaignRun> runs = campaignRuns();
+    for (CampaignRun& run : runs) run.faults.insert(run.faults.begin(), line.begin(), line.end());
     const std::vector<RunResult> results = runAll(dir.path(), runs.size(), [&](std::size_t i, const auto& runDir) {
         return runDownload(protocol, program, runDir, std::nullopt, 90s, runs[i].faults);
     });
@@ -239,10 +242,102 @@ TEST_P(PowerCycle, LostCommandsAndRestartsNeverEndInAFalseSuccess) {
         EXPECT_NE(run.err.find("PLC程序烧写失败!"), std::string::npos) << run.err;
         if (run.err.find("it may have restarted") != std::string::npos) ++uncertain;
     }
-    std::printf("%s: %d runs succeeded, %d failed (%d after an unanswered program command)\n", protocol.name,
-                succeeded, failed, uncertain);
+    std::printf("%s%s: %d runs succeeded, %d failed (%d after an unanswered program command)\n", protocol.name,
+                line.empty() ? "" : (" " + joined(line)).c_str(), succeeded, failed, uncertain);
     EXPECT_GT(uncertain, 0) << "no program command was lost before a restart: the campaign tested nothing";
     EXPECT_GT(succeeded, 0) << "lost requests alone must not end every download";
+}
+
+TEST_P(PowerCycle, LostCommandsAndRestartsNeverEndInAFalseSuccess) { runCampaign(GetParam(), {}); }
+
+// A two-wire adapter hands back every request before its answer: the echo of a lost command must never
+// pass for its answer.
+TEST_P(PowerCycle, LostCommandsAndRestartsBehindAnEchoNeverEndInAFalseSuccess) { runCampaign(GetParam(), {"--echo"}); }
+
+// The lines real USB-RS485 adapters make, as the simulator plays them: an adapter that hands back
+// every request, one that holds what it receives until its latency timer ticks, answers that reach the
+// PC in pieces. A clean burn through each leaves the whole image in the flash.
+struct LineModel {
+    const char* name;
+    std::vector<std::string> plcsim;
+};
+
+TEST_P(PowerCycle, EveryAdaptersLineBurnsTheWholeImage) {
+    const Protocol& protocol = GetParam();
+    const std::vector<LineModel> lines = {
+        {"an echo", {"--echo"}},
+        {"a 16 ms latency timer", {"--adapter-latency", "16"}},
+        {"answers in pieces", {"--split-answers", "10", "--seed", "7"}},
+        {"an echo behind a 16 ms latency timer", {"--echo", "--adapter-latency", "16"}},
+    };
+    TempDir dir;
+    const std::string program = dir.write("program.wpg", wpgtest::compileSource(programSource()).bytes);
+    std::filesystem::create_directory(dir.path() / "clean");
+    const RunResult clean = runDownload(protocol, program, dir.path() / "clean", std::nullopt, 60s, {});
+    ASSERT_EQ(clean.exitCode, 0) << clean.err;
+    const std::vector<RunResult> results = runAll(dir.path(), lines.size(), [&](std::size_t i, const auto& runDir) {
+        return runDownload(protocol, program, runDir, std::nullopt, 90s, lines[i].plcsim);
+    });
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].name);
+        ASSERT_TRUE(results[i].exitCode.has_value()) << "hung\n" << results[i].err;
+        EXPECT_EQ(*results[i].exitCode, 0) << results[i].err;
+        EXPECT_EQ(results[i].flash, clean.flash);
+    }
+}
+
+// The request, counted from 1 as the simulator counts them, that first commands a page to be programmed.
+std::optional<std::uint64_t> firstProgramCommand(const RunResult& run, const Protocol& protocol) {
+    std::istringstream lines(run.trace);
+    std::string line;
+    std::uint64_t requests = 0;
+    while (std::getline(lines, line)) {
+        const auto frame = line.find("] <- ");
+        if (frame == std::string::npos) continue;
+        ++requests;
+        if (line.compare(frame + 5, protocol.programCommand.size(), protocol.programCommand) == 0) return requests;
+    }
+    return std::nullopt;
+}
+
+// Behind an echo the PLC's own answer is what counts: a PLC that restarts as a program command reaches
+// it (the command's echo comes back, its answer never does) ends the burn with the failure text, and a
+// PLC switched off gives the no-answer ending. The line vanishing (an adapter pulled out) is the lost link.
+TEST_P(PowerCycle, BehindAnEchoOnlyThePlcsOwnAnswerCounts) {
+    const Protocol& protocol = GetParam();
+    TempDir dir;
+    const std::string program = dir.write("program.wpg", wpgtest::compileSource(programSource()).bytes);
+    std::filesystem::create_directory(dir.path() / "clean");
+    const RunResult clean = runDownload(protocol, program, dir.path() / "clean", std::nullopt, 60s, {"--echo"});
+    ASSERT_EQ(clean.exitCode, 0) << clean.err;
+    const std::optional<std::uint64_t> program1 = firstProgramCommand(clean, protocol);
+    ASSERT_TRUE(program1) << clean.trace;
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> plcsim;
+        std::vector<std::string> burn;
+        std::string text;  // on stderr
+    };
+    const std::vector<Case> cases = {
+        {"a restart as the program command arrives",
+         {"--echo", "--power-cycle-at", std::to_string(*program1)},
+         {},
+         "it may have restarted"},
+        {"a PLC switched off", {"--echo", "--silent"}, {"--timeout", "2"}, "no answer from the PLC's loader"},
+        {"the line vanishing", {"--echo", "--vanish-at", std::to_string(*program1 - 3)}, {}, "串口已断开"},
+    };
+    const std::vector<RunResult> results = runAll(dir.path(), cases.size(), [&](std::size_t i, const auto& runDir) {
+        return runDownload(protocol, program, runDir, std::nullopt, 60s, cases[i].plcsim, cases[i].burn);
+    });
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const RunResult& run = results[i];
+        SCOPED_TRACE(cases[i].what);
+        ASSERT_TRUE(run.exitCode.has_value()) << "hung: still running after " << run.seconds << " s\n" << run.err;
+        EXPECT_EQ(*run.exitCode, 4) << run.err;
+        EXPECT_NE(run.err.find(cases[i].text), std::string::npos) << run.err << run.trace;
+    }
+    EXPECT_NE(results[0].err.find("PLC程序烧写失败!"), std::string::npos) << results[0].err;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "download/block_checksum.h"
@@ -680,6 +681,50 @@ TEST_F(PlcLinkScenario, LostEraseCommandStartsTheEraseOverOnceTheLoaderAnswers) 
                                                               "write 1984 65002", "read 1984 x2"}));
     runToTheEnd();
     EXPECT_EQ(view.outcomes, std::vector<LinkOutcome>{LinkOutcome::Downloaded});
+}
+
+// A loader that keeps answering but takes no page (a command it never took, a line that damages every
+// block) would hold the download for ever: it is given up with the failure text after a bounded number
+// of answers, while a download that moves on page by page is never cut short (the other scenarios).
+TEST_F(PlcLinkScenario, ALoaderThatKeepsAnsweringButTakesNoPageIsGivenUp) {
+    struct Case {
+        const char* what;
+        plc::Loader loader;
+        LinkState stuckIn;
+        std::function<void()> answerStuck;
+    };
+    const Case cases[] = {
+        {"4 KiB: the program command never taken", k4k, LinkState::Wait4kReady,
+         [this] { answer({{1984, 65014}, {1985, 65258}}); }},
+        {"4 KiB: every block damaged", k4k, LinkState::Send4kBlock,
+         [this] { answer({{1984, 65014}, {1970, static_cast<std::uint16_t>(sumOfLastBlock() + 1)}}); }},
+        {"1 KiB: the page never programmed", k1k, LinkState::Wait1kPage,
+         [this] { answer({{984, 61001}}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.take();
+        view.outcomes.clear();
+        startDownload(72, c.loader);
+        // As the loader, until the state the loader then sticks in.
+        for (int i = 0; i < 200 && link.state() != c.stuckIn; ++i) answerAsLoader();
+        if (c.stuckIn == LinkState::Wait4kReady) {
+            while (link.state() != LinkState::Confirm4kPage) answerAsLoader();
+            answerAsLoader();  // confirmed in transfer mode: the program command goes out
+        }
+        ASSERT_EQ(link.state(), c.stuckIn);
+        std::uint32_t answers = 0;
+        while (link.state() != LinkState::Idle && answers <= kAnswersWithoutPage + 100) {
+            c.answerStuck();
+            ++answers;
+        }
+        EXPECT_LE(answers, kAnswersWithoutPage + 1);
+        EXPECT_GT(answers, kAnswersWithoutPage - 60) << "a page's own answers come before the bound";
+        EXPECT_EQ(view.outcomes, std::vector<LinkOutcome>{LinkOutcome::NoProgress});
+        const Lines shown = view.take();
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "message PLC程序烧写失败!"), shown.end());
+        EXPECT_FALSE(link.linkOpen());
+    }
 }
 
 TEST(Progress, TextsAndBarPositions) {

@@ -221,6 +221,91 @@ TEST_F(RtuMasterTest, APortThatGoesAwayIsALostLink) {
     EXPECT_FALSE(script->open);
 }
 
+// On a two-wire line every request comes back before its answer. The echo is never an answer: a
+// single-register write (answered with its own bytes) whose echo came but whose answer did not is
+// unanswered, and an answer that takes the whole turnaround after the echo is still its answer.
+TEST_F(RtuMasterTest, AnEchoIsNeverAnAnswer) {
+    const std::uint16_t value = 0x55;
+    const ModbusRequest status{ModbusRequest::Kind::Read, kStation, kStatus, 1, 0, {}};
+    const ModbusRequest write{ModbusRequest::Kind::Write, kStation, 0, 0, 0x200, {value}};
+    const Bytes writeAnswer = requestFrame(write);
+    const auto echoed = [](const ModbusRequest& request, std::optional<Bytes> answer,
+                           std::chrono::microseconds after = 2ms) {
+        Answer chunks{{0us, requestFrame(request)}};
+        if (answer) chunks.push_back({after, *answer});
+        return chunks;
+    };
+    struct Case {
+        const char* what;
+        Answer writeAnswered;
+        int code;
+    };
+    const Case cases[] = {
+        {"the echo alone", echoed(write, std::nullopt), kModbusNoAnswer},
+        {"the echo and the answer", echoed(write, writeAnswer), kModbusAnswer},
+        {"the answer long after the echo", echoed(write, writeAnswer, 60ms), kModbusAnswer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        script = std::make_shared<PortScript>();
+        owner.codes.clear();
+        owner.answers.clear();
+        // The status read shows the line echoing; the write follows it.
+        script_({echoed(status, kStatusAnswer), c.writeAnswered});
+        owner.onCode = [&](int) {
+            if (owner.codes.size() != 1) return;
+            master.ModbusDeleteReadCmd();
+            master.ModbusAddWriteRegCmd(kStation, 0x200, 1, &value);
+        };
+        open(kLinkTiming);
+        master.ModbusAddReadRegCmd(kStation, kStatus, 1);
+        ASSERT_TRUE(waitForCodes(2));
+        EXPECT_EQ(master.ModbusGetRegValue(kStation, kStatus), 0x2001);
+        master.ModbusClose();
+        EXPECT_EQ(owner.codes, (std::vector<int>{kModbusAnswer, c.code}));
+        ASSERT_EQ(owner.answers.size(), 2u);
+        EXPECT_EQ(owner.answers[0].echo, requestFrame(status)) << "the trace shows the echo as such";
+        EXPECT_EQ(owner.answers[0].bytes, kStatusAnswer);
+        EXPECT_EQ(owner.answers[1].echo, requestFrame(write));
+    }
+}
+
+// A thread woken late by a busy machine reads what is waiting before it calls the line silent: the
+// rest of an answer that came in time is not taken for a pause within it.
+TEST_F(RtuMasterTest, ALateWakeReadsWhatCameBeforeCallingTheLineSilent) {
+    script->wakeLate = 30ms;
+    const Bytes first(kStatusAnswer.begin(), kStatusAnswer.begin() + 3);
+    const Bytes rest(kStatusAnswer.begin() + 3, kStatusAnswer.end());
+    script_({Answer{{1ms, first}, {6ms, rest}}});
+    open(kLinkTiming);
+    master.ModbusAddReadRegCmd(kStation, kStatus, 1);
+    ASSERT_TRUE(waitForCodes(1));
+    EXPECT_EQ(master.ModbusGetRegValue(kStation, kStatus), 0x2001);
+    master.ModbusClose();
+    EXPECT_EQ(owner.codes, std::vector<int>{kModbusAnswer});
+}
+
+// How late answers come, from the request's last byte on the line to the answer's first at the PC.
+TEST_F(RtuMasterTest, MeasuresHowLateAnswersCome) {
+    EXPECT_FALSE(master.medianAnswerDelay()) << "no answer yet";
+    for (int i = 0; i < 5; ++i) script_({whole(kStatusAnswer, 20ms)});
+    open(kLinkTiming);
+    master.ModbusAddReadRegCmd(kStation, kStatus, 1);
+    ASSERT_TRUE(waitForCodes(5));
+    master.ModbusClose();
+    const auto median = master.medianAnswerDelay();
+    ASSERT_TRUE(median);
+    const ModbusRequest status{ModbusRequest::Kind::Read, kStation, kStatus, 1, 0, {}};
+    const RtuTiming line = rtuTiming(kLinkBaud);
+    // The script's answer comes whole 20 ms after the write: later than the line needs by 20 ms less the
+    // request's and the answer's time on the line and a frame gap.
+    const auto lineNeeds = line.wire(requestFrame(status).size()) + line.frameGap + line.wire(kStatusAnswer.size());
+    EXPECT_GE(*median, 20ms - lineNeeds);
+    EXPECT_LT(*median, 20ms + 100ms) << "a margin for a busy machine";
+    ASSERT_FALSE(owner.answers.empty());
+    EXPECT_TRUE(owner.answers[0].answerDelayMicros) << "each answer's trace carries it";
+}
+
 TEST_F(RtuMasterTest, TheLineIsOpenedAsAskedUnlessOverridden) {
     open();
     EXPECT_EQ(script->line.baud, kLinkBaud);

@@ -82,6 +82,64 @@ TEST(RtuReplyTest, AnExceptionKeepsItsCodeAndItsFrame) {
     EXPECT_EQ(scan.frame, frame);
 }
 
+// A two-wire adapter hands back every request before its answer. The echo is taken off the front and
+// never answers: a single-register write, whose answer is its own bytes, is answered on a line known to
+// echo only by a second copy. What each exchange shows of the line is reported, so the link keeps deciding.
+TEST(RtuReplyTest, TheRequestsEchoNeverAnswersIt) {
+    const Bytes readEcho = requestFrame(kRead);
+    const Bytes writeOneEcho = requestFrame(kWriteOne);
+    const Bytes blockEcho = requestFrame(kBlock);
+    struct Case {
+        const char* what;
+        const ModbusRequest* request;
+        LineEcho line;
+        Bytes received;
+        AnswerKind kind;  // once the line is silent
+        std::size_t echo;
+        LineEcho seen;
+    };
+    const Case cases[] = {
+        {"a read's echo, then its answer", &kRead, LineEcho::Unknown, readEcho + kReadAnswer, AnswerKind::Answered,
+         readEcho.size(), LineEcho::Echoes},
+        {"a read's echo alone: the PLC is silent", &kRead, LineEcho::Echoes, readEcho, AnswerKind::Silent,
+         readEcho.size(), LineEcho::Echoes},
+        {"a read answered without an echo", &kRead, LineEcho::Echoes, kReadAnswer, AnswerKind::Answered, 0,
+         LineEcho::Quiet},
+        {"a read's echo cut short, then nothing", &kRead, LineEcho::Echoes, Bytes(readEcho.begin(), readEcho.end() - 3),
+         AnswerKind::Damaged, 0, LineEcho::Unknown},
+        {"a garbled echo before the answer tells nothing", &kRead, LineEcho::Echoes,
+         Bytes{0x11, 0x22, 0x33} + kReadAnswer, AnswerKind::Answered, 0, LineEcho::Unknown},
+        {"a combined request's echo, then its answer", &kBlock, LineEcho::Quiet, blockEcho + kBlockAnswer,
+         AnswerKind::Answered, blockEcho.size(), LineEcho::Echoes},
+        {"a combined request's echo alone", &kBlock, LineEcho::Unknown, blockEcho, AnswerKind::Silent, blockEcho.size(),
+         LineEcho::Echoes},
+        {"a single write's echo alone on an echoing line", &kWriteOne, LineEcho::Echoes, writeOneEcho,
+         AnswerKind::Silent, writeOneEcho.size(), LineEcho::Echoes},
+        {"a single write's echo and answer on an echoing line", &kWriteOne, LineEcho::Echoes,
+         writeOneEcho + kWriteOneAnswer, AnswerKind::Answered, writeOneEcho.size(), LineEcho::Echoes},
+        {"a single write's echo and its refusal", &kWriteOne, LineEcho::Echoes, writeOneEcho + withCrc({255, 0x86, 4}),
+         AnswerKind::Exception, writeOneEcho.size(), LineEcho::Echoes},
+        {"a single write's one copy after noise on an echoing line", &kWriteOne, LineEcho::Echoes,
+         Bytes{0x42} + kWriteOneAnswer, AnswerKind::Damaged, 0, LineEcho::Unknown},
+        {"a single write's one copy on a quiet line", &kWriteOne, LineEcho::Quiet, kWriteOneAnswer,
+         AnswerKind::Answered, 0, LineEcho::Unknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReplyScan scan = scanReply(*c.request, c.received, true, c.line);
+        ASSERT_TRUE(scan.decided);
+        EXPECT_EQ(scan.kind, c.kind);
+        EXPECT_EQ(scan.echo.size(), c.echo);
+        EXPECT_EQ(scan.seen, c.seen);
+        if (c.kind == AnswerKind::Answered) {
+            EXPECT_EQ(scan.answerAt + scan.frame.size(), c.received.size()) << "the answer is the last frame";
+        }
+        // On a busy line the echo alone, or a part of it, never decides.
+        for (std::size_t n = 1; n <= c.echo; ++n)
+            EXPECT_FALSE(scanReply(*c.request, std::span(c.received).first(n), false, c.line).decided) << n;
+    }
+}
+
 // Every prefix of an answer waits for more, and the whole of it is decided at once: the answer ends
 // at its length, not at a silence after it.
 TEST(RtuReplyTest, AnAnswerEndsAtItsLength) {

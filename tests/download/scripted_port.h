@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "host/serial_port.h"
@@ -31,6 +32,9 @@ struct PortScript {
     std::deque<Answer> answers;  // one per request written; none left: silence
     bool failed = false;         // the port is gone: every read fails
     bool interrupted = false;    // the master is stopping: every wait returns at once
+    // A read that finds nothing looks for a moment only, then returns this much later: the thread that
+    // reads was woken late by a busy machine, while bytes may have come meanwhile.
+    std::chrono::microseconds wakeLate{0};
     bool opened = false;
     bool open = false;
     host::SerialLine line;
@@ -82,6 +86,13 @@ public:
             const auto now = Clock::now();
             if (!m_script->incoming.empty() && m_script->incoming.front().first <= now) break;
             if (now >= giveUp) return ReadStatus::TimedOut;
+            if (m_script->wakeLate > std::chrono::microseconds(0)) {
+                m_script->arrived.wait_until(lock, std::min(giveUp, now + std::chrono::milliseconds(2)));
+                if (!m_script->incoming.empty() && m_script->incoming.front().first <= Clock::now()) break;
+                lock.unlock();
+                std::this_thread::sleep_for(m_script->wakeLate);
+                return ReadStatus::TimedOut;
+            }
             auto until = giveUp;
             if (!m_script->incoming.empty()) until = std::min(until, m_script->incoming.front().first);
             m_script->arrived.wait_until(lock, until);

@@ -1,14 +1,19 @@
 // The POSIX serial port on a pseudo-terminal, whose other side the test holds as a PLC's would be held.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/event_wait.h"
+#include "host/posix/low_latency.h"
 #include "host/serial_device.h"
 #include "host/serial_port.h"
 
@@ -103,6 +108,80 @@ TEST(PosixSerialPort, CarriesBytesBothWaysAndTimesOutOnSilence) {
     EXPECT_EQ(port->read(got, milliseconds(500), count), SerialPort::ReadStatus::Data);
     EXPECT_EQ(count, 2U);
     EXPECT_EQ(got[1], 0x02);
+}
+
+// A driver's serial flags as the test sets them up; it notes every change the port asks for.
+class ScriptedDriverFlags : public posix::DriverFlags {
+public:
+    std::optional<int> flags;  // none: the driver has no serial flags
+    bool refusesChanges = false;
+    mutable std::vector<int> changes;  // the flags the port set, in order
+    mutable int changedFd = -1;
+
+    std::optional<int> get(int) const override { return flags; }
+    bool set(int fd, int newFlags) const override {
+        changes.push_back(newFlags);
+        changedFd = fd;
+        return !refusesChanges;
+    }
+};
+
+// Low latency while the port is held, and the driver as it was once the port is closed; a driver that
+// has no serial flags or refuses the change costs nothing, and fails nothing.
+TEST(PosixSerialPort, AsksForLowLatencyWhileHeldAndPutsTheFlagsBack) {
+    constexpr int kLow = posix::kLowLatencyFlag;
+    constexpr int kOther = 0x0010 | 0x0040;  // flags of the driver's that are none of ours to change
+    const struct {
+        const char* what;
+        std::optional<int> flags;
+        bool refusesChanges;
+        std::vector<int> setByOpen;
+        std::vector<int> setByClose;
+    } cases[] = {
+        {"timer at its default", 0, false, {kLow}, {0}},
+        {"other flags kept", kOther, false, {kOther | kLow}, {kOther}},
+        {"low latency already", kOther | kLow, false, {}, {}},
+        {"no serial flags (a pseudo-terminal)", std::nullopt, false, {}, {}},
+        {"the change refused", kOther, true, {kOther | kLow}, {}},
+    };
+    for (const auto& c : cases) {
+        PseudoTerminal pty;
+        ScriptedDriverFlags driver;
+        driver.flags = c.flags;
+        driver.refusesChanges = c.refusesChanges;
+        auto port = posix::makeSerialPort(driver);
+        std::string error;
+        ASSERT_TRUE(port->open(pty.name(), SerialLine{}, error)) << c.what << ": " << error;
+        EXPECT_EQ(driver.changes, c.setByOpen) << c.what;
+        if (!driver.changes.empty()) {
+            EXPECT_GE(driver.changedFd, 0) << c.what;
+        }
+        driver.changes.clear();
+        port->close();
+        EXPECT_EQ(driver.changes, c.setByClose) << c.what;
+        driver.changes.clear();
+        port->close();
+        EXPECT_TRUE(driver.changes.empty()) << c.what << ": a second close puts nothing back";
+    }
+}
+
+// The real calls on a pseudo-terminal: it has no serial flags and says so, and the port opens all the same.
+TEST(PosixSerialPort, PseudoTerminalRefusesLowLatencyQuietly) {
+    int master = -1;
+    int slave = -1;
+    std::array<char, 128> name{};
+    ASSERT_EQ(::openpty(&master, &slave, name.data(), nullptr, nullptr), 0);
+    errno = 0;
+    EXPECT_EQ(posix::systemDriverFlags().get(slave), std::nullopt);
+    EXPECT_EQ(errno, ENOTTY);
+    EXPECT_FALSE(posix::systemDriverFlags().set(slave, posix::kLowLatencyFlag));
+    ::close(slave);
+
+    auto port = makeSerialPort();
+    std::string error;
+    EXPECT_TRUE(port->open(name.data(), SerialLine{}, error)) << error;
+    port->close();
+    ::close(master);
 }
 
 // The event loop's wake-up: rung from anywhere, seen by the wait, gone once cleared.

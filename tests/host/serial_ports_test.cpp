@@ -20,7 +20,8 @@ namespace host {
 void PrintTo(const PortInfo& port, std::ostream* out) {
     const auto id = [](const std::optional<std::uint16_t>& value) { return value ? std::to_string(*value) : "-"; };
     *out << "{" << port.device << " by-id=" << port.byId << " '" << port.manufacturer << "' '" << port.description
-         << "' serial=" << port.serialNumber << " " << id(port.vendorId) << ":" << id(port.productId) << "}";
+         << "' serial=" << port.serialNumber << " " << id(port.vendorId) << ":" << id(port.productId)
+         << " latency=" << (port.latencyTimerMs ? std::to_string(*port.latencyTimerMs) : "-") << "}";
 }
 
 namespace {
@@ -44,6 +45,7 @@ struct Case {
     const char* type;      // a UART's `type` attribute; nullptr for none
     const char* udev;      // udev's record of it; nullptr when udev keeps none
     const char* byId;      // its /dev/serial/by-id/ link; nullptr for none
+    const char* latency;   // the `latency_timer` attribute beside the driver's port (FTDI only); nullptr for none
     std::optional<UsbDevice> usb;
     bool listed;
     PortInfo expected;  // without the tree's folder in front of `device` and `byId`
@@ -67,31 +69,39 @@ constexpr const char* kPciCardRecord =
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
         {"USB adapter that udev recorded", "ttyUSB0", "pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/ttyUSB0", "188:0",
-         nullptr, kFtdiRecord, "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
+         nullptr, kFtdiRecord, "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "16",
          UsbDevice{"pci0000:00/0000:00:14.0/usb1/1-2", "0403", "6001", "FTDI", "FT232R USB UART", "A50285BI"}, true,
          {"/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "FT232R USB UART", "FTDI",
-          "A50285BI", 0x0403, 0x6001}},
+          "A50285BI", 0x0403, 0x6001, 16}},
+        {"FTDI adapter whose timer root lowered", "ttyUSB2", "pci0000:00/0000:00:14.0/usb1/1-5/1-5:1.0/ttyUSB2",
+         "188:2", nullptr, nullptr, nullptr, "1\n",
+         UsbDevice{"pci0000:00/0000:00:14.0/usb1/1-5", "0403", "6015", "FTDI", "FT230X Basic UART", "D30DQZ1K"}, true,
+         {"/dev/ttyUSB2", "", "FT230X Basic UART", "FTDI", "D30DQZ1K", 0x0403, 0x6015, 1}},
+        {"FTDI adapter whose timer cannot be read", "ttyUSB3", "pci0000:00/0000:00:14.0/usb1/1-6/1-6:1.0/ttyUSB3",
+         "188:3", nullptr, nullptr, nullptr, "",
+         UsbDevice{"pci0000:00/0000:00:14.0/usb1/1-6", "0403", "6001", "FTDI", "FT232R USB UART", "A9KQ9CAB"}, true,
+         {"/dev/ttyUSB3", "", "FT232R USB UART", "FTDI", "A9KQ9CAB", 0x0403, 0x6001, std::nullopt}},
         {"USB adapter without udev's record: its USB attributes", "ttyACM0", "pci0000:00/0000:00:14.0/usb1/1-3/1-3:1.0",
-         "166:0", nullptr, nullptr, nullptr,
+         "166:0", nullptr, nullptr, nullptr, nullptr,
          UsbDevice{"pci0000:00/0000:00:14.0/usb1/1-3", "2e8a", "000a", "Raspberry Pi", "Pico", "E6614103E7\n"}, true,
-         {"/dev/ttyACM0", "", "Pico", "Raspberry Pi", "E6614103E7", 0x2e8a, 0x000a}},
+         {"/dev/ttyACM0", "", "Pico", "Raspberry Pi", "E6614103E7", 0x2e8a, 0x000a, std::nullopt}},
         {"USB adapter whose maker gave it no name", "ttyUSB1", "pci0000:00/0000:00:14.0/usb1/1-4/1-4:1.0/ttyUSB1",
-         "188:1", nullptr, kCh340Record, nullptr,
+         "188:1", nullptr, kCh340Record, nullptr, nullptr,
          UsbDevice{"pci0000:00/0000:00:14.0/usb1/1-4", "1a86", "7523", nullptr, "USB Serial", nullptr}, true,
-         {"/dev/ttyUSB1", "", "USB Serial", "1a86", "", 0x1a86, 0x7523}},
-        {"UART on the mainboard", "ttyS0", "pnp0/00:00/00:00:0/00:00:0.0", "4:64", "4", nullptr, nullptr, std::nullopt,
-         true, {"/dev/ttyS0", "", "", "", "", std::nullopt, std::nullopt}},
+         {"/dev/ttyUSB1", "", "USB Serial", "1a86", "", 0x1a86, 0x7523, std::nullopt}},
+        {"UART on the mainboard", "ttyS0", "pnp0/00:00/00:00:0/00:00:0.0", "4:64", "4", nullptr, nullptr, nullptr,
+         std::nullopt, true, {"/dev/ttyS0", "", "", "", "", std::nullopt, std::nullopt, std::nullopt}},
         {"PCI card the id database knows", "ttyS4", "pci0000:00/0000:00:1c.0/0000:03:00.0/0000:03:00.0:0.0", "4:68",
-         "4", kPciCardRecord, nullptr, std::nullopt, true,
+         "4", kPciCardRecord, nullptr, nullptr, std::nullopt, true,
          {"/dev/ttyS4", "", "OXPCIe952 Dual Native 950 UART", "Oxford Semiconductor Ltd", "", std::nullopt,
-          std::nullopt}},
+          std::nullopt, std::nullopt}},
         {"UART slot without a chip", "ttyS1", "platform/serial8250/serial8250:0/serial8250:0.1", "4:65", "0", nullptr,
-         nullptr, std::nullopt, false, {}},
-        {"console", "tty1", nullptr, "4:1", nullptr, nullptr, nullptr, std::nullopt, false, {}},
-        {"Bluetooth link", "rfcomm0", nullptr, "216:0", nullptr, nullptr, nullptr, std::nullopt, true,
-         {"/dev/rfcomm0", "", "", "", "", std::nullopt, std::nullopt}},
-        {"entry that is no device", "power", "platform/serial8250", nullptr, nullptr, nullptr, nullptr, std::nullopt,
-         false, {}},
+         nullptr, nullptr, std::nullopt, false, {}},
+        {"console", "tty1", nullptr, "4:1", nullptr, nullptr, nullptr, nullptr, std::nullopt, false, {}},
+        {"Bluetooth link", "rfcomm0", nullptr, "216:0", nullptr, nullptr, nullptr, nullptr, std::nullopt, true,
+         {"/dev/rfcomm0", "", "", "", "", std::nullopt, std::nullopt, std::nullopt}},
+        {"entry that is no device", "power", "platform/serial8250", nullptr, nullptr, nullptr, nullptr, nullptr,
+         std::nullopt, false, {}},
     };
     return all;
 }
@@ -111,6 +121,7 @@ void addTerminal(const posix::PortTree& tree, const Case& c) {
     fs::create_directory_symlink(folder, tree.sys / "class" / "tty" / c.name);
     if (c.device != nullptr) fs::create_directory_symlink(devices / c.device, folder / "device");
     if (c.type != nullptr) write(folder / "type", std::string(c.type) + "\n");
+    if (c.latency != nullptr) write(devices / c.device / "latency_timer", c.latency);
     if (c.number != nullptr) {
         write(folder / "dev", std::string(c.number) + "\n");
         write(folder / "uevent", "MAJOR=" + std::string(c.number) + "\nDEVNAME=" + c.name + "\n");

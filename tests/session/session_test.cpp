@@ -459,5 +459,30 @@ TEST_F(SessionTest, AReadableFileWithForeignContentIsReadAndWrittenOver) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "plc_sys.ini.bak"));
 }
 
+
+// What a window adds beneath its information line once an exchange has ended.
+TEST(ExchangeNote, SaysWhyADownloadWasGivenUpAndWhenAnswersCameLate) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* what;
+        download::LinkOutcome outcome;
+        std::optional<std::chrono::microseconds> delay;
+        std::vector<std::string> says;  // empty: nothing to add
+    };
+    const Case cases[] = {
+        {"a quick clean burn", download::LinkOutcome::Downloaded, 1200us, {}},
+        {"no answer at all", download::LinkOutcome::LinkLost, std::nullopt, {}},
+        {"given up", download::LinkOutcome::NoProgress, 800us, {"1500 answers", "Check the cable and the adapter"}},
+        {"slow answers", download::LinkOutcome::Downloaded, 12345us, {"12.3 ms", "Latency Timer"}},
+        {"given up behind a slow adapter", download::LinkOutcome::NoProgress, 16ms, {"1500 answers", "16.0 ms"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string note = exchangeNote(c.outcome, c.delay);
+        EXPECT_EQ(note.empty(), c.says.empty()) << note;
+        for (const std::string& part : c.says) EXPECT_NE(note.find(part), std::string::npos) << note;
+    }
+}
+
 }  // namespace
 }  // namespace session

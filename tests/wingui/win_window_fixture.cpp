@@ -142,8 +142,12 @@ void WinWindowTest::SetUp() {
     setenv("WINEPREFIX", prefix.c_str(), 1);
     setenv("WINEDEBUG", "-all", 1);
     setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
-    // This prefix's server and services start on this X server.
+    // This prefix's server and services start on this X server. The server stays until TearDown ends
+    // it: a new one would map the machine's own serial ports (/dev/ttyS0 as COM1...) again, which are
+    // taken out of the port list here, so that the window lists the same on every machine.
+    wpgtest::runProgram("wineserver", {"-p"});
     wine({"wineboot"});
+    wine({"reg", "delete", "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "/va", "/f"});
     std::filesystem::create_directories(appFolder());
     std::filesystem::copy_file(guiExe, appFolder() / "plcburn-gui.exe");
 }

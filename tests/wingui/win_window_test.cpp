@@ -420,6 +420,49 @@ TEST_F(WriteTest, ClosingDuringABurnKeepsItRunning) {
     EXPECT_EQ(*status, 0);
 }
 
+// The PLC's side of the line goes away during a burn (plcsim ends; on a real line a USB adapter is
+// pulled out): the window ends the burn with the lost link at once, on its information line and in its
+// box, and is idle again. The window's reaction is timed by when the look that first showed it began,
+// not by when that look ended: starting wine to look takes its own time on a busy machine.
+TEST_F(WriteTest, ALineThatGoesAwayEndsTheBurnAtOnce) {
+    const std::vector<std::uint8_t> bytes = wpgtest::compileSource(pagesLongProgram()).bytes;
+    ASSERT_NO_FATAL_FAILURE(startPlc(1, {"--pace"}));
+    ASSERT_NO_FATAL_FAILURE(startWindowOn(1, dir.write("long.wpg", bytes)));
+    clickWriteAndConfirm();
+    lookUntil(
+        [](const Screen& s) { return s.main() != nullptr && s.main()->control(ctl::kProgressBar)->visible; },
+        "the progress bar", kDownloadLimit);
+    plc->signal(SIGKILL);
+    const auto gone = std::chrono::steady_clock::now();
+
+    const std::string lost(download::text::kLinkLost);
+    std::chrono::milliseconds lookBegan{};
+    Screen screen;
+    const bool shown = wpgtest::waitUntil(
+        [&] {
+            lookBegan = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gone);
+            screen = look();
+            const bool onLine = screen.main() != nullptr && screen.main()->text(ctl::kInfoLine) == lost;
+            const bool inBox = screen.box() != nullptr && screen.box()->text(kBoxTextId) == lost;
+            return onLine || inBox;
+        },
+        kDownloadLimit);
+    ASSERT_TRUE(shown) << "the burn never ended with the lost link\n" << screen.raw;
+    EXPECT_LE(lookBegan, 2000ms) << "first shown by a look that began " << lookBegan.count() << " ms after the line went";
+
+    waitForBox(lost);
+    key("Return");
+    waitForNoBox(lost);
+    lookUntil([](const Screen& s) { return s.main() != nullptr && s.main()->control(ctl::kWriteButton)->enabled; },
+              "the write button enabled again");
+    EXPECT_EQ(infoLine(), lost);
+    waitForMainInFront();
+    key("Escape");
+    const std::optional<int> status = waitForExit();
+    ASSERT_TRUE(status.has_value()) << "Esc did not close the idle window after the lost link";
+    EXPECT_EQ(*status, 0);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Keyboard
 

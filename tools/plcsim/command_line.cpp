@@ -2,16 +2,29 @@
 
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <limits>
 
 namespace plcsim {
 
 namespace {
 
+// Longer gaps inside an answer than any master waits for would only make every answer time out.
+constexpr std::chrono::milliseconds kLongestSplitGap{60'000};
+
 template <typename Number>
 bool parseNumber(std::string_view text, Number& value) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size();
+}
+
+// Whole milliseconds from `least` to `most`.
+bool parseMilliseconds(std::string_view text, std::chrono::milliseconds least, std::chrono::milliseconds most,
+                       std::chrono::milliseconds& time) {
+    unsigned count = 0;
+    if (!parseNumber(text, count)) return false;
+    time = std::chrono::milliseconds(count);
+    return time >= least && time <= most;
 }
 
 // A probability from 0 to 1.
@@ -42,7 +55,7 @@ constexpr std::array kOptions{
               [](CommandLine& l, std::string_view v) { l.simulator.dumpPath = v; return !v.empty(); }},
     OptionRow{"--trace",        "",      "print every frame and decision on stderr",
               [](CommandLine& l, std::string_view) { l.simulator.trace = true; return true; }},
-    OptionRow{"--seed",         "N",     "seed of the fault injection (default: random, printed)",
+    OptionRow{"--seed",         "N",     "seed of the faults and the answer splits (default: random, printed)",
               [](CommandLine& l, std::string_view v) { l.seedGiven = true; return parseNumber(v, l.simulator.seed); }},
     OptionRow{"--bad-checksum", "R",     "rate of blocks whose checksum register reads wrong",
               [](CommandLine& l, std::string_view v) { return parseRate(v, l.simulator.faults.badChecksum); }},
@@ -56,6 +69,16 @@ constexpr std::array kOptions{
               [](CommandLine& l, std::string_view) { l.simulator.restartOnLostCommand = true; return true; }},
     OptionRow{"--power-cycle-at", "N", "switch off and on as request N arrives (an erase or program command first runs)",
               [](CommandLine& l, std::string_view v) { return parseNumber(v, l.simulator.powerCycleAt) && l.simulator.powerCycleAt > 0; }},
+    OptionRow{"--vanish-at",    "N",     "the line vanishes as request N arrives (an unplugged adapter): plcsim closes it and ends",
+              [](CommandLine& l, std::string_view v) { return parseNumber(v, l.simulator.vanishAt) && l.simulator.vanishAt > 0; }},
+    OptionRow{"--echo",         "",      "the adapter hands back every byte the PC sends, before the answer",
+              [](CommandLine& l, std::string_view) { l.simulator.adapter.echo = true; return true; }},
+    OptionRow{"--adapter-latency", "MS", "the adapter hands bytes on when 62 have gathered or on a tick every MS ms (1-255)",
+              [](CommandLine& l, std::string_view v) {
+                  return parseMilliseconds(v, std::chrono::milliseconds(1), kMaxAdapterLatency, l.simulator.adapter.latency); }},
+    OptionRow{"--split-answers", "MAXGAP_MS", "each answer reaches the PC in 2-4 pieces, gaps up to MAXGAP_MS ms (seeded)",
+              [](CommandLine& l, std::string_view v) {
+                  return parseMilliseconds(v, std::chrono::milliseconds(1), kLongestSplitGap, l.simulator.adapter.splitMaxGap); }},
     OptionRow{"--run-mode",     "",      "the PLC runs its program, not its loader, until SIGUSR1 power-cycles it",
               [](CommandLine& l, std::string_view) { l.simulator.runMode = true; return true; }},
     OptionRow{"--silent",       "",      "never answer",

@@ -15,31 +15,31 @@ std::uint16_t wrongChecksum(std::uint16_t correct) {
     return wrong != kNoAnswerMarker ? wrong : static_cast<std::uint16_t>(correct ^ 0xFF00);
 }
 
+std::mt19937_64 seededStream(std::uint64_t seed, FaultStream stream) {
+    std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
+                           static_cast<std::uint32_t>(stream)};
+    return std::mt19937_64(sequence);
+}
+
+double uniformFraction(std::mt19937_64& random) { return static_cast<double>(random() >> 11) * 0x1.0p-53; }
+
 FaultInjector::FaultInjector(const FaultRates& rates, std::uint64_t seed) : m_rates(rates) {
-    for (std::uint32_t stream = 0; stream < StreamCount; ++stream) {
-        std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32), stream};
-        m_streams[stream].seed(sequence);
-    }
+    for (std::size_t i = 0; i < kStreams; ++i) m_streams[i] = seededStream(seed, static_cast<FaultStream>(i));
 }
 
-bool FaultInjector::happens(Stream stream, double rate) {
-    // 53 random bits as a uniform number in [0, 1): the same on every platform, unlike the
-    // standard distributions, so a seed means the same run everywhere.
-    const double uniform = static_cast<double>(m_streams[stream]() >> 11) * 0x1.0p-53;
-    return uniform < rate;
-}
+bool FaultInjector::happens(FaultStream which, double rate) { return uniformFraction(stream(which)) < rate; }
 
-bool FaultInjector::dropRequest() { return happens(Drop, m_rates.drop); }
+bool FaultInjector::dropRequest() { return happens(FaultStream::Drop, m_rates.drop); }
 
-bool FaultInjector::failPage() { return happens(PageFail, m_rates.pageFail); }
+bool FaultInjector::failPage() { return happens(FaultStream::PageFail, m_rates.pageFail); }
 
 std::uint16_t FaultInjector::checksumToReport(std::uint16_t correct) {
-    return happens(BadChecksum, m_rates.badChecksum) ? wrongChecksum(correct) : correct;
+    return happens(FaultStream::BadChecksum, m_rates.badChecksum) ? wrongChecksum(correct) : correct;
 }
 
 bool FaultInjector::garbleReply(std::vector<std::uint8_t>& reply) {
-    if (reply.empty() || !happens(Garble, m_rates.garble)) return false;
-    auto& random = m_streams[Garble];
+    if (reply.empty() || !happens(FaultStream::Garble, m_rates.garble)) return false;
+    auto& random = stream(FaultStream::Garble);
     if (random() % 2 == 0) {
         // Changing any one byte of a frame always breaks its CRC.
         const std::size_t at = random() % reply.size();

@@ -2,11 +2,23 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 namespace plcsim {
+
+// Every kind of fault draws from a random stream of its own, so that switching one on or off does not
+// move the others: a failing seed stays reproducible while faults are added to narrow it down. A new
+// kind takes a new number at the end, so that a seed keeps meaning the same run.
+enum class FaultStream : std::uint32_t { Drop, Garble, BadChecksum, PageFail, AnswerSplit };
+
+std::mt19937_64 seededStream(std::uint64_t seed, FaultStream stream);
+
+// 53 random bits as a uniform number in [0, 1): the same on every platform, unlike the standard
+// distributions, so a seed means the same run everywhere.
+double uniformFraction(std::mt19937_64& random);
 
 // Each rate is a probability from 0 (never) to 1 (always).
 struct FaultRates {
@@ -29,13 +41,12 @@ public:
     bool failPage();
 
 private:
-    // One random stream per kind of fault, so that switching one fault on or off does not move
-    // the others: a failing seed stays reproducible while faults are added to narrow it down.
-    enum Stream { Drop, Garble, BadChecksum, PageFail, StreamCount };
-    bool happens(Stream stream, double rate);
+    static constexpr std::size_t kStreams = static_cast<std::size_t>(FaultStream::PageFail) + 1;
+    std::mt19937_64& stream(FaultStream which) { return m_streams[static_cast<std::size_t>(which)]; }
+    bool happens(FaultStream which, double rate);
 
     FaultRates m_rates;
-    std::array<std::mt19937_64, StreamCount> m_streams;
+    std::array<std::mt19937_64, kStreams> m_streams;
 };
 
 // A wrong checksum that the PC cannot take for its own "no answer yet" marker 0xA5A5, which would

@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
     const plcsim::FaultRates& faults = line.simulator.faults;
     if (!line.seedGiven) {
         line.simulator.seed = std::random_device{}();
-        if (faults.badChecksum > 0 || faults.drop > 0 || faults.garble > 0 || faults.pageFail > 0)
+        if (faults.badChecksum > 0 || faults.drop > 0 || faults.garble > 0 || faults.pageFail > 0 ||
+            line.simulator.adapter.splitMaxGap.count() > 0)
             std::fprintf(stderr, "plcsim: fault seed %llu (repeat with --seed)\n",
                          static_cast<unsigned long long>(line.simulator.seed));
     }
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     std::printf("plcsim: serving on %s\n", linePath.c_str());
     std::fflush(stdout);
 
-    const bool served = simulator->serve(terminal ? terminal->master.get() : port.get(), error);
+    const bool served = simulator->serve(terminal ? terminal->master : port, error);
     routeSignalsTo(nullptr);
     if (!served) std::fprintf(stderr, "plcsim: %s\n", error.c_str());
     return served ? 0 : 1;

@@ -33,8 +33,13 @@ std::unique_ptr<LoaderModel> makeLoader(const SimulatorConfig& config, const Loa
     return std::make_unique<Loader4kSim>(environment);
 }
 
-int milliseconds(std::chrono::microseconds time) {
-    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(time).count());
+// From now until `due`, for ppoll: to the microsecond, since a reply late by a rounded-up millisecond
+// would make every exchange look slower than the line.
+timespec timeUntil(std::chrono::steady_clock::time_point due) {
+    const auto left = std::max(due - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero());
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+    return timespec{static_cast<time_t>(seconds.count()),
+                    static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
 }
 
 bool makePipe(UniqueFd& readEnd, UniqueFd& writeEnd) {
@@ -106,27 +111,61 @@ bool PlcSimulator::writeDump(std::string& error) const {
     return writeFileAtomically(m_config.dumpPath, m_flash.programmedBytes(), error);
 }
 
-bool PlcSimulator::serve(int lineFd, std::string& error) {
+bool PlcSimulator::serve(UniqueFd& line, std::string& error) {
     RequestFramer framer;
-    const int gapMs = milliseconds(std::max<std::chrono::microseconds>(frameGap(m_config.baud), kMinimumFrameGap));
+    AdapterModel adapter(m_config.adapter, m_config.seed, Clock::now());
+    const auto frameEnd = std::max<Clock::duration>(frameGap(m_config.baud), kMinimumFrameGap);
+    Clock::time_point lastByte{};
     std::vector<FramingEvent> events;
+    std::deque<ArrivedFrame> frames;
+    std::vector<std::uint8_t> received;
     bool lineOk = true;
-    while (lineOk && !m_stopRequested) {
-        std::array<pollfd, 2> fds{pollfd{lineFd, POLLIN, 0}, pollfd{m_wakeRead.get(), POLLIN, 0}};
-        const int ready = ::poll(fds.data(), fds.size(), framer.waitingForSilence() ? gapMs : -1);
+    while (lineOk && !m_stopRequested && !m_lineVanished) {
+        // Whichever comes first: the silence that ends a frame, a paced answer, the adapter's next delivery.
+        std::optional<Clock::time_point> due = adapter.nextDue();
+        const auto earlier = [&due](Clock::time_point time) { due = std::min(due.value_or(time), time); };
+        if (framer.waitingForSilence()) earlier(lastByte + frameEnd);
+        if (m_pendingReply) earlier(m_pendingReply->due);
+        std::array<pollfd, 2> fds{pollfd{line.get(), POLLIN, 0}, pollfd{m_wakeRead.get(), POLLIN, 0}};
+        const timespec wait = timeUntil(due.value_or(Clock::time_point{}));
+        const int ready = ::ppoll(fds.data(), fds.size(), due ? &wait : nullptr, nullptr);
         if (ready < 0 && errno != EINTR) {
-            error = std::string("poll: ") + std::strerror(errno);
+            error = std::string("ppoll: ") + std::strerror(errno);
             lineOk = false;
         }
-        if (ready == 0) framer.silence(events);
         if (ready > 0 && (fds[1].revents & POLLIN)) drainWakePipe();
-        const auto arrived = std::chrono::steady_clock::now();
-        if (ready > 0 && fds[0].revents != 0) lineOk = readLine(lineFd, fds[0].revents, framer, events, error);
-        // Checked after reading, so a request sent after the power cycle was asked for meets the new loader.
-        if (m_powerCycleRequested.exchange(false)) powerCycle();
-        for (const FramingEvent& event : events) handleEvent(event, lineFd, arrived);
+        const auto now = Clock::now();
+        received.clear();
+        if (ready > 0 && fds[0].revents != 0) lineOk = readLine(line.get(), fds[0].revents, received, error);
+        if (!received.empty()) {
+            // A busy machine may wake the simulator long after the silence that ends a damaged frame, to
+            // find the next frame waiting: bytes found once the gap has run out are taken to have come after
+            // it. A frame in progress waits for its rest instead, since a writer's pause is likelier there.
+            if (framer.discarding() && now >= lastByte + frameEnd) framer.silence(events);
+            lastByte = now;
+            framer.receive(received, events);
+        } else if (framer.waitingForSilence() && now >= lastByte + frameEnd) {
+            framer.silence(events);
+        }
+        for (FramingEvent& event : events) frames.push_back(ArrivedFrame{std::move(event), now});
         events.clear();
+        // Checked after reading, so a request sent after the power cycle was asked for meets the new loader.
+        if (m_powerCycleRequested.exchange(false)) {
+            if (m_pendingReply) m_trace.note("power cycle while answering: the reply is cut off");
+            m_pendingReply.reset();
+            dumpAfterProgramming();  // a command whose answer was cut off was carried out all the same
+            powerCycle();
+        }
+        // An answer that was due before these bytes came reaches the adapter before their echo.
+        sendDueReply(adapter, line.get(), now);
+        if (!received.empty() && adapter.echoes()) {
+            m_trace.frame("->", received, "echo");
+            adapter.fromPc(received, now);
+        }
+        answerArrived(frames, adapter, line.get(), now);
+        if (!m_lineVanished) deliver(adapter, line.get(), now);
     }
+    if (m_lineVanished) line.reset();
     if (!m_config.dumpPath.empty()) {
         std::string dumpError;
         if (!writeDump(dumpError)) m_trace.warn("dump not written: " + dumpError);
@@ -152,16 +191,15 @@ void PlcSimulator::drainWakePipe() {
     }
 }
 
-bool PlcSimulator::readLine(int lineFd, short revents, RequestFramer& framer, std::vector<FramingEvent>& events,
-                            std::string& error) {
+bool PlcSimulator::readLine(int lineFd, short revents, std::vector<std::uint8_t>& received, std::string& error) {
     if (revents & POLLNVAL) {
         error = "the line is not an open file";
         return false;
     }
-    std::array<std::uint8_t, 512> received{};
-    const ssize_t n = ::read(lineFd, received.data(), received.size());
+    std::array<std::uint8_t, 512> chunk{};
+    const ssize_t n = ::read(lineFd, chunk.data(), chunk.size());
     if (n > 0) {
-        framer.receive(std::span(received.data(), static_cast<std::size_t>(n)), events);
+        received.insert(received.end(), chunk.begin(), chunk.begin() + n);
     } else if (n == 0 || errno == EIO) {
         // A pseudo-terminal's master reads EIO while no client holds the other end.
         std::this_thread::sleep_for(kHangUpRetry);
@@ -172,7 +210,31 @@ bool PlcSimulator::readLine(int lineFd, short revents, RequestFramer& framer, st
     return true;
 }
 
-void PlcSimulator::handleEvent(const FramingEvent& event, int lineFd, std::chrono::steady_clock::time_point arrived) {
+void PlcSimulator::sendDueReply(AdapterModel& adapter, int lineFd, Clock::time_point now) {
+    if (!m_pendingReply || m_pendingReply->due > now) return;
+    m_trace.frame("->", m_pendingReply->bytes, m_pendingReply->garbled ? "fault: garbled" : "");
+    adapter.answer(m_pendingReply->bytes, m_pendingReply->due);
+    m_pendingReply.reset();
+    // The dump is written once the answer is out: a file system that is slow to replace it must not
+    // hold the answer past the master's time-out (a PLC answers when its flash is programmed). Nothing
+    // else is answered before it, so the dump is current before the next answer.
+    deliver(adapter, lineFd, now);
+    dumpAfterProgramming();
+}
+
+void PlcSimulator::answerArrived(std::deque<ArrivedFrame>& frames, AdapterModel& adapter, int lineFd,
+                                 Clock::time_point now) {
+    for (;;) {
+        sendDueReply(adapter, lineFd, now);
+        if (m_pendingReply || frames.empty() || m_lineVanished) return;
+        const ArrivedFrame frame = std::move(frames.front());
+        frames.pop_front();
+        handleFrame(frame, now);
+    }
+}
+
+void PlcSimulator::handleFrame(const ArrivedFrame& frame, Clock::time_point now) {
+    const FramingEvent& event = frame.event;
     switch (event.kind) {
         case FramingEvent::Kind::ForOtherUnit:
             m_trace.frame("<-", event.bytes, "for unit " + std::to_string(event.bytes[0]) + ": ignored");
@@ -182,7 +244,13 @@ void PlcSimulator::handleEvent(const FramingEvent& event, int lineFd, std::chron
         case FramingEvent::Kind::Request: break;
     }
     m_trace.frame("<-", event.bytes);
-    const bool cycleNow = ++m_requestCount == m_config.powerCycleAt;
+    ++m_requestCount;
+    if (m_requestCount == m_config.vanishAt) {
+        m_trace.note("fault: the line vanishes as this request arrives");
+        m_lineVanished = true;
+        return;
+    }
+    const bool cycleNow = m_requestCount == m_config.powerCycleAt;
     const bool cycleAfter = cycleNow && changesFlash(event.bytes);
     if (cycleNow && !cycleAfter) {
         m_trace.note("fault: switched off and on as this request arrives");
@@ -208,48 +276,21 @@ void PlcSimulator::handleEvent(const FramingEvent& event, int lineFd, std::chron
         powerCycle();
         return;
     }
-    // The dump is written once the answer is out: a file system that is slow to replace it must not
-    // hold the answer past the master's time-out (a PLC answers when its flash is programmed). The
-    // next request is served only after it, so the dump is current before anything else is answered.
-    struct DumpAfterAnswer {
-        PlcSimulator& simulator;
-        ~DumpAfterAnswer() { simulator.dumpAfterProgramming(); }
-    } dumpAfterAnswer{*this};
-    if (reply.empty()) return;
-    const bool garbled = m_faults.garbleReply(reply);
+    if (reply.empty()) {
+        dumpAfterProgramming();
+        return;
+    }
+    PendingReply pending{now, std::move(reply), false};
+    pending.garbled = m_faults.garbleReply(pending.bytes);
     if (m_config.pace) {
         // A request reaches a pseudo-terminal at once; on a line its bytes take their time, and it cannot
         // start before the silence after the previous reply has passed. The reply goes out when its last
-        // byte would have arrived.
-        const auto start = std::max(arrived, m_lineFreeAt);
-        const auto due = start + replyDelay(event.bytes.size(), reply.size(), m_config.baud);
-        m_lineFreeAt = due + frameGap(m_config.baud);
-        if (!waitToAnswer(due)) return;
+        // byte would have arrived; a power cycle before then cuts it off.
+        const auto start = std::max(frame.arrived, m_lineFreeAt);
+        pending.due = start + replyDelay(event.bytes.size(), pending.bytes.size(), m_config.baud);
+        m_lineFreeAt = pending.due + frameGap(m_config.baud);
     }
-    m_trace.frame("->", reply, garbled ? "fault: garbled" : "");
-    if (!sendReply(lineFd, reply)) m_trace.note(std::string("reply not sent: ") + std::strerror(errno));
-}
-
-// Waits on the wake pipe rather than sleeping, so that a stop is not held up, and to the microsecond:
-// a reply late by a rounded-up millisecond would make every exchange look slower than the line.
-bool PlcSimulator::waitToAnswer(std::chrono::steady_clock::time_point due) {
-    pollfd wakeFd{m_wakeRead.get(), POLLIN, 0};
-    for (;;) {
-        if (m_stopRequested) return false;
-        if (m_powerCycleRequested) {
-            // Switched off while the reply is on its way: the rest of it is never sent.
-            m_trace.note("power cycle while answering: the reply is cut off");
-            return false;
-        }
-        const auto left = due - std::chrono::steady_clock::now();
-        if (left <= std::chrono::steady_clock::duration::zero()) return true;
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-        const timespec timeout{static_cast<time_t>(seconds.count()),
-                               static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
-        // A wake whose power cycle the serve loop has already applied left its byte behind: drain it
-        // rather than spin.
-        if (::ppoll(&wakeFd, 1, &timeout, nullptr) > 0 && !m_stopRequested && !m_powerCycleRequested) drainWakePipe();
-    }
+    m_pendingReply = std::move(pending);
 }
 
 std::vector<std::uint8_t> PlcSimulator::answer(std::span<const std::uint8_t> request) {
@@ -290,10 +331,16 @@ void PlcSimulator::dumpAfterProgramming() {
     if (!writeDump(error)) m_trace.warn("dump not written: " + error);
 }
 
-bool PlcSimulator::sendReply(int lineFd, std::span<const std::uint8_t> reply) {
+void PlcSimulator::deliver(AdapterModel& adapter, int lineFd, Clock::time_point now) {
+    std::vector<std::uint8_t> toPc;
+    adapter.deliver(now, toPc);
+    if (!toPc.empty() && !writeLine(lineFd, toPc)) m_trace.note(std::string("not sent: ") + std::strerror(errno));
+}
+
+bool PlcSimulator::writeLine(int lineFd, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
-    while (done < reply.size()) {
-        const ssize_t n = ::write(lineFd, reply.data() + done, reply.size() - done);
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(lineFd, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EAGAIN) {

@@ -7,13 +7,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include <modbus.h>
 
+#include "adapter_model.h"
 #include "faults.h"
 #include "flash_image.h"
 #include "loader_model.h"
@@ -43,6 +46,11 @@ struct SimulatorConfig {
     // erases or programs is carried out first: a restart between the client's last status read and
     // such a command is what no client can see, and a campaign is meant to test what it can.
     std::uint64_t powerCycleAt = 0;
+    // The adapter between the line and the PC: what it echoes, holds back and splits.
+    AdapterConfig adapter;
+    // The line disappears as request N (counted from 1) arrives, as an unplugged adapter: the served
+    // end is closed and serving ends. 0: never.
+    std::uint64_t vanishAt = 0;
     std::uint64_t seed = 1;
     std::string dumpPath;  // empty: no dump file
 };
@@ -55,9 +63,10 @@ public:
     PlcSimulator(const PlcSimulator&) = delete;
     PlcSimulator& operator=(const PlcSimulator&) = delete;
 
-    // Answers requests arriving on `lineFd` until requestStop(), then writes the dump. Returns false
-    // with `error` when the line fails for another reason than a client closing it.
-    bool serve(int lineFd, std::string& error);
+    // Answers requests arriving on `line` until requestStop() or until the line vanishes (`vanishAt`,
+    // which closes `line`), then writes the dump. Returns false with `error` when the line fails for
+    // another reason than a client closing it.
+    bool serve(UniqueFd& line, std::string& error);
 
     // Both may be called from another thread or from a signal handler.
     void requestStop() noexcept;
@@ -69,24 +78,39 @@ public:
     bool writeDump(std::string& error) const;
 
 private:
+    using Clock = std::chrono::steady_clock;
+    struct ArrivedFrame {
+        FramingEvent event;
+        Clock::time_point arrived;
+    };
+    // An answer on its way: it leaves the PLC when its last byte would have arrived on a real line.
+    struct PendingReply {
+        Clock::time_point due;
+        std::vector<std::uint8_t> bytes;
+        bool garbled = false;
+    };
+
     explicit PlcSimulator(const SimulatorConfig& config);
 
     void wake() noexcept;
     void drainWakePipe();
     void powerCycle();
     bool changesFlash(std::span<const std::uint8_t> frame) const;
-    // Feeds what the line has to the framer; false, with `error`, when the line has failed.
-    bool readLine(int lineFd, short revents, RequestFramer& framer, std::vector<FramingEvent>& events,
-                  std::string& error);
-    void handleEvent(const FramingEvent& event, int lineFd, std::chrono::steady_clock::time_point arrived);
-    // Paced: waits until the reply is due. False when it must not go out: the simulator is stopping,
-    // or the PLC was switched off while answering.
-    bool waitToAnswer(std::chrono::steady_clock::time_point due);
+    // Appends what the line has to `received`; false, with `error`, when the line has failed.
+    bool readLine(int lineFd, short revents, std::vector<std::uint8_t>& received, std::string& error);
+    // Hands the answer on its way to the adapter once it is due.
+    void sendDueReply(AdapterModel& adapter, int lineFd, Clock::time_point now);
+    // Answers what arrived, in order, one at a time: the next frame waits while an answer is on its way.
+    void answerArrived(std::deque<ArrivedFrame>& frames, AdapterModel& adapter, int lineFd, Clock::time_point now);
+    // Sets m_pendingReply when the frame is answered.
+    void handleFrame(const ArrivedFrame& frame, Clock::time_point now);
     // The encoded reply, or empty when libmodbus failed to build one.
     std::vector<std::uint8_t> answer(std::span<const std::uint8_t> request);
     std::vector<std::uint8_t> takeEncodedReply(int encodedLength);
     void dumpAfterProgramming();
-    bool sendReply(int lineFd, std::span<const std::uint8_t> reply);
+    // Writes what the adapter hands the PC by `now`.
+    void deliver(AdapterModel& adapter, int lineFd, Clock::time_point now);
+    bool writeLine(int lineFd, std::span<const std::uint8_t> bytes);
 
     SimulatorConfig m_config;
     Trace m_trace;
@@ -101,7 +125,9 @@ private:
     UniqueFd m_replyWrite;
     UniqueFd m_wakeRead;
     UniqueFd m_wakeWrite;
-    std::chrono::steady_clock::time_point m_lineFreeAt{};  // paced: when the next request may start
+    Clock::time_point m_lineFreeAt{};  // paced: when the next request may start
+    std::optional<PendingReply> m_pendingReply;
+    bool m_lineVanished = false;
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_powerCycleRequested{false};
     unsigned m_dumpedProgramCount = 0;

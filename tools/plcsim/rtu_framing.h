@@ -47,6 +47,8 @@ public:
     void silence(std::vector<FramingEvent>& events);
     // Something is waiting for a silence to be judged.
     bool waitingForSilence() const { return !m_buffer.empty() || m_discarding; }
+    // Throwing bytes away after a damaged frame until the line falls silent.
+    bool discarding() const { return m_discarding; }
 
 private:
     void cutFrames(std::vector<FramingEvent>& events);

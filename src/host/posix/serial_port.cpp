@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/posix/low_latency.h"
 #include "host/serial_device.h"
 
 namespace host {
@@ -48,6 +49,7 @@ int waitMillis(std::chrono::microseconds timeout) {
 
 class PosixSerialPort : public SerialPort {
 public:
+    explicit PosixSerialPort(const posix::DriverFlags& driver) : m_lowLatency(driver) {}
     ~PosixSerialPort() override { close(); }
 
     bool open(const std::string& name, const SerialLine& line, std::string& error) override;
@@ -63,6 +65,8 @@ public:
         if (m_interrupt >= 0) ::close(m_interrupt);
         m_interrupt = -1;
         if (m_fd < 0) return;
+        // The driver keeps its flags after the last close: the next program finds the port as we did.
+        m_lowLatency.leave(m_fd);
         // The exclusive mode outlives our descriptor while another holds the terminal open (a
         // pseudo-terminal's other side does, always): without this the next open of it is refused.
         if (m_exclusive) ::ioctl(m_fd, TIOCNXCL);
@@ -82,6 +86,7 @@ private:
     int m_fd = -1;
     int m_interrupt = -1;  // an eventfd, readable once the waits are interrupted
     bool m_exclusive = false;
+    posix::LowLatency m_lowLatency;
 };
 
 bool PosixSerialPort::open(const std::string& name, const SerialLine& line, std::string& error) {
@@ -113,6 +118,8 @@ bool PosixSerialPort::open(const std::string& name, const SerialLine& line, std:
     }
     m_exclusive = ::ioctl(m_fd, TIOCEXCL) == 0;
     raiseModemLines(line);
+    // Last, once nothing can fail: what it changes, close puts back.
+    m_lowLatency.enter(m_fd);
     ::tcflush(m_fd, TCIOFLUSH);
     return true;
 }
@@ -198,6 +205,10 @@ bool PosixSerialPort::waitFor(short events, std::chrono::microseconds timeout, s
 
 }  // namespace
 
-std::unique_ptr<SerialPort> makeSerialPort() { return std::make_unique<PosixSerialPort>(); }
+std::unique_ptr<SerialPort> makeSerialPort() { return posix::makeSerialPort(posix::systemDriverFlags()); }
+
+std::unique_ptr<SerialPort> posix::makeSerialPort(const DriverFlags& driver) {
+    return std::make_unique<PosixSerialPort>(driver);
+}
 
 }  // namespace host

@@ -100,6 +100,18 @@ void describeAdapter(PortInfo& port, const Properties& udev, const fs::path& usb
     port.productId = usbId(firstOf({value(udev, "ID_MODEL_ID"), usbAttribute(usb, "idProduct")}));
 }
 
+// An FTDI adapter's port shows its latency timer beside the driver's other attributes of the port (the
+// `device` the terminal stands for). ftdi_sio shows 1 while a holder of the port has the driver in
+// low-latency mode, and the timer's own value otherwise. Other adapters have no such attribute.
+std::optional<int> latencyTimer(const fs::path& device) {
+    const std::string text = attribute(device / "latency_timer");
+    int millis = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, millis);
+    if (text.empty() || error != std::errc() || stop != end || millis < 0 || millis > 255) return std::nullopt;
+    return millis;
+}
+
 // A terminal without a device behind it is a console or a pseudo-terminal's master, except for the
 // virtual ports that stand for a line elsewhere: Bluetooth's rfcomm0-255, the tty0tty null modem's
 // tnt pairs, a USB gadget's serial function ttyGS.
@@ -127,9 +139,10 @@ std::optional<PortInfo> describePort(const fs::path& tty, const PortTree& tree) 
     PortInfo port;
     port.device = (tree.dev / (node.empty() ? name : node)).string();
     port.byId = linkTo(tree.dev / "serial" / "by-id", port.device);
-    if (hasDevice)
-        describeAdapter(port, keyValues(tree.udevData / ("c" + number), "E:"),
-                        usbDevice(tty / "device", tree.sys / "devices"));
+    if (!hasDevice) return port;
+    describeAdapter(port, keyValues(tree.udevData / ("c" + number), "E:"),
+                    usbDevice(tty / "device", tree.sys / "devices"));
+    port.latencyTimerMs = latencyTimer(tty / "device");
     return port;
 }
 

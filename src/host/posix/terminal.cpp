@@ -31,6 +31,12 @@ int terminalColumns(std::FILE* stream) {
     return 80;
 }
 
+void eraseLines(std::FILE* stream, int lines) {
+    if (lines <= 0) return;
+    if (lines > 1) std::fprintf(stream, "\x1b[%dA", lines - 1);
+    std::fputs("\r\x1b[J", stream);
+}
+
 bool haveTerminal() {
     const int terminal = openTerminal();
     if (terminal < 0) return false;

@@ -1,11 +1,17 @@
-// The serial port on Windows: a handle opened without overlapping, whose reads and writes wait as long as
-// COMMTIMEOUTS say. The time-outs are set again only when a call asks for another one.
+// The serial port on Windows: a handle opened for overlapped I/O, so that every wait is ours. A read or a
+// write is started, then waited for beside the interrupt's event with WaitForMultipleObjects; at the
+// time-out or the interrupt it is cancelled, and waited for until it has ended, because the driver writes
+// into its OVERLAPPED and buffer until then. The driver's own time-outs are switched off (COMMTIMEOUTS all
+// zero: a read ends when it has what it asked for): a read asks for what has come, or for one byte, which
+// ends the wait as the first byte comes. The time-outs COMMTIMEOUTS offer for "return at the first byte"
+// (ReadIntervalTimeout and ReadTotalTimeoutMultiplier at MAXDWORD) are not kept by every driver: wine's
+// overlapped read on a pseudo-terminal waits with them until its whole buffer is full.
 #include "host/serial_port.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 
 #include "host/win32/com_port.h"
@@ -15,14 +21,21 @@ namespace host {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // The rates POSIX builds offer too, so a setting means the same on both.
 constexpr std::array kBaudRates{1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400};
 
-constexpr DWORD kReadSliceMillis = 1;
+// Bytes that have come are read at once; so long is allowed for that even when the caller's time is up
+// (wine hands them over asynchronously, after the read has been started).
+constexpr DWORD kQueuedReadMillis = 1000;
+// A read that ends without a byte, without an error and without our cancelling it is not what a driver
+// without time-outs does; a port that does it again and again has gone.
+constexpr int kEmptyReadsOfAGonePort = 3;
 
 DWORD waitMillis(std::chrono::microseconds timeout) {
     if (timeout.count() <= 0) return 0;
-    return static_cast<DWORD>((timeout.count() + 999) / 1000);
+    return static_cast<DWORD>(std::min<std::chrono::microseconds::rep>((timeout.count() + 999) / 1000, INFINITE - 1));
 }
 
 BYTE parityOf(common::Parity parity) {
@@ -33,9 +46,25 @@ BYTE parityOf(common::Parity parity) {
     }
 }
 
+// How one overlapped read or write ended.
+struct Transfer {
+    DWORD error = ERROR_SUCCESS;  // ERROR_OPERATION_ABORTED when we cancelled it
+    DWORD moved = 0;              // bytes read or written, also by a cancelled one
+    bool cancelled = false;       // by us: its time was up or the waits were interrupted
+};
+
 class Win32SerialPort : public SerialPort {
 public:
-    ~Win32SerialPort() override { close(); }
+    Win32SerialPort()
+        : m_interrupt(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~Win32SerialPort() override {
+        close();
+        if (m_interrupt != nullptr) CloseHandle(m_interrupt);
+        if (m_done != nullptr) CloseHandle(m_done);
+    }
+    Win32SerialPort(const Win32SerialPort&) = delete;
+    Win32SerialPort& operator=(const Win32SerialPort&) = delete;
 
     bool open(const std::string& name, const SerialLine& line, std::string& error) override;
     bool write(std::span<const std::uint8_t> bytes, std::chrono::microseconds timeout) override;
@@ -43,7 +72,9 @@ public:
     void purge() override {
         if (isOpen()) PurgeComm(m_port, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT);
     }
-    void interruptWaits() override { m_interrupted = true; }
+    // The event is the port object's, from its construction to its destruction, so that the owner may
+    // set it at any moment; open() resets it.
+    void interruptWaits() override { SetEvent(m_interrupt); }
     void close() override {
         if (isOpen()) CloseHandle(m_port);
         m_port = INVALID_HANDLE_VALUE;
@@ -52,12 +83,15 @@ public:
 
 private:
     void applyLine(const SerialLine& line);
-    bool setTimeouts(DWORD readMillis, DWORD writeMillis);
+    bool interrupted() const { return WaitForSingleObject(m_interrupt, 0) == WAIT_OBJECT_0; }
+    // Bytes received and not yet read; a line error (framing, parity, overrun) is cleared on the way.
+    // False when the driver does not answer, with the line errors it reported in `lineErrors` otherwise.
+    bool inspect(DWORD& queued, DWORD& lineErrors);
+    Transfer transfer(bool reading, std::uint8_t* data, DWORD size, DWORD limitMillis);
 
     HANDLE m_port = INVALID_HANDLE_VALUE;
-    COMMTIMEOUTS m_timeouts{};
-    bool m_timeoutsSet = false;
-    std::atomic<bool> m_interrupted{false};  // looked at between the read's slices
+    HANDLE m_interrupt;  // manual-reset: set by interruptWaits(), seen by every wait until open() resets it
+    HANDLE m_done;       // manual-reset: the one transfer under way has ended
 };
 
 bool Win32SerialPort::open(const std::string& name, const SerialLine& line, std::string& error) {
@@ -68,17 +102,23 @@ bool Win32SerialPort::open(const std::string& name, const SerialLine& line, std:
         error = "baud rate " + std::to_string(line.baud) + " is not supported";
         return false;
     }
+    if (m_interrupt == nullptr || m_done == nullptr) {
+        error = name + ": " + win32::systemMessage(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
     // No sharing: a second program, or a second plcburn, is refused with ERROR_ACCESS_DENIED.
-    m_port = CreateFileW(win32::comDevicePath(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
+    m_port = CreateFileW(win32::comDevicePath(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OVERLAPPED, nullptr);
     if (m_port == INVALID_HANDLE_VALUE) {
         error = name + ": " + win32::systemMessage(GetLastError());
         return false;
     }
-    m_timeoutsSet = false;
-    m_interrupted = false;
+    ResetEvent(m_interrupt);
     SetupComm(m_port, 4096, 4096);
     applyLine(line);
+    // No time-outs of the driver's: every wait is bounded by our own.
+    COMMTIMEOUTS none{};
+    SetCommTimeouts(m_port, &none);
     purge();
     return true;
 }
@@ -114,59 +154,81 @@ void Win32SerialPort::applyLine(const SerialLine& line) {
     if (line.raiseRts) EscapeCommFunction(m_port, SETRTS);
 }
 
-// ReadIntervalTimeout and ReadTotalTimeoutMultiplier at MAXDWORD with a constant: a read returns at once
-// with what is there, else as soon as a byte comes, else after the constant. Zero returns at once.
-bool Win32SerialPort::setTimeouts(DWORD readMillis, DWORD writeMillis) {
-    COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = readMillis == 0 ? 0 : MAXDWORD;
-    timeouts.ReadTotalTimeoutConstant = readMillis;
-    timeouts.WriteTotalTimeoutMultiplier = 0;
-    // Zero would be no limit at all for a write.
-    timeouts.WriteTotalTimeoutConstant = writeMillis == 0 ? 1 : writeMillis;
-    const bool same = m_timeoutsSet && timeouts.ReadTotalTimeoutConstant == m_timeouts.ReadTotalTimeoutConstant &&
-                      timeouts.WriteTotalTimeoutConstant == m_timeouts.WriteTotalTimeoutConstant;
-    if (same) return true;
-    if (SetCommTimeouts(m_port, &timeouts) == 0) return false;
-    m_timeouts = timeouts;
-    m_timeoutsSet = true;
+bool Win32SerialPort::inspect(DWORD& queued, DWORD& lineErrors) {
+    COMSTAT status{};
+    lineErrors = 0;
+    queued = 0;
+    if (ClearCommError(m_port, &lineErrors, &status) == 0) return false;
+    queued = status.cbInQue;
     return true;
 }
 
-bool Win32SerialPort::write(std::span<const std::uint8_t> bytes, std::chrono::microseconds timeout) {
-    if (!isOpen()) return false;
-    const DWORD readMillis = m_timeoutsSet ? m_timeouts.ReadTotalTimeoutConstant : 0;
-    if (!setTimeouts(readMillis, waitMillis(timeout))) return false;
-    DWORD written = 0;
-    if (WriteFile(m_port, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) == 0) return false;
-    return written == bytes.size();
+Transfer Win32SerialPort::transfer(bool reading, std::uint8_t* data, DWORD size, DWORD limitMillis) {
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = m_done;
+    ResetEvent(m_done);
+    const BOOL finished = reading ? ReadFile(m_port, data, size, nullptr, &overlapped)
+                                  : WriteFile(m_port, data, size, nullptr, &overlapped);
+    Transfer result;
+    if (finished == 0 && GetLastError() != ERROR_IO_PENDING) {
+        result.error = GetLastError();
+        return result;
+    }
+    if (finished == 0) {
+        const std::array waits{m_done, m_interrupt};
+        if (WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE, limitMillis) !=
+            WAIT_OBJECT_0) {
+            CancelIoEx(m_port, &overlapped);
+            result.cancelled = true;
+        }
+    }
+    // Waits for the end also of a cancelled transfer: what it moved before the cancel counts.
+    if (GetOverlappedResult(m_port, &overlapped, &result.moved, TRUE) == 0) result.error = GetLastError();
+    return result;
 }
 
+bool Win32SerialPort::write(std::span<const std::uint8_t> bytes, std::chrono::microseconds timeout) {
+    if (!isOpen() || interrupted()) return false;
+    if (bytes.empty()) return true;
+    // WriteFile does not change the bytes; it only takes them through a non-const pointer.
+    const Transfer sent =
+        transfer(false, const_cast<std::uint8_t*>(bytes.data()), static_cast<DWORD>(bytes.size()), waitMillis(timeout));
+    return sent.error == ERROR_SUCCESS && sent.moved == bytes.size();
+}
+
+// A port that has gone shows itself by failing the read: ERROR_ACCESS_DENIED, ERROR_BAD_COMMAND or
+// ERROR_DEVICE_REMOVED for a USB adapter pulled out, ERROR_BROKEN_PIPE under wine once the other side of
+// its pseudo-terminal has closed; or by reads that end empty at once. A driver that aborts a read for a
+// line error although fAbortOnError is off is told from one that has gone by ClearCommError, which then
+// reports the error and clears it.
 SerialPort::ReadStatus Win32SerialPort::read(std::span<std::uint8_t> buffer, std::chrono::microseconds timeout,
                                              std::size_t& got) {
     got = 0;
     if (!isOpen()) return ReadStatus::Failed;
-    // The wait goes in slices of a millisecond, each a ReadFile that returns at the first byte: the
-    // time-outs then stay as they are from one call to the next (setting them is a trip into the
-    // driver), and a driver that answers only at the end of a read's time-out (wine's, on a
-    // pseudo-terminal) keeps the answer waiting a millisecond at most.
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    const DWORD writeMillis = m_timeoutsSet ? m_timeouts.WriteTotalTimeoutConstant : 1000;
-    if (!setTimeouts(timeout.count() > 0 ? kReadSliceMillis : 0, writeMillis)) return ReadStatus::Failed;
-    while (true) {
-        DWORD n = 0;
-        // A pulled USB adapter, or the other end of wine's pseudo-terminal closed, fails the read itself.
-        if (ReadFile(m_port, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr) == 0) {
-            DWORD errors = 0;
-            // A line error (framing, overrun) stops nothing but this read: clear it and read on.
-            if (GetLastError() == ERROR_OPERATION_ABORTED && ClearCommError(m_port, &errors, nullptr) != 0)
-                return ReadStatus::TimedOut;
+    if (buffer.empty()) return ReadStatus::TimedOut;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    int emptyReads = 0;
+    while (!interrupted()) {
+        DWORD queued = 0;
+        DWORD lineErrors = 0;
+        inspect(queued, lineErrors);
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+        const DWORD wait = queued > 0 ? std::max(waitMillis(left), kQueuedReadMillis) : waitMillis(left);
+        const DWORD ask = std::clamp<DWORD>(queued, 1, static_cast<DWORD>(buffer.size()));
+        const Transfer done = transfer(true, buffer.data(), ask, wait);
+        if (done.moved > 0) {
+            got = done.moved;
+            return ReadStatus::Data;
+        }
+        if (done.cancelled) return ReadStatus::TimedOut;
+        if (done.error == ERROR_SUCCESS) {
+            if (++emptyReads >= kEmptyReadsOfAGonePort) return ReadStatus::Failed;
+        } else if (done.error != ERROR_OPERATION_ABORTED || !inspect(queued, lineErrors) || lineErrors == 0) {
             return ReadStatus::Failed;
         }
-        got = n;
-        if (n > 0) return ReadStatus::Data;
-        if (m_interrupted || std::chrono::steady_clock::now() >= deadline) return ReadStatus::TimedOut;
+        if (Clock::now() >= deadline) return ReadStatus::TimedOut;
     }
+    return ReadStatus::TimedOut;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -47,14 +48,11 @@ bool waitForEnter(HANDLE input) {
 
 }  // namespace
 
-// A console that takes the escape sequences the progress board redraws with (Windows 10 and later do,
-// once asked); a file or a pipe does not.
+// Any console: the rows are redrawn through the console's own calls, not escape sequences.
 bool isRedrawableTerminal(std::FILE* stream) {
     const HANDLE output = handleOf(stream);
     DWORD mode = 0;
-    if (output == INVALID_HANDLE_VALUE || GetConsoleMode(output, &mode) == 0) return false;
-    if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) return true;
-    return SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    return output != INVALID_HANDLE_VALUE && GetConsoleMode(output, &mode) != 0;
 }
 
 int terminalColumns(std::FILE* stream) {
@@ -62,6 +60,22 @@ int terminalColumns(std::FILE* stream) {
     if (GetConsoleScreenBufferInfo(handleOf(stream), &info) == 0) return 80;
     const int columns = info.srWindow.Right - info.srWindow.Left + 1;
     return columns > 0 ? columns : 80;
+}
+
+// The lines are counted from the cursor, in the screen buffer: they stay right when the window
+// scrolls or the buffer drops its first lines. What the C runtime buffered is written first.
+void eraseLines(std::FILE* stream, int lines) {
+    if (lines <= 0) return;
+    std::fflush(stream);
+    const HANDLE output = handleOf(stream);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(output, &info) == 0) return;
+    const COORD first{0, static_cast<SHORT>(std::max(0, info.dwCursorPosition.Y - (lines - 1)))};
+    const auto cells = static_cast<DWORD>((info.dwCursorPosition.Y - first.Y + 1) * info.dwSize.X);
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(output, L' ', cells, first, &done);
+    FillConsoleOutputAttribute(output, info.wAttributes, cells, first, &done);
+    SetConsoleCursorPosition(output, first);
 }
 
 bool haveTerminal() {

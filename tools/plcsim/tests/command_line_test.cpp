@@ -20,7 +20,9 @@ TEST(CommandLine, TakesEveryOptionWithItsValue) {
                                "0.5",          "--run-mode", "--silent",
                                "--pace",       "--baud",     "9600",
                                "--busy-polls", "0",          "--loader-status",
-                               "61011"});
+                               "61011",        "--echo",     "--adapter-latency",
+                               "16",           "--split-answers=40", "--vanish-at",
+                               "30"});
     ASSERT_TRUE(parsed.commandLine) << parsed.error;
     const CommandLine& line = *parsed.commandLine;
     const SimulatorConfig& sim = line.simulator;
@@ -36,6 +38,10 @@ TEST(CommandLine, TakesEveryOptionWithItsValue) {
     EXPECT_EQ(sim.baud, 9600u);
     EXPECT_EQ(sim.busyPolls, 0u);
     EXPECT_EQ(sim.loaderPresentStatus1k, 61011);
+    EXPECT_TRUE(sim.adapter.echo);
+    EXPECT_EQ(sim.adapter.latency, std::chrono::milliseconds(16));
+    EXPECT_EQ(sim.adapter.splitMaxGap, std::chrono::milliseconds(40));
+    EXPECT_EQ(sim.vanishAt, 30u);
 
     const auto defaults = parse({});
     ASSERT_TRUE(defaults.commandLine);
@@ -59,6 +65,10 @@ TEST(CommandLine, RefusesWhatItCannotMeanAndSaysWhy) {
         {{"--seed"}, "needs a value"},
         {{"--trace=yes"}, "takes no value"},
         {{"--frobnicate"}, "unknown option"},
+        {{"--adapter-latency", "0"}, "--adapter-latency"},
+        {{"--adapter-latency", "256"}, "--adapter-latency"},
+        {{"--split-answers", "0"}, "--split-answers"},
+        {{"--vanish-at", "0"}, "--vanish-at"},
         {{"--page-fail", "0.5"}, "--protocol 1k"},
         {{"--port", "/dev/ttyS0", "--link", "/tmp/plc"}, "--link"},
     };

@@ -71,6 +71,24 @@ TEST(Loader1k, PagesLandAtTheirAddresses) {
     EXPECT_TRUE(std::ranges::equal(flash.programmedBytes().last(loader::kPageSize), second));
 }
 
+// Everything a USB adapter does to the line at once, on a paced line: the client takes its echo back,
+// answers come late, in bursts and in pieces, and the pages still land.
+TEST(Loader1k, PagesLandThroughAnEchoingSlowSplittingAdapter) {
+    SimulatorConfig config = config1k();
+    config.pace = true;
+    config.adapter = {.echo = true, .latency = std::chrono::milliseconds(16), .splitMaxGap = std::chrono::milliseconds(5)};
+    SimulatedPlc plc(config);
+    RtuTestClient& client = plc.client();
+    client.setEchoingLine(true);
+    const auto page = pageFixture(0x33);
+    sendPage(client, page, true);
+    client.write(loader::kRegCommand, programCommand(kFirstPageAddress));
+    EXPECT_TRUE(client.pollUntil(loader::kRegCommand, loader::kStatusReady));
+
+    const FlashImage& flash = plc.stop();
+    EXPECT_TRUE(std::ranges::equal(flash.programmedBytes(), page));
+}
+
 TEST(Loader1k, ProgramCommandsThatCannotSucceedReportPageFailed) {
     struct Row {
         const char* why;

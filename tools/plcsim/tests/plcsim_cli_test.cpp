@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,12 @@ struct Exit {
     std::string errors;
 };
 
-// Runs plcsim with its stdout on a pipe and its stderr in a file; `whileRunning` gets the pid and the
-// first line, and plcsim is stopped with SIGTERM when it returns.
+enum class Ending { BySigterm, ByItself };
+
+// Runs plcsim with its stdout on a pipe and its stderr in a file; `whileRunning` gets the process and
+// its first line. Then plcsim is stopped with SIGTERM, or waited for when it is to end by itself.
 template <typename Body>
-Exit runPlcsim(const std::vector<std::string>& args, Body whileRunning) {
+Exit runPlcsim(const std::vector<std::string>& args, Body whileRunning, Ending ending = Ending::BySigterm) {
     const wpgtest::TempDir dir;
     const std::string errPath = (dir.path() / "stderr").string();
     Exit result;
@@ -37,10 +41,10 @@ Exit runPlcsim(const std::vector<std::string>& args, Body whileRunning) {
         wpgtest::ChildProcess plcsim(PLCSIM_EXE, args, {.errPath = errPath, .pipeStdout = true});
         if (!plcsim.started()) return result;
         result.firstLine = plcsim.readLine();
-        whileRunning(plcsim.pid(), result.firstLine);
-        plcsim.signal(SIGTERM);
-        const int status = plcsim.wait();
-        result.status = status < 128 ? status : -1;
+        whileRunning(plcsim, result.firstLine);
+        if (ending == Ending::BySigterm) plcsim.signal(SIGTERM);
+        const std::optional<int> status = plcsim.waitFor(std::chrono::seconds(10));
+        result.status = status && *status < 128 ? *status : -1;
     }
     result.errors = wpgtest::readText(errPath);
     return result;
@@ -52,7 +56,7 @@ TEST(PlcsimCommand, ServesALinkedPseudoTerminalUntilSigterm) {
     const auto dump = dir.path() / "flash.bin";
     const Exit exit = runPlcsim(
         {"--protocol", "1k", "--run-mode", "--link", link.string(), "--dump", dump.string()},
-        [&](pid_t pid, const std::string& firstLine) {
+        [&](wpgtest::ChildProcess& plcsim, const std::string& firstLine) {
             const std::string prefix = "plcsim: serving on ";
             ASSERT_EQ(firstLine.rfind(prefix, 0), 0u) << firstLine;
             const std::string pts = firstLine.substr(prefix.size());
@@ -62,7 +66,7 @@ TEST(PlcsimCommand, ServesALinkedPseudoTerminalUntilSigterm) {
             ASSERT_TRUE(line);
             test::RtuTestClient client(line.get());
             EXPECT_EQ(client.read(loader::kRegCommand, 1), Registers{Loader1kSim::kProgramRunningStatus});
-            ::kill(pid, SIGUSR1);  // power cycle: the loader comes up
+            plcsim.signal(SIGUSR1);  // power cycle: the loader comes up
             EXPECT_TRUE(client.pollUntil(loader::kRegCommand, 2001));
         });
     EXPECT_EQ(exit.status, 0) << exit.errors;
@@ -72,10 +76,42 @@ TEST(PlcsimCommand, ServesALinkedPseudoTerminalUntilSigterm) {
 }
 
 TEST(PlcsimCommand, RefusesABadOptionWithUsage) {
-    const Exit exit = runPlcsim({"--protocol", "2k"}, [](pid_t, const std::string&) {});
+    const Exit exit = runPlcsim({"--protocol", "2k"}, [](wpgtest::ChildProcess&, const std::string&) {});
     EXPECT_EQ(exit.status, 2);
     EXPECT_NE(exit.errors.find("bad value '2k' for --protocol"), std::string::npos) << exit.errors;
     EXPECT_NE(exit.errors.find("usage: plcsim"), std::string::npos) << exit.errors;
+}
+
+// An unplugged adapter: the client's line hangs up as request N goes out, and plcsim ends as at any stop,
+// its dump holding what was programmed before.
+TEST(PlcsimCommand, AVanishingLineHangsUpAndEndsWithTheDump) {
+    test::ScratchDir dir;
+    const auto dump = dir.path() / "flash.bin";
+    std::vector<std::uint8_t> page(loader::kPageSize);
+    for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    const std::span<const std::uint8_t> pageBytes(page);
+    // Block mode, eight blocks, the program command and one status read: request 12 vanishes.
+    const Exit exit = runPlcsim(
+        {"--protocol", "1k", "--busy-polls", "0", "--vanish-at", "12", "--dump", dump.string()},
+        [&](wpgtest::ChildProcess&, const std::string& firstLine) {
+            const std::string pts = firstLine.substr(firstLine.rfind(' ') + 1);
+            const UniqueFd line(::open(pts.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+            ASSERT_TRUE(line) << firstLine;
+            test::RtuTestClient client(line.get());
+            client.write(loader::kRegCommand, loader::kCmdBlock);
+            for (std::uint32_t offset = 0; offset < loader::kPageSize; offset += loader::kBlockLength)
+                client.writeBlock(static_cast<std::uint16_t>(loader::kRegPageBuffer + offset / 2),
+                                  pageBytes.subspan(offset, loader::kBlockLength), loader::kRegChecksum);
+            const Registers address = test::split32(loader::kFlashBase + loader::kFlashStart);
+            client.write(loader::kRegCommand, Registers{loader::kCmdProgramPage, loader::kPageSize,
+                                                        loader::kPageSize, address[0], address[1]});
+            EXPECT_EQ(client.read(loader::kRegCommand, 1), Registers{loader::kStatusReady});
+            client.send(test::readRequest(loader::kRegCommand, 1));
+            EXPECT_TRUE(client.hungUp());
+        },
+        Ending::ByItself);
+    EXPECT_EQ(exit.status, 0) << exit.errors;
+    EXPECT_EQ(test::readFile(dump), page);
 }
 
 }  // namespace

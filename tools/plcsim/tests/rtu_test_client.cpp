@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -96,29 +98,79 @@ void RtuTestClient::send(std::span<const std::uint8_t> frame) {
     ASSERT_EQ(::write(m_fd, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
 }
 
-std::optional<Bytes> RtuTestClient::receive(std::chrono::milliseconds timeout, bool untilQuiet) {
-    Bytes reply;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        const auto wait = reply.empty() ? left : std::min(left, kQuietEnd);
-        pollfd in{m_fd, POLLIN, 0};
-        if (wait.count() <= 0 || ::poll(&in, 1, static_cast<int>(wait.count())) <= 0) break;
-        std::uint8_t chunk[300];
-        const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
-        if (n <= 0) break;
-        reply.insert(reply.end(), chunk, chunk + n);
-        const std::size_t expected = replyLength(reply);
-        if (!untilQuiet && expected != 0 && reply.size() >= expected) break;
-    }
-    if (reply.empty()) return std::nullopt;
-    return reply;
+bool RtuTestClient::readMore(Deadline until) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    pollfd in{m_fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&in, 1, static_cast<int>(left.count())) <= 0) return false;
+    std::uint8_t chunk[512];
+    const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+    if (n <= 0) return false;
+    m_received.insert(m_received.end(), chunk, chunk + n);
+    return true;
 }
 
-std::optional<Bytes> RtuTestClient::exchange(std::span<const std::uint8_t> request,
-                                             std::chrono::milliseconds timeout) {
+Bytes RtuTestClient::take(std::size_t count) {
+    count = std::min(count, m_received.size());
+    Bytes taken(m_received.begin(), m_received.begin() + static_cast<std::ptrdiff_t>(count));
+    m_received.erase(m_received.begin(), m_received.begin() + static_cast<std::ptrdiff_t>(count));
+    return taken;
+}
+
+std::optional<Bytes> RtuTestClient::receive(std::chrono::milliseconds timeout, bool untilQuiet) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (m_received.empty() && !readMore(deadline)) return std::nullopt;
+    for (;;) {
+        const std::size_t expected = replyLength(m_received);
+        if (!untilQuiet && expected != 0 && m_received.size() >= expected) return take(expected);
+        // Three bytes tell a reply's length; bytes that do not are noise.
+        const bool quietEnds = untilQuiet || (expected == 0 && m_received.size() >= 3);
+        const auto until = quietEnds ? std::min(deadline, std::chrono::steady_clock::now() + kQuietEnd) : deadline;
+        if (!readMore(until)) return take(m_received.size());
+    }
+}
+
+Bytes RtuTestClient::receiveBytes(std::size_t count, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (m_received.size() < count && readMore(deadline)) {
+    }
+    return take(count);
+}
+
+std::vector<Bytes> RtuTestClient::receiveReads(std::size_t count, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::vector<Bytes> reads;
+    std::size_t total = 0;
+    if (!m_received.empty()) {
+        total = m_received.size();
+        reads.push_back(take(m_received.size()));
+    }
+    while (total < count && readMore(deadline)) {
+        total += m_received.size();
+        reads.push_back(take(m_received.size()));
+    }
+    return reads;
+}
+
+bool RtuTestClient::hungUp(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd in{m_fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&in, 1, static_cast<int>(left.count())) <= 0) return false;
+        std::uint8_t chunk[512];
+        // A pseudo-terminal whose other end has closed reads as ended (0) and polls as hung up.
+        const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+        if (n == 0 || (n < 0 && errno == EIO)) return (in.revents & POLLHUP) != 0;
+        if (n < 0) return false;
+    }
+}
+
+std::optional<Bytes> RtuTestClient::exchange(std::span<const std::uint8_t> request, std::chrono::milliseconds timeout) {
     send(request);
+    if (m_echo) {
+        const Bytes echo = receiveBytes(request.size(), timeout);
+        EXPECT_TRUE(std::ranges::equal(echo, request)) << "echo " << hexBytes(echo) << " of " << hexBytes(request);
+    }
     return receive(timeout);
 }
 
@@ -200,7 +252,7 @@ SimulatedPlc::SimulatedPlc(const SimulatorConfig& config) : m_client(-1) {
     m_client = RtuTestClient(m_terminal.slave.get());
     m_server = std::thread([this] {
         std::string serveError;
-        EXPECT_TRUE(m_simulator->serve(m_terminal.master.get(), serveError)) << serveError;
+        EXPECT_TRUE(m_simulator->serve(m_terminal.master, serveError)) << serveError;
     });
 }
 

@@ -19,6 +19,10 @@ namespace plcsim::test {
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
+// How long the client waits for what must come. On a loaded machine a pseudo-terminal has been seen to
+// hand bytes over more than a second late; a test that passes never waits this out.
+inline constexpr std::chrono::milliseconds kAnswerWait = 5s;
+
 // Requests for station 255, CRC included.
 Bytes readRequest(std::uint16_t first, std::uint16_t count);
 Bytes writeRegisterRequest(std::uint16_t reg, std::uint16_t value);
@@ -37,14 +41,26 @@ class RtuTestClient {
 public:
     explicit RtuTestClient(int fd) : m_fd(fd) {}
 
+    // On an echoing line every exchange first takes back the request, which must come back unchanged.
+    void setEchoingLine(bool echoing) { m_echo = echoing; }
+
     void send(std::span<const std::uint8_t> frame);
     // The next reply, whole or as far as it came, or nothing within `timeout`. A reply ends at the
-    // length its header announces; with `untilQuiet` only when the line falls quiet, which takes
-    // in everything a damaged reply brought along.
-    std::optional<Bytes> receive(std::chrono::milliseconds timeout = 1s, bool untilQuiet = false);
+    // length its header announces, however many pieces it comes in; noise and, with `untilQuiet`, any
+    // reply end when the line falls quiet, which takes in everything a damaged reply brought along.
+    // Bytes that came after the reply are kept for the next call.
+    std::optional<Bytes> receive(std::chrono::milliseconds timeout = kAnswerWait, bool untilQuiet = false);
+    // The next `count` bytes, or as many as came within `timeout`.
+    Bytes receiveBytes(std::size_t count, std::chrono::milliseconds timeout = kAnswerWait);
+    // The next `count` bytes (or as many as came within `timeout`) in the pieces that each read took
+    // from the line, for a test of how bytes are grouped on their way.
+    std::vector<Bytes> receiveReads(std::size_t count, std::chrono::milliseconds timeout = kAnswerWait);
+    // True once the line hangs up (its other end closed) within `timeout`.
+    bool hungUp(std::chrono::milliseconds timeout = kAnswerWait);
+
     std::optional<Bytes> exchange(std::span<const std::uint8_t> request,
-                                  std::chrono::milliseconds timeout = 1s);
-    // True when no byte at all arrives for `request` within `wait`.
+                                  std::chrono::milliseconds timeout = kAnswerWait);
+    // True when no byte at all (but the echo) arrives for `request` within `wait`.
     bool unanswered(std::span<const std::uint8_t> request, std::chrono::milliseconds wait = 100ms);
 
     // These expect an intact, non-exception reply and record a test failure otherwise.
@@ -59,7 +75,14 @@ public:
     std::optional<unsigned> pollUntil(std::uint16_t reg, std::uint16_t value, unsigned maxReads = 10);
 
 private:
+    using Deadline = std::chrono::steady_clock::time_point;
+    // One read from the line into m_received, waiting until `until`; false when nothing came.
+    bool readMore(Deadline until);
+    Bytes take(std::size_t count);
+
     int m_fd;
+    bool m_echo = false;
+    Bytes m_received;  // read from the line, not yet taken
 };
 
 // The values of an intact fc 3 or fc 23 reply; empty (with a test failure) for anything else.
