@@ -40,12 +40,18 @@ if [ ! -f "$build/CTestTestfile.cmake" ]; then
 fi
 
 busy=()
-stopBusyLoops() {
+ctestPid=
+stopAll() {
+  # ctest runs in a process group of its own, so that its tests end with it.
+  if [ -n "$ctestPid" ]; then
+    kill -TERM -- "-$ctestPid" 2>/dev/null || true
+    wait "$ctestPid" 2>/dev/null || true
+  fi
   for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${busy[@]}"; do wait "$pid" 2>/dev/null || true; done
   busy=()
 }
-trap stopBusyLoops EXIT
+trap stopAll EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 for ((i = 0; i < loops; i++)); do
@@ -66,7 +72,11 @@ for ((round = 1; round <= rounds; round++)); do
   rm -f "$failedList"
   start=$SECONDS
   status=0
-  ctest "${ctestArgs[@]}" >"$logs/round-$round.log" 2>&1 || status=$?
+  # In the background, so that a signal to this script is handled at once rather than after the round.
+  setsid ctest "${ctestArgs[@]}" >"$logs/round-$round.log" 2>&1 &
+  ctestPid=$!
+  wait "$ctestPid" || status=$?
+  ctestPid=
   names=()
   if [ -f "$failedList" ]; then
     while IFS=: read -r _ name; do names+=("$name"); done <"$failedList"
