@@ -10,6 +10,7 @@
 #include "download/modbus_frames.h"
 #include "download/request_queue.h"
 #include "download/rtu_reply.h"
+#include "host/interrupts.h"
 
 namespace download {
 
@@ -251,6 +252,7 @@ void linkLost(RtuMaster::Link& link) {
 }
 
 void runLink(const std::shared_ptr<RtuMaster::Link>& link) {
+    host::leaveInterruptsToOtherThreads();
     Line line(*link->port, link->stop);
     while (true) {
         RtuTiming timing;

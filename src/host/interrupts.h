@@ -29,4 +29,9 @@ void acknowledgeInterrupt();
 // The signal that arrived, or 0: a command stopped by it exits with 128 + its number, as a shell reports it.
 int interruptSignal();
 
+// For a worker thread (the serial link's I/O thread): the requests to stop are left to the other threads,
+// so that they reach the front end's loop at once wherever the worker is waiting. Nothing on Windows,
+// where the console's handler runs on a thread of its own.
+void leaveInterruptsToOtherThreads();
+
 }  // namespace host

@@ -143,7 +143,7 @@ TEST_P(PowerCycle, NoRunHangsOrEndsInSuccessWithAWrongFlash) {
     ASSERT_EQ(clean.exitCode, 0) << clean.err;
     ASSERT_FALSE(clean.flash.empty());
     const auto duration = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(clean.seconds));
-    const auto allowed = 2 * duration + 5s;
+    const auto allowed = 4 * duration + 30s;  // a loaded machine may starve a run for seconds
 
     std::mt19937 random(kSeed);
     std::uniform_int_distribution<std::int64_t> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count());

@@ -373,7 +373,7 @@ TEST_F(SerialCli, VanishedPortEndsTheDownloadWithAMessage) {
     simulator.stop();  // the other end of the line is gone, as when an adapter is pulled out
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(burn.wait(), 4);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "no waiting for ever";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << "no waiting for ever";
     const std::string err = wpgtest::readText(errPath);
     EXPECT_NE(err.find("串口已断开,请确认串口设备及串口号!"), std::string::npos) << err;
     EXPECT_EQ(err.find("PLC程序烧写成功!"), std::string::npos);

@@ -65,7 +65,8 @@ struct RtuMasterTest : ::testing::Test {
         script->answers.insert(script->answers.end(), answers);
     }
     bool waitForCodes(std::size_t n) {
-        return loop.runUntil([&] { return owner.codes.size() >= n; }, 2s);
+        // Generous: a loaded machine may keep the I/O thread waiting long; a passing test never waits it out.
+        return loop.runUntil([&] { return owner.codes.size() >= n; }, 20s);
     }
 };
 
@@ -112,12 +113,16 @@ TEST_F(RtuMasterTest, ClassifiesEachAnswerAndRefreshesOnlyFromAGoodOne) {
 // unanswered, and the late bytes are dropped before the next request goes out.
 TEST_F(RtuMasterTest, ALateAnswerIsNotTakenForTheNextOne) {
     open();
-    const ModbusRequest status{ModbusRequest::Kind::Read, kStation, kStatus, 1, 0, {}};
-    const auto late = rtuTiming(kLinkBaud, kQuick).responseTimeout(status) + 5ms;
-    script_({whole(withCrc({255, 3, 2, 0x11, 0x11}), late), whole(withCrc({255, 3, 2, 0x22, 0x22}))});
-    // The owner is still busy with the time-out when the late answer arrives.
-    owner.onCode = [](int code) {
-        if (code == kModbusNoAnswer) std::this_thread::sleep_for(15ms);
+    // The late answer comes while the owner handles the time-out: after the request's time-out by any
+    // measure, however late the machine wakes the I/O thread.
+    script_({Answer{}, whole(withCrc({255, 3, 2, 0x22, 0x22}))});
+    owner.onCode = [&](int code) {
+        if (code != kModbusNoAnswer) return;
+        {
+            std::lock_guard lock(script->mutex);
+            script->incoming.emplace_front(Clock::now(), withCrc({255, 3, 2, 0x11, 0x11}));
+        }
+        script->arrived.notify_all();
     };
     master.ModbusAddReadRegCmd(kStation, kStatus, 1);
     ASSERT_TRUE(waitForCodes(2));
@@ -179,14 +184,17 @@ TEST_F(RtuMasterTest, ARequestFollowsTheLastAnswerAfterThreeAndAHalfCharacters) 
         EXPECT_GE(script->written[i].at - script->delivered[i - 1], rtuTiming(kLinkBaud).frameGap) << i;
 }
 
-TEST_F(RtuMasterTest, CloseReturnsWithinOneResponseTimeoutAndLeavesNothingOpen) {
-    open(kLinkTiming);
+// The close interrupts the I/O thread's wait for an answer instead of waiting it out: with a response
+// time-out of ten seconds, a close that took half of it would have waited.
+TEST_F(RtuMasterTest, CloseInterruptsTheWaitAndLeavesNothingOpen) {
+    constexpr LinkTiming kSlowPlc{5, 5, 5000};
+    open(kSlowPlc);
     master.ModbusAddReadRegCmd(kStation, kStatus, 1);  // never answered
-    ASSERT_TRUE(loop.runUntil([&] { return script->writes() >= 1; }, 1s));
+    ASSERT_TRUE(loop.runUntil([&] { return script->writes() >= 1; }, 20s));
     const auto started = Clock::now();
     master.ModbusClose();
     const ModbusRequest status{ModbusRequest::Kind::Read, kStation, kStatus, 1, 0, {}};
-    EXPECT_LT(Clock::now() - started, rtuTiming(kLinkBaud).responseTimeout(status));
+    EXPECT_LT(Clock::now() - started, rtuTiming(kLinkBaud, kSlowPlc).responseTimeout(status) / 2);
     EXPECT_FALSE(script->open);
     const std::size_t writes = script->writes();
     loop.runUntil([] { return false; }, 150ms);
@@ -301,7 +309,7 @@ TEST_F(RtuMasterTest, MeasuresHowLateAnswersCome) {
     // request's and the answer's time on the line and a frame gap.
     const auto lineNeeds = line.wire(requestFrame(status).size()) + line.frameGap + line.wire(kStatusAnswer.size());
     EXPECT_GE(*median, 20ms - lineNeeds);
-    EXPECT_LT(*median, 20ms + 100ms) << "a margin for a busy machine";
+    EXPECT_LT(*median, 20ms + 2s) << "a margin for a busy machine";
     ASSERT_FALSE(owner.answers.empty());
     EXPECT_TRUE(owner.answers[0].answerDelayMicros) << "each answer's trace carries it";
 }

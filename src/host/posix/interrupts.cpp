@@ -1,4 +1,5 @@
 // The interrupts on POSIX: the handlers write one byte into a self-pipe, whose read end is the wait handle.
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -43,6 +44,15 @@ WaitHandle watchInterrupts() {
 void acknowledgeInterrupt() {
     char byte = 0;
     [[maybe_unused]] const ssize_t ignored = read(g_signalPipe[0], &byte, 1);
+}
+
+void leaveInterruptsToOtherThreads() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 }
 
 }  // namespace host

@@ -59,4 +59,6 @@ void acknowledgeInterrupt() {
     if (const HANDLE event = g_event) ResetEvent(event);
 }
 
+void leaveInterruptsToOtherThreads() {}
+
 }  // namespace host
