@@ -35,30 +35,6 @@ bool waitingForLoader(download::LinkState state) {
            state == LinkState::RunWait4kLoader || state == LinkState::RunWait1kLoader;
 }
 
-// Only the burning states: waiting for the loader has its own limit, and after the run command silence
-// means success.
-bool downloading(download::LinkState state) {
-    using download::LinkState;
-    switch (state) {
-        case LinkState::Wait4kReady:
-        case LinkState::Send4kBlock:
-        case LinkState::Confirm4kPage:
-        case LinkState::Recheck4kPage:
-        case LinkState::Send1kBlock:
-        case LinkState::Confirm1kPage:
-        case LinkState::Recheck1kPage:
-        case LinkState::Wait1kPage: return true;
-        // Every state named, so that a new one is placed here, not forgotten.
-        case LinkState::Idle:
-        case LinkState::Wait4kLoader:
-        case LinkState::Wait1kLoader:
-        case LinkState::RunWait4kLoader:
-        case LinkState::RunWait1kLoader:
-        case LinkState::RunCommandSent: return false;
-    }
-    return false;
-}
-
 }  // namespace
 
 Exchange::Exchange(download::OwnerThread& owner, ProgressBoard& board, int row, std::string port, bool assumeYes,
@@ -103,7 +79,7 @@ void Exchange::tick(Clock::time_point now, const WaitLimits& limits) {
             m_gaveUp = GaveUp::Timeout;
             m_session.OnStopOperation();
         }
-    } else if (downloading(state)) {
+    } else if (download::burningPages(state)) {  // silence then means the PLC went away
         m_waitingSince = now;
         const int silent = static_cast<int>(secondsBetween(m_lastAnswer, now));
         m_view.showSilence(silent, limits.silence, m_silentRequests);

@@ -39,8 +39,16 @@ constexpr Ending endingOf(LinkOutcome outcome) {
     return {{}, Shown::Nothing};
 }
 
-// From the erase (or the first block) to the last page: the loader has been found and takes the image.
-constexpr bool burningPages(LinkState state) {
+constexpr std::uint32_t pageSize(plc::Loader loader) {
+    return loader == plc::Loader::Page4k ? loader4k::kPageSize : loader1k::kPageSize;
+}
+
+constexpr std::uint16_t low(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); }
+constexpr std::uint16_t high(std::uint32_t v) { return static_cast<std::uint16_t>(v >> 16); }
+
+}  // namespace
+
+bool burningPages(LinkState state) {
     switch (state) {
         case LinkState::Wait4kReady:
         case LinkState::Send4kBlock:
@@ -50,18 +58,16 @@ constexpr bool burningPages(LinkState state) {
         case LinkState::Confirm1kPage:
         case LinkState::Recheck1kPage:
         case LinkState::Wait1kPage: return true;
-        default: return false;
+        // Every state named, so that a new one is placed here, not forgotten.
+        case LinkState::Idle:
+        case LinkState::Wait4kLoader:
+        case LinkState::Wait1kLoader:
+        case LinkState::RunWait4kLoader:
+        case LinkState::RunWait1kLoader:
+        case LinkState::RunCommandSent: return false;
     }
+    return false;
 }
-
-constexpr std::uint32_t pageSize(plc::Loader loader) {
-    return loader == plc::Loader::Page4k ? loader4k::kPageSize : loader1k::kPageSize;
-}
-
-constexpr std::uint16_t low(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); }
-constexpr std::uint16_t high(std::uint32_t v) { return static_cast<std::uint16_t>(v >> 16); }
-
-}  // namespace
 
 std::uint32_t wholePages(std::uint32_t size, std::uint32_t page) {
     return size % page == 0 ? size : (size / page + 1) * page;

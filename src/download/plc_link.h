@@ -32,6 +32,10 @@ enum class LinkState : std::uint8_t {
     RunCommandSent,
 };
 
+// From the erase (or the first block) to the last page: the loader has been found and takes the image.
+// Waiting for the loader and the run command are not among them.
+bool burningPages(LinkState state);
+
 // The state's name, for the trace of the sequence's decisions.
 std::string_view stateName(LinkState state);
 
