@@ -25,42 +25,9 @@ for program in plcsim plcburn; do
   }
 done
 
-work=$(mktemp -d)
-sim=""
-cleanup() {
-  [ -n "$sim" ] && kill "$sim" 2>/dev/null && wait "$sim" 2>/dev/null
-  [ -n "${com:-}" ] && rm -f "$WINEPREFIX/dosdevices/$com"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export WINEPREFIX=${PLCBURN_WINEPREFIX:-${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/plcburn/wine}}
-"$wine_run" cmd /c exit 0 >/dev/null 2>&1 || true  # the prefix exists before its devices folder is used
-
-fail() { echo "FAIL: $*"; exit 1; }
-winpath() { echo "Z:${1//\//\\}"; }
-
-start_plcsim() {
-  "$linux_bin/plcsim" --protocol 4k "$@" >"$work/plcsim.out" 2>"$work/plcsim.err" &
-  sim=$!
-  for _ in $(seq 50); do grep -q "serving on" "$work/plcsim.out" 2>/dev/null && break; sleep 0.1; done
-  local pty
-  pty=$(sed -n 's/^plcsim: serving on //p' "$work/plcsim.out")
-  [ -n "$pty" ] || fail "plcsim did not start: $(cat "$work/plcsim.err")"
-  mkdir -p "$WINEPREFIX/dosdevices"
-  for n in $(seq 20 99); do
-    if ln -s "$pty" "$WINEPREFIX/dosdevices/com$n" 2>/dev/null; then com=com$n; break; fi
-  done
-  [ -n "${com:-}" ] || fail "no free COM number in $WINEPREFIX/dosdevices"
-  port=${com^^}
-}
-
-stop_plcsim() {
-  kill "$sim"
-  wait "$sim" || true
-  sim=""
-  rm -f "$WINEPREFIX/dosdevices/$com"
-  com=""
-}
+# shellcheck source=wine_plcsim.sh
+source "$here/wine_plcsim.sh"
+plcsim_options=(--protocol 4k)
 
 # plcburn.exe with stdout and stderr on a console: what the console shows lands in $work/screen (rows
 # without trailing blanks, CR LF made LF), the exit status in $status.
