@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <thread>
 #include <vector>
@@ -172,6 +173,28 @@ TEST_F(MainWindowTest, TheKeptPortShowsMarkedMissingAndATypedPortIsSaved) {
     window.reset();
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ(text(ctl::kPortList), "COM5 (未找到)");
+}
+
+// The listing's columns line up as they do in 宋体, whose Latin letters share one width: where the
+// dialog's font is another family (wine has no 宋体), the log box has a font whose printable letters,
+// "i" and "W" alike, have one width.
+TEST_F(MainWindowTest, TheListingsLettersShareOneWidth) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    HWND log = item(ctl::kLogBox);
+    HDC dc = GetDC(log);
+    HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(log, WM_GETFONT, 0, 0)));
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    std::array<INT, '~' - ' ' + 1> widths{};
+    const BOOL measured = GetCharWidth32W(dc, L' ', L'~', widths.data());
+    SelectObject(dc, before);
+    ReleaseDC(log, dc);
+    ASSERT_TRUE(measured);
+    std::string wider;
+    for (char c = ' '; c <= '~'; ++c)
+        if (widths[static_cast<std::size_t>(c - ' ')] != widths.front()) wider += c;
+    EXPECT_EQ(wider, "") << "letters wider or narrower than a space in " << host::win32::narrow(face);
+    EXPECT_EQ(widths['i' - ' '], widths['W' - ' ']);
 }
 
 // Exactly one program file dropped on the window opens it, whatever the case of its suffix; more files
