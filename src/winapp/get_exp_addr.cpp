@@ -63,8 +63,9 @@ ListStep listStep(HWND list, int code, int selected, int held) {
 }
 
 // A letter typed into a dropped-down list moves its selection to the next entry that begins with it, and
-// the list stays open for the choice. Wine's list instead closes at the first letter, as if the entry had
-// been clicked.
+// the list stays open for the choice: wine's list would close at the first letter, as if the entry had
+// been clicked. Each letter steps on by itself, as in wine's list; Windows' own would also take letters
+// typed in quick succession as one prefix.
 constexpr UINT_PTR kTypedSearch = 1;
 
 LRESULT CALLBACK typedSearch(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
@@ -173,15 +174,17 @@ bool CGetExpAddr::forward(int id, int code) {
     HWND control = GetDlgItem(m_window, id);
     const auto selected = [control] { return static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)); };
     if (id == query::kPlcModelListId) {
-        const ListStep step = listStep(control, code, selected(), m_query.plcModel());
-        if (step == ListStep::Chosen) m_query.OnPlcModelChanged(selected());
+        const int model = selected();
+        const ListStep step = listStep(control, code, model, m_query.plcModel());
+        if (step == ListStep::Chosen) m_query.OnPlcModelChanged(model);
         return step != ListStep::None;
     }
     for (int slot = 0; slot < addrtools::kSlotCount; ++slot) {
         const query::SlotControlIds& ids = idsOf(slot);
         if (id == ids.stationList) {
-            const ListStep step = listStep(control, code, selected(), m_query.slot(slot).station);
-            if (step == ListStep::Chosen) m_query.OnStationChanged(slot, selected());
+            const int station = selected();
+            const ListStep step = listStep(control, code, station, m_query.slot(slot).station);
+            if (step == ListStep::Chosen) m_query.OnStationChanged(slot, station);
             return step != ListStep::None;
         }
         if (id == ids.moduleAddress && code == EN_CHANGE)
