@@ -38,6 +38,49 @@ std::vector<std::uint8_t> queryTemplate() {
 
 const query::SlotControlIds& idsOf(int slot) { return query::kSlotControlIds[static_cast<std::size_t>(slot)]; }
 
+// What a list's notification is to the query: nothing yet, a choice, or a list that goes back to what
+// the query holds.
+enum class ListStep { None, Chosen, Restored };
+
+// A list acts on the user's choice, not on the way to it. While it is dropped down, every arrow and
+// every letter typed into it moves its selection and sends CBN_SELCHANGE: typing "2" twice toward
+// 21号站 passes 20号站, which may be taken. The choice is made as the list closes by Enter or a click
+// (CBN_CLOSEUP, after CBN_SELENDOK); closed by Esc, by F4 or by the focus going elsewhere
+// (CBN_SELENDCANCEL first), it shows the query's entry again, as the Qt window's popup does. A closed
+// list changes with each arrow key or wheel notch, and that is a choice, as for Windows' own lists and
+// the Qt window's: a keyboard user who must pass a taken station opens the list (Alt+Down, F4) first.
+// Windows sends CBN_SELCHANGE before or after CBN_CLOSEUP, so only an entry other than the query's
+// counts, once.
+ListStep listStep(HWND list, int code, int selected, int held) {
+    switch (code) {
+        case CBN_SELENDCANCEL: return ListStep::Restored;
+        case CBN_SELCHANGE:
+            if (SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) != FALSE) return ListStep::None;
+            [[fallthrough]];
+        case CBN_CLOSEUP: return selected >= 0 && selected != held ? ListStep::Chosen : ListStep::None;
+        default: return ListStep::None;
+    }
+}
+
+// A letter typed into a dropped-down list moves its selection to the next entry that begins with it, and
+// the list stays open for the choice: wine's list would close at the first letter, as if the entry had
+// been clicked. Each letter steps on by itself, as in wine's list; Windows' own would also take letters
+// typed in quick succession as one prefix.
+constexpr UINT_PTR kTypedSearch = 1;
+
+LRESULT CALLBACK typedSearch(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_CHAR && wParam >= L' ' && SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) != FALSE) {
+        const wchar_t letter[2] = {static_cast<wchar_t>(wParam), L'\0'};
+        const LRESULT from = SendMessageW(list, CB_GETCURSEL, 0, 0);
+        const LRESULT next =
+            SendMessageW(list, CB_FINDSTRING, static_cast<WPARAM>(from), reinterpret_cast<LPARAM>(letter));
+        if (next != CB_ERR) SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(next), 0);
+        return 0;
+    }
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(list, typedSearch, kTypedSearch);
+    return DefSubclassProc(list, message, wParam, lParam);
+}
+
 // Sets a text only when it differs, so the edit being typed in keeps its cursor.
 void showText(HWND item, std::string_view text) {
     if (windowText(item) != text) setWindowText(item, text);
@@ -107,10 +150,12 @@ INT_PTR CGetExpAddr::handle(UINT message, WPARAM wParam, LPARAM) {
 void CGetExpAddr::fillLists() {
     HWND models = GetDlgItem(m_window, query::kPlcModelListId);
     for (const addrtools::QueryPlcModel& model : addrtools::kQueryPlcModels) addListEntry(models, model.name);
+    SetWindowSubclass(models, typedSearch, kTypedSearch, 0);
     for (int slot = 0; slot < addrtools::kSlotCount; ++slot) {
         HWND stations = GetDlgItem(m_window, idsOf(slot).stationList);
         for (int position = 0; position < addrtools::kStationListSize; ++position)
             addListEntry(stations, addrtools::stationText(position));
+        SetWindowSubclass(stations, typedSearch, kTypedSearch, 0);
     }
 }
 
@@ -126,19 +171,24 @@ void CGetExpAddr::onCommand(int id, int code) {
 }
 
 bool CGetExpAddr::forward(int id, int code) {
-    const auto selected = [this, id] {
-        return static_cast<int>(SendDlgItemMessageW(m_window, id, CB_GETCURSEL, 0, 0));
-    };
-    if (id == query::kPlcModelListId && code == CBN_SELCHANGE) {
-        m_query.OnPlcModelChanged(selected());
-        return true;
+    HWND control = GetDlgItem(m_window, id);
+    const auto selected = [control] { return static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)); };
+    if (id == query::kPlcModelListId) {
+        const int model = selected();
+        const ListStep step = listStep(control, code, model, m_query.plcModel());
+        if (step == ListStep::Chosen) m_query.OnPlcModelChanged(model);
+        return step != ListStep::None;
     }
     for (int slot = 0; slot < addrtools::kSlotCount; ++slot) {
         const query::SlotControlIds& ids = idsOf(slot);
-        if (id == ids.stationList && code == CBN_SELCHANGE)
-            m_query.OnStationChanged(slot, selected());
-        else if (id == ids.moduleAddress && code == EN_CHANGE)
-            m_query.OnModuleAddressChanged(slot, windowText(GetDlgItem(m_window, id)));
+        if (id == ids.stationList) {
+            const int station = selected();
+            const ListStep step = listStep(control, code, station, m_query.slot(slot).station);
+            if (step == ListStep::Chosen) m_query.OnStationChanged(slot, station);
+            return step != ListStep::None;
+        }
+        if (id == ids.moduleAddress && code == EN_CHANGE)
+            m_query.OnModuleAddressChanged(slot, windowText(control));
         else if (id == ids.channelBox && code == BN_CLICKED)
             m_query.OnChannelBoxClicked(slot, IsDlgButtonChecked(m_window, id) == BST_CHECKED);
         else

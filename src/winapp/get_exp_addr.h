@@ -41,7 +41,8 @@ private:
     INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
     void fillLists();
     void onCommand(int id, int code);
-    // A user's event of one of the query's controls goes to the query; false for any other notification.
+    // A user's event of one of the query's controls goes to the query (a list's only once it is chosen);
+    // true when the controls are to show the query again, false for any other notification.
     bool forward(int id, int code);
     // Esc and the close box: the window hides; the main window's button discards it.
     void close();

@@ -133,6 +133,7 @@ void MainWindow::OnInitDialog() {
     SendDlgItemMessageW(m_window, dialogs::ctl::kProgressBar, PBM_SETRANGE32, 0, 100);
     // A listing runs to tens of thousands of lines; an edit control holds 30,000 characters unless told.
     SendDlgItemMessageW(m_window, dialogs::ctl::kLogBox, EM_SETLIMITTEXT, 0, 0);
+    useListingFont(GetDlgItem(m_window, dialogs::ctl::kLogBox), dialogs::kLogFont);
     const auto rectOf = [this](int id) {
         RECT rect{};
         GetWindowRect(GetDlgItem(m_window, id), &rect);

@@ -5,6 +5,7 @@
 // A few literal texts pin the models' results as well.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -187,6 +188,11 @@ int queryWindowsIn(const Screen& s) {
     for (const Window& w : s.windows)
         if (w.caption == addrtools::kQueryWindowCaption) ++n;
     return n;
+}
+
+// A drop-down list's entries, dropped down: a window of their own.
+bool aListIsDropped(const Screen& s) {
+    return std::any_of(s.windows.begin(), s.windows.end(), [](const Window& w) { return w.kind == "ComboLBox"; });
 }
 
 const query::SlotControlIds& slotIds(int number) {
@@ -433,6 +439,89 @@ TEST_F(QueryWindowTest, DuplicateStationBoxClosesWithEnter) {
 
     ASSERT_NO_FATAL_FAILURE(chooseStation(2, 60));
     expectTheModel("station 60 in #2");
+    ASSERT_NO_FATAL_FAILURE(escape());
+}
+
+// A station list acts on the user's choice, not on the keys on the way to it. With 20号站 in #1, each
+// way below opens the next free slot's list with a click or Alt+Down (nothing chosen yet) and moves
+// through it with digits or arrows past the taken stations, which say nothing while it is open; Enter
+// chooses, Esc leaves the list as it was. A closed list takes each arrow key as a choice, as Windows'
+// lists and the Qt window's do: Down from 未使用 chooses 20号站, taken, and the box says so.
+TEST_F(QueryWindowTest, AStationListActsOnTheChoiceNotOnTheWayToIt) {
+    struct Way {
+        const char* what;
+        int number;                     // the slot
+        const char* open;               // the key that drops the list down; null for a click, "" for none
+        std::vector<std::string> keys;  // on the way, the last one reaching `shown`
+        std::vector<int> passing;       // the stations shown on the way, one a key
+        const char* close;              // the key that closes the list; null for none
+        int chosen;                     // the station the query takes; 0 for none
+        bool taken;                     // the box says the station is in use
+    };
+    const Way ways[] = {
+        {"digits toward 21号站, Enter", 2, nullptr, {"2", "2"}, {20, 21}, "Return", 21, false},
+        {"arrows toward 22号站, Enter", 3, nullptr, {"Down", "Down", "Down"}, {20, 21, 22}, "Return", 22, false},
+        {"a digit, Esc", 4, nullptr, {"2"}, {20}, "Escape", 0, false},
+        {"an arrow on the closed list", 4, "", {"Down"}, {}, nullptr, 20, true},
+        {"Alt+Down, digits toward 23号站, Enter", 4, "alt+Down", {"2", "2", "2", "2"}, {20, 21, 22, 23}, "Return",
+         23, false},
+    };
+    ASSERT_NO_FATAL_FAILURE(startGui());
+    waitForMain();
+    ASSERT_NO_FATAL_FAILURE(openQuery());
+    ASSERT_NO_FATAL_FAILURE(chooseStation(1, 20));
+    expectTheModel("station 20 in #1");
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        const int list = slotIds(way.number).stationList;
+        const int before = expected->slot(way.number - 1).station;
+        said.said.clear();
+        if (way.open == nullptr) {
+            click(control(list));
+        } else if (*way.open != '\0') {
+            key(way.open);
+        }
+        const bool opens = way.close != nullptr;
+        lookUntil(
+            [&](const Screen& s) {
+                return queryIn(s) != nullptr && queryIn(s)->focus == list && aListIsDropped(s) == opens;
+            },
+            opens ? "the list dropped down" : "the list focused");
+        ASSERT_FALSE(HasFailure());
+        for (std::size_t k = 0; k < way.passing.size(); ++k) {
+            key(way.keys[k]);
+            const int shown = addrtools::stationPosition(way.passing[k]);
+            lookUntil(
+                [&](const Screen& s) {
+                    const Window* q = queryIn(s);
+                    return q != nullptr && s.box() == nullptr && aListIsDropped(s) &&
+                           q->control(list) != nullptr && q->control(list)->selection == shown;
+                },
+                "the open list at " + std::to_string(way.passing[k]) + "号站, no box");
+            ASSERT_FALSE(HasFailure());
+        }
+        if (opens) {
+            key(way.close);
+            lookUntil([](const Screen& s) { return !aListIsDropped(s); }, "the list closed");
+        } else {
+            for (const std::string& k : way.keys) key(k);
+        }
+        if (way.chosen != 0) expected->OnStationChanged(way.number - 1, addrtools::stationPosition(way.chosen));
+        if (way.taken) {
+            ASSERT_EQ(said.said, std::vector<std::string>{std::string(addrtools::kMsgStationInUse)});
+            waitForBox(said.said.front());
+            key("Return");
+            waitForNoBox(said.said.front());
+        } else {
+            EXPECT_TRUE(said.said.empty());
+        }
+        waitForQueryInFront();
+        expectTheModel(way.what);
+        if (way.chosen == 0) {
+            EXPECT_EQ(control(list).selection, before) << "the list as it was";
+        }
+    }
+    EXPECT_EQ(look().box(), nullptr);
     ASSERT_NO_FATAL_FAILURE(escape());
 }
 
