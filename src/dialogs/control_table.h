@@ -103,11 +103,9 @@ inline constexpr std::array kControls = {
     ControlRow{ctl::kPathEdit,            K::Edit,       "",                                                     47,  25, 214,  13},
     ControlRow{ctl::kOpenButton,          K::Button,     "打开",                                                 269,  24,  45,  15},
     ControlRow{kPlainText,                K::Label,      "烧写端口:",                                             7,  46,  40,   8},
-    // The port list holds a kept port that is gone with its mark, "COM37 (未找到)", whole in 宋体; the
-    // file information beside it gives up that room.
-    ControlRow{ctl::kPortList,            K::PortList,   "",                                                     47,  43,  74, 101},
-    ControlRow{kPlainText,                K::Label,      "文件信息:",                                           124,  46,  36,   8},
-    ControlRow{ctl::kFileInfo,            K::Label,      "未打开文件!",                                          160,  46, 159,   8},
+    ControlRow{ctl::kPortList,            K::PortList,   "",                                                     47,  43,  42, 101},
+    ControlRow{kPlainText,                K::Label,      "文件信息:",                                            96,  46,  42,   8},
+    ControlRow{ctl::kFileInfo,            K::Label,      "未打开文件!",                                          138,  46, 179,   8},
     ControlRow{kPlainText,                K::Label,      "<------------------ PLC参数配置 ------------------>",  58,  62, 210,   8},
     ControlRow{kPlainText,                K::Label,      "串口1模式:",                                            7,  77,  40,   8},
     ControlRow{ctl::kPort1Mode,           K::DropList,   "",                                                     47,  74,  41, 101},

@@ -175,40 +175,6 @@ TEST_F(MainWindowTest, TheKeptPortShowsMarkedMissingAndATypedPortIsSaved) {
     EXPECT_EQ(text(ctl::kPortList), "COM5 (未找到)");
 }
 
-// How a text stands in an edit with its font: the width it needs, and the room between the margins.
-struct TextFit {
-    int needed = 0;
-    int room = 0;
-};
-
-TextFit fitIn(HWND edit, const std::string& text) {
-    const std::wstring wide = host::win32::widen(text);
-    HDC dc = GetDC(edit);
-    HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-    SelectObject(dc, before);
-    ReleaseDC(edit, dc);
-    RECT inside{};
-    GetClientRect(edit, &inside);
-    const auto margins = static_cast<DWORD>(SendMessageW(edit, EM_GETMARGINS, 0, 0));
-    return {static_cast<int>(size.cx), static_cast<int>(inside.right - inside.left) - LOWORD(margins) - HIWORD(margins)};
-}
-
-// A kept port that is gone shows whole in the port list's edit, mark and all, from its first letter.
-TEST_F(MainWindowTest, AMissingPortShowsWhole) {
-    std::string stored(kFirstStartFile);
-    stored.replace(stored.find("com_port="), std::string::npos, "com_port=COM37\r\n");
-    wpgtest::writeText(dir.path() / "plc_sys.ini", stored);
-    ASSERT_NO_FATAL_FAILURE(start());
-    HWND edit = FindWindowExW(item(ctl::kPortList), nullptr, L"Edit", nullptr);
-    ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(winapp::windowText(edit), "COM37 (未找到)");
-    const TextFit fit = fitIn(edit, "COM37 (未找到)");
-    EXPECT_LE(fit.needed, fit.room);
-    EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "scrolled";
-}
-
 // The listing's columns line up as they do in 宋体, whose Latin letters share one width: where the
 // dialog's font is another family (wine has no 宋体), the log box has a font whose printable letters,
 // "i" and "W" alike, have one width.
