@@ -160,12 +160,11 @@ QString CUSERDlg::portText() const { return m_portList->currentText(); }
 void CUSERDlg::drawPorts() {
     const auto drawing = m_model.drawing();
     const session::PortBox& box = m_model.portBox();
-    if (m_model.portBoxChanged()) {
+    if (m_model.takePortBoxChange()) {
         m_portList->clear();
         for (const session::PortEntry& entry : box.entries) m_portList->addItem(qt(entry.label), qt(entry.device));
         m_portList->setCurrentIndex(box.chosen);
         if (box.chosen < 0) m_portList->setEditText(qt(box.text));
-        m_model.portBoxDrawn();
     }
     m_portList->setToolTip(qt(box.tip));
 }

@@ -118,10 +118,9 @@ public:
 
     // --- The port box ---
     const PortBox& portBox() const { return m_portBox; }
-    // The port box changed since it was last drawn; drawing it is up to the window, which then calls
-    // portBoxDrawn().
-    bool portBoxChanged() const { return m_portBoxChanged; }
-    void portBoxDrawn() { m_portBoxChanged = false; }
+    // Whether the port box changed since the last call, so that the window draws it again. Asked before
+    // drawing: the notifications the drawing raises find nothing more to draw.
+    bool takePortBoxChange() { return std::exchange(m_portBoxChanged, false); }
     // The list is about to drop down: the ports there now, the shown port kept (a missing one that is
     // back becomes its entry again), and its position told to the session, since a port plugged in before
     // it moves it.

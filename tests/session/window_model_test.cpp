@@ -97,11 +97,10 @@ public:
 
 private:
     void draw() {
-        if (!model->portBoxChanged()) return;
+        if (!model->takePortBoxChange()) return;
         const PortBox& box = model->portBox();
         shownEntry = box.chosen;
         shownText = box.chosen >= 0 ? box.entries[static_cast<std::size_t>(box.chosen)].label : box.text;
-        model->portBoxDrawn();
     }
 
     std::string shownText;
