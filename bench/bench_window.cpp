@@ -12,10 +12,10 @@
 #include <string>
 
 #include "app/modal_dialogs.h"
-#include "session/settings_place.h"
 #include "app/user_app.h"
 #include "app/user_dlg.h"
 #include "dialogs/control_table.h"
+#include "session/settings_place.h"
 #include "support/program_source.h"
 
 namespace {

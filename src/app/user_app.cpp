@@ -55,7 +55,8 @@ CUSERApp::CUSERApp(int& argc, char** argv) : QApplication(argc, argv) {
 int CUSERApp::InitInstance() {
     const session::ParsedWindowOptions parsed = parseOptions(arguments());
     if (!parsed.options) {
-        std::fprintf(stderr, "plcburn-gui: %s\n(%s)\n", parsed.error.c_str(), std::string(session::text::kSeeHelp).c_str());
+        std::fprintf(stderr, "plcburn-gui: %s\n(%s)\n", parsed.error.c_str(),
+                     std::string(session::text::kSeeHelp).c_str());
         return session::kExitUsage;
     }
     const session::WindowOptions& options = *parsed.options;
@@ -76,9 +77,8 @@ int CUSERApp::InitInstance() {
     endOnInterrupt(dialog);
     // Opened once the window shows, so any message box stands over it.
     if (!options.programFile.empty())
-        QTimer::singleShot(0, &dialog, [&dialog, path = qt(session::fullPath(options.programFile))] {
-            dialog.openProgramFile(path);
-        });
+        QTimer::singleShot(
+            0, &dialog, [&dialog, path = qt(session::fullPath(options.programFile))] { dialog.openProgramFile(path); });
     dialog.exec();
     return session::kExitOk;
 }

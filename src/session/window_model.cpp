@@ -64,8 +64,8 @@ void WindowModel::startUp() {
     }
     // The saved position is what the list shows: an empty list, or a position past its end, shows none.
     m_pushedEntry = m_portBox.chosen;
-    m_pushedDevice = m_portBox.chosen >= 0 ? m_portBox.entries[static_cast<std::size_t>(m_portBox.chosen)].device
-                                           : m_portBox.text;
+    m_pushedDevice =
+        m_portBox.chosen >= 0 ? m_portBox.entries[static_cast<std::size_t>(m_portBox.chosen)].device : m_portBox.text;
     m_portBox.tip = m_pushedDevice;
     m_session.setPortDevice(m_pushedDevice, m_pushedEntry);
 }

@@ -37,7 +37,8 @@ bool asksForHelp(std::string_view argument, const WindowPlatform& platform) {
 
 ParsedWindowOptions parseWindowOptions(std::span<const std::string> arguments, const WindowPlatform& platform) {
     WindowOptions options;
-    if (std::any_of(arguments.begin(), arguments.end(), [&](const std::string& a) { return asksForHelp(a, platform); })) {
+    if (std::any_of(arguments.begin(), arguments.end(),
+                    [&](const std::string& a) { return asksForHelp(a, platform); })) {
         options.help = true;
         return {options, {}};
     }
@@ -101,7 +102,8 @@ std::string windowUsage(const WindowPlatform& platform, std::string_view program
     std::vector<Line> lines;
     for (const WindowOptionRow& row : kWindowOptions) {
         if (row.needsSimulator && !platform.simulator) continue;
-        std::string left = row.shortName.empty() ? std::string(row.name) : std::string(row.shortName) + ", " + std::string(row.name);
+        std::string left =
+            row.shortName.empty() ? std::string(row.name) : std::string(row.shortName) + ", " + std::string(row.name);
         if (!row.value.empty()) left += " <" + std::string(row.value) + ">";
         lines.push_back({std::move(left), row.help});
     }

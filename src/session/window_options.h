@@ -29,8 +29,8 @@ struct WindowOptionRow {
     WindowOption option;
     std::string_view shortName;  // empty for none
     std::string_view name;
-    std::string_view value;     // how the usage names its value; empty for a switch
-    std::string_view needs;     // what a missing value is called in the refusal
+    std::string_view value;  // how the usage names its value; empty for a switch
+    std::string_view needs;  // what a missing value is called in the refusal
     std::string_view help;
     bool needsSimulator;
 };

@@ -163,9 +163,9 @@ void CGetExpAddr::openOver(HWND main) {
                             monitor.rcWork.bottom - monitor.rcWork.top}
             : session::Rect{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                             GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    const session::Rect place = session::queryWindowPlace(
-        {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top}, query::kOpenedWidth,
-        query::kOpenedHeight, screen);
+    const session::Rect place =
+        session::queryWindowPlace({frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top},
+                                  query::kOpenedWidth, query::kOpenedHeight, screen);
     SetWindowPos(m_window, nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(m_window, SW_SHOW);
     SetTimer(m_window, kGreetingTimer, kGreetingDelayMs, nullptr);
