@@ -26,6 +26,9 @@ inline constexpr std::string_view kMissingPortMark = " (未找到)";
 inline constexpr std::string_view kWindowUsage = "Usage: %s [options] [FILE.wpg]";
 inline constexpr std::string_view kWindowDescription =
     "The main window: open a *.wpg program, choose the PLC set-up, write it into the PLC, run, stop.";
+inline constexpr std::string_view kWindowOptionsHeading = "Options:";
+inline constexpr std::string_view kWindowArgumentsHeading = "Arguments:";
+inline constexpr std::string_view kWindowProgramFile = "FILE.wpg";
 inline constexpr std::string_view kWindowProgramFileHelp = "A program file to open.";
 inline constexpr std::string_view kHelpHelp = "Show this text.";
 inline constexpr std::string_view kSettingsHelp =

@@ -107,16 +107,16 @@ std::string windowUsage(const WindowPlatform& platform, std::string_view program
         if (!row.value.empty()) left += " <" + std::string(row.value) + ">";
         lines.push_back({std::move(left), row.help});
     }
-    constexpr std::string_view kFile = "FILE.wpg";
-    std::size_t width = kFile.size();
+    std::size_t width = text::kWindowProgramFile.size();
     for (const Line& line : lines) width = std::max(width, line.left.size());
     const auto column = [width](std::string_view left, std::string_view help) {
         return "  " + std::string(left) + std::string(width - left.size() + 2, ' ') + std::string(help) + "\n";
     };
     std::string usage = common::formatText(text::kWindowUsage, program) + "\n" + std::string(text::kWindowDescription) +
-                        "\n\nOptions:\n";
+                        "\n\n" + std::string(text::kWindowOptionsHeading) + "\n";
     for (const Line& line : lines) usage += column(line.left, line.help);
-    usage += "\nArguments:\n" + column(kFile, text::kWindowProgramFileHelp);
+    usage += "\n" + std::string(text::kWindowArgumentsHeading) + "\n" +
+             column(text::kWindowProgramFile, text::kWindowProgramFileHelp);
     return usage;
 }
 

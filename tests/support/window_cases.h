@@ -171,6 +171,12 @@ inline void runPortCases(WindowDriver& window) {
         if (c.then == Then::Leave) window.leavePorts();
         if (c.then == Then::Write) window.write();
 
+        // The simulated PLC first, then each listed port by its device and its adapter.
+        std::vector<std::string> labels;
+        if (!c.simulated.empty()) labels.emplace_back(c.simulated);
+        for (const host::PortInfo& port : ports.listed)
+            labels.push_back(port.description.empty() ? port.device : port.device + " (" + port.description + ")");
+        EXPECT_EQ(window.portEntries(), labels);
         EXPECT_EQ(window.portShown(), c.shown);
         EXPECT_EQ(window.portEntry(), c.entry);
         EXPECT_EQ(window.linkPort(), c.linkPort);
