@@ -11,24 +11,24 @@ namespace session {
 
 namespace {
 
-bool sameText(std::string_view a, std::string_view b, bool ignoreCase) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return ignoreCase ? lower(x) == lower(y) : x == y;
-           });
-}
-
 // The settings file class appends ".ini" to the name it is given, so the name must end in it and have
 // something before it.
 bool settingsFileName(std::string_view path, const WindowPlatform& platform) {
     constexpr std::string_view kSuffix = ".ini";
     return path.size() > kSuffix.size() &&
-           sameText(path.substr(path.size() - kSuffix.size()), kSuffix, platform.namesIgnoreCase);
+           (platform.namesIgnoreCase ? sameIgnoringAsciiCase(path.substr(path.size() - kSuffix.size()), kSuffix)
+                                     : path.ends_with(kSuffix));
 }
 
 ParsedWindowOptions refused(std::string error) { return {std::nullopt, std::move(error)}; }
 
 }  // namespace
+
+bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 bool asksForHelp(std::string_view argument, const WindowPlatform& platform) {
     const WindowOptionRow& help = kWindowOptions.front();

@@ -59,6 +59,9 @@ struct ParsedWindowOptions {
     std::string error;  // why there are none
 };
 
+// Two names equal but for the case of their ASCII letters, as suffixes like ".wpg" and ".ini" compare.
+bool sameIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // Whether `argument` asks for the usage text.
 bool asksForHelp(std::string_view argument, const WindowPlatform& platform);
 
