@@ -162,7 +162,7 @@ void CUSERDlg::drawPorts() {
     const session::PortBox& box = m_model.portBox();
     if (m_model.takePortBoxChange()) {
         m_portList->clear();
-        for (const session::PortEntry& entry : box.entries) m_portList->addItem(qt(entry.label), qt(entry.device));
+        for (const session::PortEntry& entry : box.entries) m_portList->addItem(qt(entry.label));
         m_portList->setCurrentIndex(box.chosen);
         if (box.chosen < 0) m_portList->setEditText(qt(box.text));
     }
