@@ -12,10 +12,10 @@
 #include <string>
 
 #include "app/modal_dialogs.h"
-#include "app/settings_location.h"
 #include "app/user_app.h"
 #include "app/user_dlg.h"
 #include "dialogs/control_table.h"
+#include "session/settings_place.h"
 #include "support/program_source.h"
 
 namespace {
@@ -50,7 +50,7 @@ std::string writeFile(const QTemporaryDir& dir, const char* name, const std::vec
 void BM_OpenLargeProgram(benchmark::State& state) {
     QTemporaryDir dir;
     const std::string program = writeFile(dir, "large.wpg", contactsProgram(static_cast<int>(state.range(0))));
-    const auto store = app::settingsFile(dir.filePath(QStringLiteral("plc_sys.ini")).toStdString());
+    const auto store = session::openWindowSettings(dir.filePath(QStringLiteral("plc_sys.ini")).toStdString());
     CountingDialogs dialogs;
     app::CUSERDlg window(*store, dialogs);
     window.show();
@@ -73,7 +73,7 @@ void BM_StartUpToShownWindow(benchmark::State& state) {
     const QByteArray bytes = example.readAll();
     const std::string program = writeFile(dir, "conveyor.wpg", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     const std::string settings = "[sysset]\r\nfile_path=" + program + "\r\n";
-    const auto store = app::settingsFile(dir.filePath(QStringLiteral("plc_sys.ini")).toStdString());
+    const auto store = session::openWindowSettings(dir.filePath(QStringLiteral("plc_sys.ini")).toStdString());
     CountingDialogs dialogs;
     bool restored = true;
     for (auto _ : state) {

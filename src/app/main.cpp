@@ -1,6 +1,4 @@
 // plcburn-gui: the main window.
-#include <QCoreApplication>
-
 #include <cstdio>
 
 #include "app/command_line.h"
@@ -9,9 +7,8 @@
 int main(int argc, char** argv) {
     // Help needs no display, so it is given before the application connects to one.
     if (app::wantsHelp(argc, argv)) {
-        const QCoreApplication core(argc, argv);
-        std::fputs(qPrintable(app::usageText()), stdout);
-        return app::kExitOk;
+        std::fputs(app::usageText().c_str(), stdout);
+        return session::kExitOk;
     }
     app::CUSERApp application(argc, argv);
     return application.InitInstance();

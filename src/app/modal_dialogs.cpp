@@ -7,6 +7,7 @@
 
 #include "app/qt_text.h"
 #include "dialogs/messages.h"
+#include "session/messages.h"
 
 namespace app {
 
@@ -53,7 +54,7 @@ QString QtModalDialogs::chooseProgramFile(QWidget* owner) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(qt(dialogs::text::kProgramFileFilter));
-    dialog.setDefaultSuffix(qt(dialogs::text::kProgramFileSuffix));
+    dialog.setDefaultSuffix(qt(session::text::kProgramFileSuffix));
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles().value(0);
 }

@@ -1,6 +1,5 @@
 #include "app/user_app.h"
 
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QSocketNotifier>
 #include <QStyleFactory>
@@ -15,11 +14,11 @@
 #include "app/messages.h"
 #include "app/modal_dialogs.h"
 #include "app/qt_text.h"
-#include "app/settings_location.h"
 #include "app/simulated_plc.h"
 #include "app/user_dlg.h"
 #include "dialogs/control_table.h"
 #include "host/interrupts.h"
+#include "session/settings_place.h"
 
 namespace app {
 
@@ -54,34 +53,34 @@ CUSERApp::CUSERApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 int CUSERApp::InitInstance() {
-    const ParsedOptions parsed = parseOptions(arguments());
+    const session::ParsedWindowOptions parsed = parseOptions(arguments());
     if (!parsed.options) {
-        std::fprintf(stderr, "plcburn-gui: %s\n(plcburn-gui --help lists the options)\n", qPrintable(parsed.error));
-        return kExitUsage;
+        std::fprintf(stderr, "plcburn-gui: %s\n(%s)\n", parsed.error.c_str(),
+                     std::string(session::text::kSeeHelp).c_str());
+        return session::kExitUsage;
     }
-    const GuiOptions& options = *parsed.options;
+    const session::WindowOptions& options = *parsed.options;
 
-    const auto store = settingsFile(utf8(options.settingsPath));
+    const auto store = session::openWindowSettings(options.settingsPath);
     QtModalDialogs dialogs;
     CUSERDlg dialog(*store, dialogs);
     SimulatedPlc simulator;
     if (options.simulate) {
         std::string error;
-        const QString port = simulator.start(dialog, options.simulatorArguments, error);
+        const QString port = simulator.start(dialog, qt(options.simulatorArguments), error);
         if (port.isEmpty()) {
             std::fprintf(stderr, "plcburn-gui: %s\n", error.c_str());
-            return kExitNoSimulator;
+            return session::kExitNoSimulator;
         }
         std::fprintf(stderr, "plcburn-gui: simulated PLC on %s\n", utf8(port).c_str());
     }
     endOnInterrupt(dialog);
     // Opened once the window shows, so any message box stands over it.
-    if (!options.programFile.isEmpty())
-        QTimer::singleShot(0, &dialog, [&dialog, path = QFileInfo(options.programFile).absoluteFilePath()] {
-            dialog.openProgramFile(path);
-        });
+    if (!options.programFile.empty())
+        QTimer::singleShot(
+            0, &dialog, [&dialog, path = qt(session::fullPath(options.programFile))] { dialog.openProgramFile(path); });
     dialog.exec();
-    return kExitOk;
+    return session::kExitOk;
 }
 
 }  // namespace app

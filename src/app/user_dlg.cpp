@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,9 +10,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSignalBlocker>
+#include <QRect>
+#include <QScreen>
 #include <QTextDocument>
 #include <QUrl>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/app_icon.h"
 #include "app/control_factory.h"
@@ -33,20 +37,23 @@ namespace app {
 
 namespace {
 
-// The program file a drag carries: exactly one local *.wpg file.
-QString programFileOf(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
-    const QUrl url = data->urls().front();
-    if (!url.isLocalFile()) return {};
-    const QString path = url.toLocalFile();
-    if (QFileInfo(path).suffix().compare(qt(dialogs::text::kProgramFileSuffix), Qt::CaseInsensitive) != 0) return {};
-    return path;
+// The program file a drag carries, as the model's drop rule sees it.
+std::optional<std::string> programFileOf(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) return std::nullopt;
+    std::vector<std::string> paths;
+    // Something that is no local file names no path here.
+    for (const QUrl& url : data->urls()) paths.push_back(url.isLocalFile() ? utf8(url.toLocalFile()) : std::string());
+    return session::droppedProgramFile(paths);
 }
+
+session::Rect rectOf(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+QRect qRect(const session::Rect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
 
 }  // namespace
 
-CUSERDlg::CUSERDlg(session::SettingsStore& store, ModalDialogs& dialogs, QWidget* parent)
-    : QDialog(parent, kFixedDialogWithCloseBox), m_dialogs(dialogs), m_session(m_modbus, *this, *this, store) {
+CUSERDlg::CUSERDlg(session::SettingsStore& store, ModalDialogs& dialogs, const session::PortSystem& ports,
+                   QWidget* parent)
+    : QDialog(parent, kFixedDialogWithCloseBox), m_dialogs(dialogs), m_model(m_modbus, *this, *this, store, ports) {
     setWindowTitle(qt(dialogs::text::kCaption));
     setWindowIcon(appIcon());
     setFont(dialogFont(dialogs::kDialogFont));
@@ -73,11 +80,8 @@ void CUSERDlg::buildControls() {
     m_logBox = static_cast<QPlainTextEdit*>(control(dialogs::ctl::kLogBox));
     m_logBox->viewport()->setAcceptDrops(false);
     m_progress = static_cast<QProgressBar*>(control(dialogs::ctl::kProgressBar));
-    // The information line has its table's width beside the bar; while the bar is hidden it reaches to
-    // the bar's right edge, so that the longer texts (a failure, the power-cycle advice) show whole.
-    m_infoLineBesideBar = m_infoLine->geometry();
-    m_infoLineAlone = m_infoLineBesideBar;
-    m_infoLineAlone.setRight(m_progress->geometry().right());
+    m_infoLineRow = rectOf(m_infoLine->geometry());
+    m_barRow = rectOf(m_progress->geometry());
     m_writeButton = static_cast<QPushButton*>(control(dialogs::ctl::kWriteButton));
     m_runButton = static_cast<QPushButton*>(control(dialogs::ctl::kRunButton));
 }
@@ -98,46 +102,24 @@ void CUSERDlg::connectControls() {
 
     m_converter = new ConverterControls(m_controls, this);
 
-    connect(m_portList, &QComboBox::currentIndexChanged, this, &CUSERDlg::pushPort);
-    connect(m_portList->lineEdit(), &QLineEdit::editingFinished, this, &CUSERDlg::pushPort);
+    connect(m_portList, &QComboBox::currentIndexChanged, this, [this](int entry) {
+        m_model.portChosen(entry);
+        drawPorts();
+    });
+    connect(m_portList->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        m_model.portTextTaken(utf8(portText()));
+        drawPorts();
+    });
     connect(m_portList, &PortComboBox::aboutToShowPopup, this, [this] {
-        refreshPorts();
-        pushPort();  // a port plugged in before the chosen one moves its position
+        m_model.portListDropping(utf8(portText()));
+        drawPorts();
     });
 }
 
-// The session reads the settings, restores the last file and applies the model rule; the window then
-// shows every list as the session has it.
+// The model runs the session's start-up and restores the kept port; the window then draws it all.
 void CUSERDlg::OnInitDialog() {
-    m_session.startUp();
-    refreshPorts();
-    {
-        // The device kept in the settings finds its adapter again when ports have come and gone; without
-        // one, the position chooses, as it always did.
-        const QSignalBlocker block(m_portList);
-        const QString stored = qt(m_session.selections().comPort);
-        const int position = m_session.position({session::ListId::ComPort});
-        const int byDevice = stored.isEmpty() ? -1 : m_portList->findData(stored);
-        if (byDevice >= 0)
-            m_portList->setCurrentIndex(byDevice);
-        else if (!stored.isEmpty() && storedDeviceStillThere(stored))
-            m_portList->setEditText(stored);
-        else if (!stored.isEmpty())
-            m_portList->showMissing(stored);
-        else
-            m_portList->setCurrentIndex(position < m_portList->count() ? position : -1);
-    }
-    m_pushedPort = m_portList->device();
-    if (m_portList->showsMissing()) {
-        // Nothing is opened in its place, but it stays the saved choice until the user makes another.
-        m_pushedPosition = m_portList->position();
-        m_portList->setToolTip(m_portList->currentText());
-        m_session.usePortForThisRun({});
-    } else {
-        m_pushedPosition = m_session.position({session::ListId::ComPort});
-        m_portList->setToolTip(m_pushedPort);
-        m_session.setPortDevice(utf8(m_pushedPort));
-    }
+    m_model.startUp();
+    drawPorts();
     refreshLists();
     showModel();
     hideProgress();
@@ -148,61 +130,49 @@ QWidget* CUSERDlg::control(int id) const { return m_controls.value(id, nullptr);
 QComboBox* CUSERDlg::list(int id) const { return static_cast<QComboBox*>(control(id)); }
 
 void CUSERDlg::refreshLists() {
-    for (std::size_t i = 0; i < dialogs::kListControls.size(); ++i) {
-        const dialogs::ListControl& bound = dialogs::kListControls[i];
+    const auto drawing = m_model.drawing();
+    for (const dialogs::ListControl& bound : dialogs::kListControls) {
         QComboBox* box = list(bound.id);
-        // Only what the user does is a choice: the window's own changes must not come back as one.
-        const QSignalBlocker block(box);
-        const std::span<const std::string_view> entries = m_session.entries(bound.list);
-        if (m_filled[i].data() != entries.data() || m_filled[i].size() != entries.size()) {
+        const session::ListShown shown = m_model.showList(bound.list);
+        if (shown.refill) {
             QStringList texts;
-            texts.reserve(static_cast<qsizetype>(entries.size()));
-            for (const std::string_view entry : entries) texts.append(qt(entry));
+            texts.reserve(static_cast<qsizetype>(shown.entries.size()));
+            for (const std::string_view entry : shown.entries) texts.append(qt(entry));
             box->clear();
             box->addItems(texts);
-            m_filled[i] = entries;
         }
-        box->setCurrentIndex(m_session.position(bound.list));
-        box->setEnabled(m_session.enabled(bound.list));
+        box->setCurrentIndex(shown.position);
+        box->setEnabled(shown.enabled);
     }
 }
 
 void CUSERDlg::onListChosen(const dialogs::ListControl& bound, int position) {
-    m_session.select(bound.list, position);
+    const session::WindowModel::Choice choice = m_model.chooseEntry(bound.list, position);
+    if (choice == session::WindowModel::Choice::Dropped) return;
     refreshLists();
-    if (bound.list.list == session::ListId::Model) showModel();
+    if (choice == session::WindowModel::Choice::ModelChanged) showModel();
 }
 
-void CUSERDlg::showModel() { m_converter->OnModelChanged(m_session.position({session::ListId::Model})); }
+void CUSERDlg::showModel() { m_converter->OnModelChanged(m_model.modelPosition()); }
 
-void CUSERDlg::refreshPorts() {
-    m_portList->setEntries(portEntries(m_simulatedPort.isEmpty() ? QStringList() : QStringList{m_simulatedPort}));
-}
+QString CUSERDlg::portText() const { return m_portList->currentText(); }
 
-void CUSERDlg::pushPort() {
-    const QString device = m_portList->device();
-    const int position = m_portList->position();
-    if (device == m_pushedPort && position == m_pushedPosition) return;
-    m_pushedPort = device;
-    m_pushedPosition = position;
-    m_portList->setToolTip(device);  // the list is narrower than most device paths
-    // The simulated PLC's terminal lives as long as this window: saved, it would name whatever
-    // terminal takes its number next time.
-    if (!m_simulatedPort.isEmpty() && device == m_simulatedPort) {
-        m_session.usePortForThisRun(utf8(device));
-        return;
+void CUSERDlg::drawPorts() {
+    const auto drawing = m_model.drawing();
+    const session::PortBox& box = m_model.portBox();
+    if (m_model.takePortBoxChange()) {
+        m_portList->clear();
+        for (const session::PortEntry& entry : box.entries) m_portList->addItem(qt(entry.label));
+        m_portList->setCurrentIndex(box.chosen);
+        if (box.chosen < 0) m_portList->setEditText(qt(box.text));
     }
-    // The saved position counts the system's ports only, as a start without the simulated PLC lists them.
-    const int systemPosition = !m_simulatedPort.isEmpty() && position > 0 ? position - 1 : position;
-    m_session.selectPort(systemPosition, utf8(device));
+    m_portList->setToolTip(qt(box.tip));
 }
 
 void CUSERDlg::useSimulatedPlc(const QString& device, std::function<void()> powerCycle) {
-    m_simulatedPort = device;
     m_simulatedPowerCycle = std::move(powerCycle);
-    refreshPorts();
-    m_portList->setCurrentIndex(0);
-    pushPort();
+    m_model.useSimulatedPlc(utf8(device));
+    drawPorts();
 }
 
 void CUSERDlg::OnOpenFile() {
@@ -213,15 +183,14 @@ void CUSERDlg::OnOpenFile() {
 
 void CUSERDlg::openProgramFile(const QString& path) { m_session.OnOpenFile(utf8(path)); }
 
-// A port typed a moment ago counts even if its edit has not been left yet.
 void CUSERDlg::OnWriteProgram() {
-    pushPort();
-    m_session.OnWriteProgram();
+    m_model.OnWriteProgram(utf8(portText()));
+    drawPorts();
 }
 
 void CUSERDlg::OnRunPlc() {
-    pushPort();
-    m_session.OnRunPlc();
+    m_model.OnRunPlc(utf8(portText()));
+    drawPorts();
 }
 
 void CUSERDlg::OnStopOperation() { m_session.OnStopOperation(); }
@@ -229,16 +198,15 @@ void CUSERDlg::OnStopOperation() { m_session.OnStopOperation(); }
 void CUSERDlg::OnExpansionQuery() {
     m_expansionQuery.reset();
     m_expansionQuery = std::make_unique<CGetExpAddr>(m_dialogs, this);
-    const QRect main = frameGeometry();
-    // The frame's right and bottom edges, as a window rectangle counts them.
-    const int right = main.x() + main.width();
-    const int bottom = main.y() + main.height();
+    const QScreen* shownOn = screen();
+    const session::Rect place =
+        session::queryWindowPlace(rectOf(frameGeometry()), dialogs::query::kOpenedWidth, dialogs::query::kOpenedHeight,
+                                  rectOf(shownOn != nullptr ? shownOn->availableGeometry() : frameGeometry()));
     // The size counts the frame, which the window system knows once the window is shown.
     m_expansionQuery->show();
     const QSize frame = m_expansionQuery->frameGeometry().size() - m_expansionQuery->size();
-    m_expansionQuery->resize(QSize(dialogs::query::kOpenedWidth, dialogs::query::kOpenedHeight) - frame);
-    m_expansionQuery->move((main.x() + right - dialogs::query::kOpenedWidth) / 2,
-                           (main.y() + bottom - dialogs::query::kOpenedHeight) / 2);
+    m_expansionQuery->resize(QSize(place.width, place.height) - frame);
+    m_expansionQuery->move(place.x, place.y);
     m_expansionQuery->OnWindowShown();
 }
 
@@ -272,14 +240,14 @@ void CUSERDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CUSERDlg::dragEnterEvent(QDragEnterEvent* event) {
-    if (!programFileOf(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (programFileOf(event->mimeData())) event->acceptProposedAction();
 }
 
 void CUSERDlg::dropEvent(QDropEvent* event) {
-    const QString path = programFileOf(event->mimeData());
-    if (path.isEmpty()) return;
+    const std::optional<std::string> path = programFileOf(event->mimeData());
+    if (!path) return;
     event->acceptProposedAction();
-    openProgramFile(path);
+    m_session.OnOpenFile(*path);
 }
 
 void CUSERDlg::setInfoLine(std::string_view text) {
@@ -297,15 +265,19 @@ void CUSERDlg::exchangeEnded(download::LinkOutcome outcome) {
     m_infoLine->setToolTip(tip);
 }
 
+void CUSERDlg::placeInfoLine(bool barShown) {
+    m_infoLine->setGeometry(qRect(session::infoLinePlace(m_infoLineRow, m_barRow, barShown)));
+}
+
 void CUSERDlg::showProgress(int percent) {
     m_progress->setValue(percent);
-    m_infoLine->setGeometry(m_infoLineBesideBar);
+    placeInfoLine(true);
     m_progress->show();
 }
 
 void CUSERDlg::hideProgress() {
     m_progress->hide();
-    m_infoLine->setGeometry(m_infoLineAlone);
+    placeInfoLine(false);
 }
 
 void CUSERDlg::setCommandButtonsEnabled(bool enabled) {
@@ -317,8 +289,8 @@ bool CUSERDlg::confirmPowerCycle(std::string_view text) {
     const bool confirmed = m_dialogs.confirmPowerCycle(windowTitle(), qt(text), this);
     // Nobody can pull the simulated PLC's plug: the answer does what the user would do to a real one,
     // so its loader comes up whatever it ran before (a program after 运行PLC, half a download).
-    if (confirmed && m_simulatedPowerCycle && !m_simulatedPort.isEmpty() &&
-        m_session.linkPort() == utf8(m_simulatedPort))
+    if (confirmed && m_simulatedPowerCycle && !m_model.simulatedPort().empty() &&
+        m_session.linkPort() == m_model.simulatedPort())
         m_simulatedPowerCycle();
     return confirmed;
 }

@@ -1,16 +1,14 @@
-// The main window. It shows what the session reports and tells it what the user chose; every rule of
-// start-up, the lists, open, write, run and stop lives in the session.
+// The main window on Qt Widgets. It shows what the session reports and draws what the window model
+// says; every rule of start-up, the lists, the port box, open, write, run and stop lives in the session
+// room (session/window_model.h).
 #pragma once
 
 #include <QDialog>
 #include <QHash>
-#include <QRect>
-#include <QStringList>
+#include <QString>
 
-#include <array>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string_view>
 
 #include "app/qt_owner_thread.h"
@@ -20,6 +18,7 @@
 #include "session/session.h"
 #include "session/session_view.h"
 #include "session/settings_store.h"
+#include "session/window_model.h"
 
 class QComboBox;
 class QLabel;
@@ -39,8 +38,9 @@ class CUSERDlg : public QDialog, public session::SessionView {
     Q_OBJECT
 public:
     // Builds the controls and runs the window's start-up: the selections from `store`, the last
-    // program file, the lists filled from the session.
-    CUSERDlg(session::SettingsStore& store, ModalDialogs& dialogs, QWidget* parent = nullptr);
+    // program file, the lists filled from the session, the ports `ports` lists.
+    CUSERDlg(session::SettingsStore& store, ModalDialogs& dialogs,
+             const session::PortSystem& ports = session::hostPortSystem(), QWidget* parent = nullptr);
     ~CUSERDlg() override;
 
     // The control with this id (plain labels have none).
@@ -99,12 +99,13 @@ private:
     void buildControls();
     void connectControls();
     void OnInitDialog();
-    // Every option list as the session has it: entries, position, enabled.
+    // Every option list as the model has it: entries, position, enabled.
     void refreshLists();
-    void refreshPorts();
     void onListChosen(const dialogs::ListControl& control, int position);
-    // Tells the session which port the list shows, when that changed.
-    void pushPort();
+    // The port box as the model has it.
+    void drawPorts();
+    QString portText() const;
+    void placeInfoLine(bool barShown);
 
     QComboBox* list(int id) const;
     // The model the session holds, for the converter's profile and title.
@@ -113,7 +114,8 @@ private:
     ModalDialogs& m_dialogs;
     QtOwnerThread m_linkThread{this};  // where the link's notifications run: this window's event loop
     download::RtuMaster m_modbus{m_linkThread};
-    session::Session m_session;
+    session::WindowModel m_model;
+    session::Session& m_session = m_model.session();
 
     QHash<int, QWidget*> m_controls;  // by id
     QLineEdit* m_pathEdit = nullptr;
@@ -122,18 +124,13 @@ private:
     QLabel* m_infoLine = nullptr;
     QPlainTextEdit* m_logBox = nullptr;
     QProgressBar* m_progress = nullptr;
-    QRect m_infoLineBesideBar;  // as the table places it
-    QRect m_infoLineAlone;      // while the progress bar is hidden
+    session::Rect m_infoLineRow;  // as the table places the information line and the bar
+    session::Rect m_barRow;
     QPushButton* m_writeButton = nullptr;
     QPushButton* m_runButton = nullptr;
     ConverterControls* m_converter = nullptr;  // a child of the window
     std::unique_ptr<CGetExpAddr> m_expansionQuery;
-    // The option list each drop-down list was last filled with, so a refresh refills only what changed.
-    std::array<std::span<const std::string_view>, dialogs::kListControls.size()> m_filled{};
-    QString m_simulatedPort;
     std::function<void()> m_simulatedPowerCycle;
-    QString m_pushedPort;
-    int m_pushedPosition = -2;
 };
 
 }  // namespace app

@@ -37,7 +37,7 @@ void printHelp(std::FILE* out) {
                      "; a build or an unpacked copy you own keeps it beside the program. Here that is:",
                  0, 0);
     // A path is one word: it may pass the 80 columns, but it is never broken.
-    cli::printFormatted(out, "  %s\n", cli::windowSettingsPath().c_str());
+    cli::printFormatted(out, "  %s\n", session::windowSettingsPath().c_str());
     cli::printFormatted(out, "\nexit status:\n");
     for (const auto& status : cli::kExitStatuses)
         cli::printFormatted(out, "  %3d  %.*s\n", status.code, static_cast<int>(status.meaning.size()),

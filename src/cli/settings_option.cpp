@@ -6,15 +6,13 @@
 #include "cli/command.h"
 #include "cli/print.h"
 #include "common/utf8_path.h"
-#include "host/settings_folder.h"
+#include "session/settings_place.h"
 #include "settings/system_settings.h"
 
 namespace cli {
 
-std::string windowSettingsPath() { return host::settingsFolder() + std::string(settings::kSettingsFileName) + ".ini"; }
-
 std::string settingsSource(const std::optional<std::string>& path, session::SettingsStore& store) {
-    const std::string file = path.value_or(windowSettingsPath());
+    const std::string file = path.value_or(session::windowSettingsPath());
     return store.load() ? "settings " + file : "a first start's settings (no " + file + ")";
 }
 
@@ -33,8 +31,7 @@ std::unique_ptr<session::SettingsStore> settingsStore(std::optional<std::string_
         }
         store = std::make_unique<session::SettingsFile>(session::SettingsFile::atPath(file, access));
     } else {
-        store = std::make_unique<session::SettingsFile>(host::settingsFolder(),
-                                                        std::string(settings::kSettingsFileName), access);
+        store = std::make_unique<session::SettingsFile>(session::windowSettingsFile(access));
     }
     // Only the window's own file may be missing: that is a first start. A file that is there but not read
     // would put a first start's set-up into the PLC in place of the one it holds.

@@ -7,12 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "session/settings_place.h"
 #include "session/settings_store.h"
 
 namespace cli {
-
-// The window's settings file, which the commands read when no --settings is given.
-std::string windowSettingsPath();
 
 // Where the PLC set-up came from, for -v and the trace: "settings PATH", or "a first start's settings
 // (no PATH)" when the file named (or the window's) cannot be read.

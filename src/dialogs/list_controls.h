@@ -1,4 +1,4 @@
-// Which of the session's lists each drop-down list shows: the window's part of the list catalogue
+// Which of the settings' lists each drop-down list shows: the window's part of the list catalogue
 // (settings/list_catalogue.h), the control that shows each list, placed by the control table. The port
 // list is not here: its entries are the system's serial ports, not an option list.
 #pragma once
@@ -6,16 +6,17 @@
 #include <array>
 
 #include "dialogs/control_table.h"
-#include "session/session.h"
+#include "plc/parameter_block.h"
+#include "settings/list_catalogue.h"
 
 namespace dialogs {
 
 struct ListControl {
     int id;
-    session::ListRef list;
+    settings::ListRef list;
 };
 
-using session::ListId;
+using settings::ListId;
 
 // clang-format off
 inline constexpr std::array kListControls = {
@@ -62,14 +63,14 @@ consteval bool everyListIsShown() {
         for (int port = 0; port < (row.perPort() ? int{plc::kPortCount} : 1); ++port) {
             int shown = 0;
             for (const ListControl& control : kListControls)
-                shown += control.list == session::ListRef{row.id, port} ? 1 : 0;
+                shown += control.list == settings::ListRef{row.id, port} ? 1 : 0;
             if (shown != 1) return false;
         }
     }
     return true;
 }
 }  // namespace detail
-static_assert(detail::everyDropListIsBound(), "each drop-down list shows exactly one of the session's lists");
+static_assert(detail::everyDropListIsBound(), "each drop-down list shows exactly one of the catalogue's lists");
 static_assert(detail::everyListIsShown(), "each list of the catalogue has its drop-down list");
 
 }  // namespace dialogs

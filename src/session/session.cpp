@@ -16,6 +16,9 @@
 
 namespace session {
 
+using settings::ListId;
+using settings::ListRef;
+
 Session::Session(download::ModbusLib& modbus, SessionView& view, common::MessageSink& messages, SettingsStore& store)
     : m_view(view), m_messages(messages), m_store(store), m_link(modbus, view) {}
 

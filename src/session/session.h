@@ -25,9 +25,6 @@
 
 namespace session {
 
-// The window's lists are the settings' list catalogue (settings/list_catalogue.h).
-using settings::ListId;
-using settings::ListRef;
 inline constexpr int kPortCount = plc::kPortCount;
 
 enum class WriteResult : std::uint8_t {
@@ -61,18 +58,20 @@ public:
     void loadSettings();
 
     // The lists as the window shows them.
-    int position(ListRef list) const;
+    int position(settings::ListRef list) const;
     // The entries of a list; empty for the port list, whose entries are the system's serial ports.
-    std::span<const std::string_view> entries(ListRef list) const;
-    bool enabled(ListRef list) const;
+    std::span<const std::string_view> entries(settings::ListRef list) const;
+    bool enabled(settings::ListRef list) const;
     // The user chose an entry: the mode and protocol rules, the model handling, then a save.
-    void select(ListRef list, int position);
+    void select(settings::ListRef list, int position);
     // The port list: its position and the device it names (the link opens the device); saved.
     void selectPort(int position, std::string device);
-    // The device behind the port list's restored position, told at start-up; nothing is saved.
-    void setPortDevice(std::string device) {
+    // The port list as start-up restored it: the device shown and its position (-1 for none); nothing
+    // is saved.
+    void setPortDevice(std::string device, int position) {
         m_linkPort = device;
         m_selections.comPort = std::move(device);
+        settings::positionIn(m_selections, {settings::ListId::ComPort}) = position;
     }
     // A device the link opens for this run only, and never saved: the simulated PLC's terminal, or
     // none while the saved port is missing. The saved position and device stay the user's last choice.

@@ -10,6 +10,7 @@
 #include "addrtools/messages.h"
 #include "addrtools/module_kinds.h"
 #include "dialogs/query_control_table.h"
+#include "session/window_model.h"
 #include "winapp/dialog_fonts.h"
 #include "winapp/dialog_template.h"
 #include "winapp/message_box.h"
@@ -203,11 +204,19 @@ void CGetExpAddr::close() { ShowWindow(m_window, SW_HIDE); }
 void CGetExpAddr::openOver(HWND main) {
     RECT frame{};
     GetWindowRect(main, &frame);
-    // Centred on the main window's rectangle as a window rectangle counts it, right and bottom outside.
-    const int left = (frame.left + frame.right - query::kOpenedWidth) / 2;
-    const int top = (frame.top + frame.bottom - query::kOpenedHeight) / 2;
-    SetWindowPos(m_window, nullptr, left, top, query::kOpenedWidth, query::kOpenedHeight,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // Kept on the work area of the main window's monitor, else on the desktop as a whole.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    const session::Rect screen =
+        GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor) != 0
+            ? session::Rect{monitor.rcWork.left, monitor.rcWork.top, monitor.rcWork.right - monitor.rcWork.left,
+                            monitor.rcWork.bottom - monitor.rcWork.top}
+            : session::Rect{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                            GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const session::Rect place =
+        session::queryWindowPlace({frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top},
+                                  query::kOpenedWidth, query::kOpenedHeight, screen);
+    SetWindowPos(m_window, nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(m_window, SW_SHOW);
     SetTimer(m_window, kGreetingTimer, kGreetingDelayMs, nullptr);
 }

@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -11,10 +11,7 @@
 #include "dialogs/messages.h"
 #include "download/messages.h"
 #include "host/serial_device.h"
-#include "host/serial_ports.h"
-#include "host/settings_folder.h"
 #include "host/win32/text.h"
-#include "settings/system_settings.h"
 #include "winapp/dialog_fonts.h"
 #include "winapp/dialog_template.h"
 #include "winapp/message_box.h"
@@ -55,18 +52,12 @@ const dialogs::ListControl* boundList(int id) {
     return nullptr;
 }
 
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::string missingLabel(const std::string& device) { return device + std::string(dialogs::text::kMissingPortMark); }
+session::Rect rectOf(const RECT& rect) { return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}; }
 
 }  // namespace
 
-MainWindow::MainWindow(session::SettingsStore& store, std::string programFile)
-    : m_session(m_modbus, *this, *this, store), m_programFile(std::move(programFile)) {}
+MainWindow::MainWindow(session::SettingsStore& store, std::string programFile, const session::PortSystem& ports)
+    : m_model(m_modbus, *this, *this, store, ports), m_programFile(std::move(programFile)) {}
 
 MainWindow::~MainWindow() {
     if (m_session.link().linkOpen()) m_session.OnStopOperation();
@@ -134,23 +125,21 @@ void MainWindow::OnInitDialog() {
     // A listing runs to tens of thousands of lines; an edit control holds 30,000 characters unless told.
     SendDlgItemMessageW(m_window, dialogs::ctl::kLogBox, EM_SETLIMITTEXT, 0, 0);
     useListingFont(GetDlgItem(m_window, dialogs::ctl::kLogBox), dialogs::kLogFont);
-    const auto rectOf = [this](int id) {
+    const auto placeOf = [this](int id) {
         RECT rect{};
         GetWindowRect(GetDlgItem(m_window, id), &rect);
         MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&rect), 2);
         return rect;
     };
-    m_infoLineBesideBar = rectOf(dialogs::ctl::kInfoLine);
-    m_infoLineAlone = m_infoLineBesideBar;
-    m_infoLineAlone.right = rectOf(dialogs::ctl::kProgressBar).right;
+    m_infoLineRow = rectOf(placeOf(dialogs::ctl::kInfoLine));
+    m_barRow = rectOf(placeOf(dialogs::ctl::kProgressBar));
     makeInfoTip();
     DragAcceptFiles(m_window, TRUE);
-    m_session.startUp();
-    refreshPorts();
-    showStoredPort();
+    m_model.startUp();
+    drawPorts();
     refreshLists();
     m_converter.attach(m_window);
-    m_converter.OnModelChanged(m_session.position({session::ListId::Model}));
+    m_converter.OnModelChanged(m_model.modelPosition());
     hideProgress();
     if (!m_programFile.empty()) PostMessageW(m_window, kOpenProgramFile, 0, 0);
 }
@@ -181,19 +170,16 @@ void MainWindow::onCommand(int id, int code) {
         return;
     }
     if (id == dialogs::ctl::kPortList) {
-        if (code == CBN_DROPDOWN) {
-            refreshPorts();        // the ports present now
-            pushPort(portText());  // a port plugged in before the chosen one moves its position
-        }
-        const auto entry = SendDlgItemMessageW(m_window, id, CB_GETCURSEL, 0, 0);
-        // The edit shows a chosen entry only after this notification.
-        if (code == CBN_SELCHANGE && entry >= 0 && static_cast<std::size_t>(entry) < m_portDevices.size())
-            pushPort(m_portDevices[static_cast<std::size_t>(entry)]);
-        if (code == CBN_KILLFOCUS) pushPort(portText());
+        if (code == CBN_DROPDOWN) m_model.portListDropping(portText());
+        // The edit shows a chosen entry only after this notification: the entry says which.
+        if (code == CBN_SELCHANGE)
+            m_model.portChosen(static_cast<int>(SendDlgItemMessageW(m_window, id, CB_GETCURSEL, 0, 0)));
+        if (code == CBN_KILLFOCUS) m_model.portTextTaken(portText());
+        drawPorts();
         return;
     }
     const dialogs::ListControl* bound = boundList(id);
-    if (code == CBN_SELCHANGE && bound != nullptr && !m_refreshing)
+    if (code == CBN_SELCHANGE && bound != nullptr)
         onListChosen(*bound, static_cast<int>(SendDlgItemMessageW(m_window, id, CB_GETCURSEL, 0, 0)));
 }
 
@@ -203,133 +189,67 @@ void MainWindow::OnOpenFile() {
 }
 
 void MainWindow::OnWriteProgram() {
-    pushPort(portText());
-    m_session.OnWriteProgram();
+    m_model.OnWriteProgram(portText());
+    drawPorts();
 }
 
 void MainWindow::OnRunPlc() {
-    pushPort(portText());
-    m_session.OnRunPlc();
+    m_model.OnRunPlc(portText());
+    drawPorts();
 }
 
 void MainWindow::onEnter() {
     HWND focus = GetFocus();
     HWND portList = GetDlgItem(m_window, dialogs::ctl::kPortList);
-    if (focus != nullptr && (focus == portList || GetParent(focus) == portList)) pushPort(portText());
+    if (focus == nullptr || (focus != portList && GetParent(focus) != portList)) return;
+    m_model.portTextTaken(portText());
+    drawPorts();
 }
 
 void MainWindow::onDropFiles(HDROP drop) {
-    std::wstring path;
-    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
-        path.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
-        path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
+    std::vector<std::string> paths(DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0));
+    for (UINT i = 0; i < paths.size(); ++i) {
+        std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+        paths[i] = host::win32::narrow(path);
     }
     DragFinish(drop);
-    const std::string name = host::win32::narrow(path);
-    const std::size_t dot = name.rfind('.');
-    const std::string_view suffix =
-        dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot + 1);
-    if (!sameIgnoringCase(suffix, dialogs::text::kProgramFileSuffix)) return;
-    m_session.OnOpenFile(name);
+    if (const std::optional<std::string> file = session::droppedProgramFile(paths)) m_session.OnOpenFile(*file);
 }
 
 void MainWindow::refreshLists() {
-    m_refreshing = true;
-    for (std::size_t i = 0; i < dialogs::kListControls.size(); ++i) {
-        const dialogs::ListControl& bound = dialogs::kListControls[i];
+    const auto drawing = m_model.drawing();
+    for (const dialogs::ListControl& bound : dialogs::kListControls) {
         HWND box = GetDlgItem(m_window, bound.id);
-        const std::span<const std::string_view> entries = m_session.entries(bound.list);
-        if (m_filled[i].data() != entries.data() || m_filled[i].size() != entries.size()) {
+        const session::ListShown shown = m_model.showList(bound.list);
+        if (shown.refill) {
             SendMessageW(box, CB_RESETCONTENT, 0, 0);
-            for (const std::string_view entry : entries) addListEntry(box, entry);
-            m_filled[i] = entries;
+            for (const std::string_view entry : shown.entries) addListEntry(box, entry);
         }
-        SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(m_session.position(bound.list)), 0);
-        EnableWindow(box, m_session.enabled(bound.list) ? TRUE : FALSE);
+        SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(shown.position), 0);
+        EnableWindow(box, shown.enabled ? TRUE : FALSE);
     }
-    m_refreshing = false;
 }
 
 void MainWindow::onListChosen(const dialogs::ListControl& bound, int position) {
-    m_session.select(bound.list, position);
+    const session::WindowModel::Choice choice = m_model.chooseEntry(bound.list, position);
+    if (choice == session::WindowModel::Choice::Dropped) return;
     refreshLists();
-    if (bound.list.list == session::ListId::Model) m_converter.OnModelChanged(m_session.position(bound.list));
+    if (choice == session::WindowModel::Choice::ModelChanged) m_converter.OnModelChanged(m_model.modelPosition());
 }
 
-void MainWindow::refreshPorts() {
+void MainWindow::drawPorts() {
+    if (!m_model.takePortBoxChange()) return;
+    const auto drawing = m_model.drawing();
     HWND box = GetDlgItem(m_window, dialogs::ctl::kPortList);
-    const std::string shown = portText();
-    const bool missing = !m_missingPort.empty() && shown == missingLabel(m_missingPort);
-    const std::string chosen = missing ? m_missingPort : portDevice(shown);
-    m_portDevices.clear();
+    const session::PortBox& ports = m_model.portBox();
     SendMessageW(box, CB_RESETCONTENT, 0, 0);
-    for (const host::PortInfo& port : host::listSerialPorts()) {
-        const std::string label = port.description.empty() ? port.device : port.device + " (" + port.description + ")";
-        addListEntry(box, label);
-        m_portDevices.push_back(port.device);
-    }
-    for (std::size_t i = 0; i < m_portDevices.size(); ++i)
-        if (!chosen.empty() && sameIgnoringCase(m_portDevices[i], chosen)) {
-            SendMessageW(box, CB_SETCURSEL, i, 0);  // also a missing port that is back
-            m_missingPort.clear();
-            return;
-        }
-    setWindowText(box, shown);  // typed, or a port that has gone
-}
-
-// The device kept in the settings finds its entry again when ports have come and gone; without one,
-// the position chooses, as it always did. A port Windows does not list may still be there by its name
-// (a virtual port, \\.\COM12): it is then shown as typed, and opened as it stands.
-void MainWindow::showStoredPort() {
-    HWND box = GetDlgItem(m_window, dialogs::ctl::kPortList);
-    const std::string stored = m_session.selections().comPort;
-    const int position = m_session.position({session::ListId::ComPort});
-    auto byDevice = std::find_if(m_portDevices.begin(), m_portDevices.end(),
-                                 [&](const std::string& device) { return sameIgnoringCase(device, stored); });
-    if (!stored.empty() && byDevice != m_portDevices.end())
-        SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(byDevice - m_portDevices.begin()), 0);
-    else if (!stored.empty() && host::openRefusal(stored).empty())
-        setWindowText(box, stored);
-    else if (!stored.empty()) {
-        m_missingPort = stored;
-        setWindowText(box, missingLabel(stored));
-    } else
-        SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(position < std::ssize(m_portDevices) ? position : -1), 0);
-    m_pushedPort = portDevice(portText());
-    if (m_pushedPort.empty() && !m_missingPort.empty()) {
-        // Nothing is opened in its place, but it stays the saved choice until the user makes another.
-        m_pushedPosition = -1;
-        m_session.usePortForThisRun({});
-    } else {
-        m_pushedPosition = position;
-        m_session.setPortDevice(m_pushedPort);
-    }
+    for (const session::PortEntry& entry : ports.entries) addListEntry(box, entry.label);
+    SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(ports.chosen), 0);
+    if (ports.chosen < 0) setWindowText(box, ports.text);
 }
 
 std::string MainWindow::portText() const { return windowText(GetDlgItem(m_window, dialogs::ctl::kPortList)); }
-
-std::string MainWindow::portDevice(const std::string& shown) const {
-    const auto entry =
-        SendDlgItemMessageW(m_window, dialogs::ctl::kPortList, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                            reinterpret_cast<LPARAM>(host::win32::widen(shown).c_str()));
-    if (entry >= 0 && static_cast<std::size_t>(entry) < m_portDevices.size())
-        return m_portDevices[static_cast<std::size_t>(entry)];
-    if (!m_missingPort.empty() && shown == missingLabel(m_missingPort)) return {};
-    return trimmed(shown);
-}
-
-void MainWindow::pushPort(const std::string& shown) {
-    const std::string device = portDevice(shown);
-    const auto found = std::find(m_portDevices.begin(), m_portDevices.end(), device);
-    const int position =
-        device.empty() || found == m_portDevices.end() ? -1 : static_cast<int>(found - m_portDevices.begin());
-    if (device == m_pushedPort && position == m_pushedPosition) return;
-    if (device.empty() && !m_missingPort.empty()) return;  // the missing port, left as it was shown
-    m_pushedPort = device;
-    m_pushedPosition = position;
-    m_missingPort.clear();
-    m_session.selectPort(position, device);
-}
 
 void MainWindow::close() {
     if (!m_session.mayClose()) return;
@@ -388,9 +308,8 @@ void MainWindow::exchangeEnded(download::LinkOutcome outcome) {
 }
 
 void MainWindow::placeInfoLine(bool besideBar) {
-    const RECT& rect = besideBar ? m_infoLineBesideBar : m_infoLineAlone;
-    MoveWindow(GetDlgItem(m_window, dialogs::ctl::kInfoLine), rect.left, rect.top, rect.right - rect.left,
-               rect.bottom - rect.top, TRUE);
+    const session::Rect place = session::infoLinePlace(m_infoLineRow, m_barRow, besideBar);
+    MoveWindow(GetDlgItem(m_window, dialogs::ctl::kInfoLine), place.x, place.y, place.width, place.height, TRUE);
 }
 
 void MainWindow::showProgress(int percent) {
@@ -437,14 +356,6 @@ void MainWindow::show(const common::Message& message) {
     if (message.text == download::text::kPortFailed) text += "\n\n" + host::diagnosePort(m_session.linkPort());
     // A box without an owner takes the front itself: the user did not ask for it.
     messageBox(owner, text, caption, MB_OK | (owner == nullptr ? MB_SETFOREGROUND | MB_TASKMODAL : 0));
-}
-
-std::unique_ptr<session::SettingsFile> defaultSettingsFile() {
-    const std::string folder = host::settingsFolder();
-    // The folder may not be there before the first start.
-    host::makeSettingsFolder(folder);
-    return std::make_unique<session::SettingsFile>(folder, std::string(settings::kSettingsFileName),
-                                                   session::SettingsFile::Access::ReadWrite);
 }
 
 }  // namespace winapp

@@ -1,18 +1,14 @@
 // The main window, CUSERDlg, as a Win32 dialog from the template its control table makes. It shows
-// what the session reports and tells it what the user chose; every rule of start-up and the lists
-// lives in the session, as in the Qt window.
+// what the session reports and draws what the window model says; every rule of start-up, the lists and
+// the port box lives in the session room (session/window_model.h), for the Qt window too.
 #pragma once
 
 #include <windows.h>
 
 #include <shellapi.h>
 
-#include <array>
-#include <memory>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/message.h"
 #include "dialogs/list_controls.h"
@@ -20,6 +16,7 @@
 #include "session/session.h"
 #include "session/session_view.h"
 #include "session/settings_store.h"
+#include "session/window_model.h"
 #include "winapp/converter_edits.h"
 #include "winapp/get_exp_addr.h"
 #include "winapp/window_owner_thread.h"
@@ -28,8 +25,10 @@ namespace winapp {
 
 class MainWindow : public session::SessionView {
 public:
-    // `programFile`, when not empty, is opened once the window shows (a path on the command line).
-    MainWindow(session::SettingsStore& store, std::string programFile);
+    // `programFile`, when not empty, is opened once the window shows (a path on the command line). The
+    // port list holds what `ports` lists.
+    MainWindow(session::SettingsStore& store, std::string programFile,
+               const session::PortSystem& ports = session::hostPortSystem());
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -69,19 +68,12 @@ private:
     void onDropFiles(HDROP drop);
     // The open button: the system's open-file dialog; a chosen file goes to the session.
     void OnOpenFile();
-    // Every option list as the session has it: entries, position, enabled.
+    // Every option list as the model has it: entries, position, enabled.
     void refreshLists();
     void onListChosen(const dialogs::ListControl& control, int position);
-    // The port list: the system's ports, each named by its device with the adapter where known.
-    void refreshPorts();
-    // The port kept in the settings: its listed entry, as typed if it is still there, else marked missing.
-    void showStoredPort();
-    // The device the shown text names (a listed port's device, or the text as typed); none while a
-    // missing port is shown.
-    std::string portDevice(const std::string& shown) const;
+    // The port list as the model has it.
+    void drawPorts();
     std::string portText() const;
-    // A port chosen or typed goes to the session, which saves it; the same port again does nothing.
-    void pushPort(const std::string& shown);
     // Esc, the close box and the window manager's close: while the link is open the window stays.
     void close();
     void setText(int id, std::string_view text);
@@ -92,29 +84,16 @@ private:
 
     WindowOwnerThread m_linkThread;  // where the link's notifications run: this window's messages
     download::RtuMaster m_modbus{m_linkThread};
-    session::Session m_session;
+    session::WindowModel m_model;
+    session::Session& m_session = m_model.session();
     std::string m_programFile;
     HWND m_window = nullptr;
     bool m_modal = false;
-    // The window's own changes to a list must not come back as the user's choice.
-    bool m_refreshing = false;
-    // The option list each drop-down list was last filled with, so a refresh refills only what changed.
-    std::array<std::span<const std::string_view>, dialogs::kListControls.size()> m_filled{};
-    std::vector<std::string> m_portDevices;  // the device of each entry of the port list
-    std::string m_missingPort;               // the kept port the system no longer has, while it shows
-    std::string m_pushedPort;
-    int m_pushedPosition = -1;
-    // The information line has its table's width beside the progress bar; while the bar is hidden it
-    // reaches to the bar's right edge, so that the longer texts (a failure, the power-cycle advice) show whole.
-    RECT m_infoLineBesideBar{};
-    RECT m_infoLineAlone{};
+    session::Rect m_infoLineRow;  // as the template places the information line and the bar
+    session::Rect m_barRow;
     HWND m_infoTip = nullptr;  // the information line's tooltip, owned by the window
     ConverterEdits m_converter;
     ExpansionQueryWindow m_expansionQuery;
 };
-
-// The settings file the window reads and writes: plc_sys.ini in host::settingsFolder(), made when
-// missing.
-std::unique_ptr<session::SettingsFile> defaultSettingsFile();
 
 }  // namespace winapp

@@ -4,6 +4,7 @@
 
 #include "dialogs/messages.h"
 #include "host/win32/text.h"
+#include "session/messages.h"
 
 namespace winapp {
 
@@ -17,11 +18,11 @@ std::wstring fileDialogFilter(std::string_view name, std::string_view pattern) {
 }
 
 std::wstring programFileFilter() {
-    return fileDialogFilter(dialogs::text::kProgramFileFilter, "*." + std::string(dialogs::text::kProgramFileSuffix));
+    return fileDialogFilter(dialogs::text::kProgramFileFilter, "*." + std::string(session::text::kProgramFileSuffix));
 }
 
 std::string chooseProgramFile(HWND owner, const std::string& currentFile) {
-    const std::wstring suffix = host::win32::widen(dialogs::text::kProgramFileSuffix);
+    const std::wstring suffix = host::win32::widen(session::text::kProgramFileSuffix);
     const std::wstring filter = programFileFilter();
     // A long path (\\?\ and deep folders) still fits.
     std::wstring path(32768, L'\0');

@@ -1,7 +1,5 @@
 #include "winapp/window_text.h"
 
-#include <algorithm>
-
 #include "host/win32/text.h"
 
 namespace winapp {
@@ -16,12 +14,6 @@ void setWindowText(HWND window, std::string_view text) { SetWindowTextW(window, 
 
 void addListEntry(HWND list, std::string_view text) {
     SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(host::win32::widen(text).c_str()));
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 }  // namespace winapp

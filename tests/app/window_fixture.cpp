@@ -45,7 +45,7 @@ std::string WindowTest::program(const std::string& source, const std::string& na
 }
 
 app::CUSERDlg& WindowTest::startWindow() {
-    store = app::settingsFile(settingsPath());
+    store = session::openWindowSettings(settingsPath());
     window = std::make_unique<app::CUSERDlg>(*store, dialogs);
     window->show();
     return *window;

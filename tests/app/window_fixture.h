@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dialogs/control_table.h"
-#include "app/settings_location.h"
+#include "session/settings_place.h"
 #include "app/user_dlg.h"
 #include "recording_dialogs.h"
 #include "support/temp_dir.h"

@@ -22,7 +22,7 @@
 #include "app/get_exp_addr.h"
 #include "dialogs/query_control_table.h"
 #include "app/modal_dialogs.h"
-#include "app/settings_location.h"
+#include "session/settings_place.h"
 #include "app/simulated_plc.h"
 #include "app/user_app.h"
 #include "app/user_dlg.h"
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        const auto store = app::settingsFile((kShotFolder + "/plc_sys.ini").toStdString());
+        const auto store = session::openWindowSettings((kShotFolder + "/plc_sys.ini").toStdString());
         apptest::RecordingDialogs dialogs;
         app::CUSERDlg window(*store, dialogs);
         window.show();

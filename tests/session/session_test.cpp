@@ -21,6 +21,8 @@ namespace {
 using download::testing::ScriptedModbus;
 using testing::RecordingSessionView;
 using Lines = std::vector<std::string>;
+using settings::ListId;
+using settings::ListRef;
 
 class SessionTest : public ::testing::Test {
 protected:

@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#include <shlobj.h>
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -30,20 +28,6 @@ namespace {
 namespace ctl = dialogs::ctl;
 
 using wpgtest::kFirstStartFile;
-
-// What the shell hands a window when files are dropped on it: the paths, as Explorer packs them.
-HDROP droppedFiles(const std::vector<std::wstring>& paths) {
-    std::wstring list;
-    for (const std::wstring& path : paths) list += path + L'\0';
-    list += L'\0';
-    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
-    auto* head = static_cast<DROPFILES*>(GlobalLock(memory));
-    head->pFiles = sizeof(DROPFILES);
-    head->fWide = TRUE;
-    std::copy(list.begin(), list.end(), reinterpret_cast<wchar_t*>(head + 1));
-    GlobalUnlock(memory);
-    return static_cast<HDROP>(memory);
-}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -142,39 +126,6 @@ TEST_F(MainWindowTest, AProgramFileFromTheCommandLineIsOpened) {
     EXPECT_EQ(saved->fileInfo, text(ctl::kFileInfo));
 }
 
-// The port kept in the settings shows though the system does not list it: marked missing when no
-// device has its name (wine lists no ports, and maps no COM37), and kept in the settings until the
-// user names another. A typed port is the link's and is saved; leaving the list unchanged saves nothing.
-TEST_F(MainWindowTest, TheKeptPortShowsMarkedMissingAndATypedPortIsSaved) {
-    std::string stored(kFirstStartFile);
-    stored.replace(stored.find("com_port="), std::string::npos, "com_port=COM37\r\n");
-    wpgtest::writeText(dir.path() / "plc_sys.ini", stored);
-    ASSERT_NO_FATAL_FAILURE(start());
-    EXPECT_EQ(text(ctl::kPortList), "COM37 (未找到)");
-    EXPECT_EQ(window->session().linkPort(), "") << "a missing port is not opened";
-    EXPECT_EQ(savedBytes(), stored);
-
-    const auto leave = [this] {
-        SendMessageW(window->window(), WM_COMMAND, MAKEWPARAM(ctl::kPortList, CBN_KILLFOCUS),
-                     reinterpret_cast<LPARAM>(item(ctl::kPortList)));
-        pump();
-    };
-    leave();
-    EXPECT_EQ(savedBytes(), stored) << "the list left as it showed";
-
-    SetWindowTextW(item(ctl::kPortList), L"  COM5 ");
-    leave();
-    const std::optional<settings::SystemSettings> saved = settings::readSettings(folder());
-    ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ(saved->comPort, "COM5");
-    EXPECT_EQ(window->session().linkPort(), "COM5");
-
-    // The next start shows the typed port again, marked as the system does not have it either.
-    window.reset();
-    ASSERT_NO_FATAL_FAILURE(start());
-    EXPECT_EQ(text(ctl::kPortList), "COM5 (未找到)");
-}
-
 // The listing's columns line up as they do in 宋体, whose Latin letters share one width: where the
 // dialog's font is another family (wine has no 宋体), the log box has a font whose printable letters,
 // "i" and "W" alike, have one width.
@@ -197,33 +148,6 @@ TEST_F(MainWindowTest, TheListingsLettersShareOneWidth) {
     EXPECT_EQ(widths['i' - ' '], widths['W' - ' ']);
 }
 
-// Exactly one program file dropped on the window opens it, whatever the case of its suffix; more files
-// at once, or another kind, leave the window as it was.
-TEST_F(MainWindowTest, ADroppedProgramFileOpensAndAnythingElseIsIgnored) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    const std::wstring examples = host::win32::widen(std::string("Z:") + PLCBURN_SOURCE_DIR + "/examples/");
-    struct Case {
-        std::vector<std::wstring> files;
-        bool opens;
-    };
-    const Case cases[] = {
-        {{examples + L"blink.listing"}, false},
-        {{examples + L"blink.wpg", examples + L"conveyor.wpg"}, false},
-        {{examples + L"blink"}, false},
-        {{examples + L"blink.wpg"}, true},
-    };
-    for (const Case& c : cases) {
-        const std::string before = text(ctl::kPathEdit);
-        SendMessageW(window->window(), WM_DROPFILES, reinterpret_cast<WPARAM>(droppedFiles(c.files)), 0);
-        pump();
-        if (c.opens)
-            EXPECT_EQ(text(ctl::kPathEdit), host::win32::narrow(c.files.front()));
-        else
-            EXPECT_EQ(text(ctl::kPathEdit), before) << host::win32::narrow(c.files.front());
-    }
-    EXPECT_EQ(text(ctl::kLogBox), wpgtest::readText(std::string(PLCBURN_SOURCE_DIR) + "/examples/blink.listing"));
-}
-
 // Enter where no button has the focus arrives as IDOK: it neither ends the window nor starts a command.
 TEST_F(MainWindowTest, EnterInAnEditKeepsTheWindowIdle) {
     ASSERT_NO_FATAL_FAILURE(start());
@@ -232,23 +156,6 @@ TEST_F(MainWindowTest, EnterInAnEditKeepsTheWindowIdle) {
     EXPECT_TRUE(IsWindow(window->window()));
     EXPECT_EQ(text(ctl::kInfoLine), "");
     EXPECT_FALSE(window->session().link().linkOpen());
-}
-
-// The information line reaches to the bar's right edge while the bar is hidden, and gives the bar its
-// room while it shows.
-TEST_F(MainWindowTest, TheInformationLineWidensWhileTheBarIsHidden) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    const auto rectOf = [this](int id) {
-        RECT rect{};
-        GetWindowRect(item(id), &rect);
-        return rect;
-    };
-    const RECT bar = rectOf(ctl::kProgressBar);
-    EXPECT_EQ(rectOf(ctl::kInfoLine).right, bar.right);
-    window->showProgress(40);
-    EXPECT_LT(rectOf(ctl::kInfoLine).right, bar.left);
-    window->hideProgress();
-    EXPECT_EQ(rectOf(ctl::kInfoLine).right, bar.right);
 }
 
 // A write to a port that is not there ends in the link's box, with the system's reason beneath it, and

@@ -1,0 +1,161 @@
+// The window cases both windows must pass (tests/support/window_cases.h), through the Win32 window
+// under wine: made hidden and driven by the notifications a user's input makes.
+#include "winapp/main_window.h"
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "box_reader.h"
+#include "dialogs/control_table.h"
+#include "host/win32/text.h"
+#include "session/settings_place.h"
+#include "support/program_source.h"
+#include "support/temp_dir.h"
+#include "support/window_cases.h"
+#include "winapp/command_line.h"
+#include "winapp/window_text.h"
+
+namespace {
+
+namespace ctl = dialogs::ctl;
+
+// What the shell hands a window when files are dropped on it: the paths, as Explorer packs them.
+HDROP droppedFiles(const std::vector<std::string>& paths) {
+    std::wstring list;
+    for (const std::string& path : paths) list += host::win32::widen(path) + L'\0';
+    list += L'\0';
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+    auto* head = static_cast<DROPFILES*>(GlobalLock(memory));
+    head->pFiles = sizeof(DROPFILES);
+    head->fWide = TRUE;
+    std::copy(list.begin(), list.end(), reinterpret_cast<wchar_t*>(head + 1));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+class Win32Window : public wpgtest::WindowDriver {
+public:
+    void start(std::string_view settings, const session::PortSystem& ports) override {
+        window.reset();
+        dir = std::make_unique<wpgtest::TempDir>();
+        if (!settings.empty()) wpgtest::writeText(dir->path() / "plc_sys.ini", settings);
+        store = session::openWindowSettings(dir->folder() + "plc_sys.ini");
+        window = std::make_unique<winapp::MainWindow>(*store, std::string(), ports);
+        ASSERT_NE(window->create(GetModuleHandleW(nullptr)), nullptr) << "error " << GetLastError();
+        pump();
+    }
+    bool hasSimulatedPlc() const override { return false; }
+    void useSimulatedPlc(const std::string&) override {}
+    // Typing replaces the edit's text; the list says nothing of it until the box is left.
+    void typePort(const std::string& text) override { winapp::setWindowText(item(ctl::kPortList), text); }
+    void choosePort(int entry) override {
+        SendMessageW(item(ctl::kPortList), CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+        notify(ctl::kPortList, CBN_SELCHANGE);
+    }
+    void dropDownPorts() override {
+        notify(ctl::kPortList, CBN_DROPDOWN);
+        notify(ctl::kPortList, CBN_CLOSEUP);
+    }
+    void leavePorts() override { notify(ctl::kPortList, CBN_KILLFOCUS); }
+    std::string portShown() override { return winapp::windowText(item(ctl::kPortList)); }
+    int portEntry() override { return static_cast<int>(SendMessageW(item(ctl::kPortList), CB_GETCURSEL, 0, 0)); }
+    std::vector<std::string> portEntries() override {
+        std::vector<std::string> texts;
+        const auto count = SendMessageW(item(ctl::kPortList), CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            std::wstring wide(static_cast<std::size_t>(SendMessageW(item(ctl::kPortList), CB_GETLBTEXTLEN, i, 0)) + 1,
+                              L'\0');
+            wide.resize(static_cast<std::size_t>(
+                SendMessageW(item(ctl::kPortList), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(wide.data()))));
+            texts.push_back(host::win32::narrow(wide));
+        }
+        return texts;
+    }
+    void write() override {
+        winapptest::BoxReader reader;  // reads and closes the boxes the write shows
+        SendMessageW(item(ctl::kWriteButton), BM_CLICK, 0, 0);
+        pump();
+    }
+    void chooseBaud(int position) override {
+        SendMessageW(item(ctl::kPort1Baud), CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+        notify(ctl::kPort1Baud, CBN_SELCHANGE);
+    }
+    std::string linkPort() override { return window->session().linkPort(); }
+    std::optional<settings::SystemSettings> saved() override { return settings::readSettings(dir->folder()); }
+    std::string programFile(const std::string& name) override {
+        return dir->write(name, wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
+    }
+    void drop(const std::vector<std::string>& paths) override {
+        SendMessageW(window->window(), WM_DROPFILES, reinterpret_cast<WPARAM>(droppedFiles(paths)), 0);
+        pump();
+    }
+    std::string pathShown() override { return winapp::windowText(item(ctl::kPathEdit)); }
+    void showProgress(bool shown) override {
+        if (shown)
+            window->showProgress(40);
+        else
+            window->hideProgress();
+    }
+    session::Rect infoLine() override { return placeOf(item(ctl::kInfoLine)); }
+    session::Rect progressBar() override { return placeOf(item(ctl::kProgressBar)); }
+    // The row in dialog units, as a template's place and size are made pixels: each on its own.
+    session::Rect infoLineRow() override {
+        for (const dialogs::ControlRow& row : dialogs::kControls) {
+            if (row.id != ctl::kInfoLine) continue;
+            RECT place{row.x, row.y, row.w, row.h};
+            MapDialogRect(window->window(), &place);
+            return {place.left, place.top, place.right, place.bottom};
+        }
+        return {};
+    }
+
+private:
+    static void pump() {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    HWND item(int id) const { return GetDlgItem(window->window(), id); }
+    // The control's own notification to the dialog, as the user's input makes it.
+    void notify(int id, int code) {
+        SendMessageW(window->window(), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(item(id)));
+        pump();
+    }
+    // A control's place in the window's client area.
+    session::Rect placeOf(HWND control) const {
+        RECT rect{};
+        GetWindowRect(control, &rect);
+        MapWindowPoints(nullptr, window->window(), reinterpret_cast<POINT*>(&rect), 2);
+        return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    }
+
+    std::unique_ptr<wpgtest::TempDir> dir;
+    std::unique_ptr<session::SettingsFile> store;
+    std::unique_ptr<winapp::MainWindow> window;
+};
+
+TEST(Win32WindowCases, PortBox) {
+    Win32Window window;
+    wpgtest::runPortCases(window);
+}
+
+TEST(Win32WindowCases, Drops) {
+    Win32Window window;
+    wpgtest::runDropCases(window);
+}
+
+TEST(Win32WindowCases, InformationLine) {
+    Win32Window window;
+    wpgtest::runInfoLineCases(window);
+}
+
+}  // namespace
