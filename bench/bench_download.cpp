@@ -9,7 +9,7 @@
 // wall / wire shows what the adapter costs a download; the one-PLC burn without an adapter is the
 // yardstick.
 // Run from an optimised build: build/release/bin/plcburn_download_bench (several minutes; filter with
-// --benchmark_filter=BM_Download/model:0/adapter:0/ and the like); the figures measured are in the README.
+// --benchmark_filter=BM_Download/model:0/adapter:0/ and the like); the figures measured are in docs/building.md.
 #include <benchmark/benchmark.h>
 
 #include <array>

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Windows installer and runs it silently under wine, in a wine prefix of its own that is
-# thrown away afterwards: it must install both programs, the README, the licence and the examples, the
-# window's Start-menu entry, the .wpg association and the uninstall entry; a second install must remove
-# the first copy; and the uninstaller must take all of it away again, except an association that no
-# longer opens this copy. Skips (77) without wine or makensis.
+# thrown away afterwards: it must install both programs, the README with its pages, the licence and the
+# examples, the window's Start-menu entry, the .wpg association and the uninstall entry; a second
+# install must remove the first copy; and the uninstaller must take all of it away again, except an
+# association that no longer opens this copy. Skips (77) without wine or makensis.
 #   check_installer.sh BUILD_DIR VERSION
 # Every grep at the end of a pipe reads it to the end, so that no writer dies of a closed pipe.
 set -euo pipefail
@@ -89,8 +89,8 @@ expect_value() {
 classes='HKLM\Software\Classes'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\plcburn'
 start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/plcburn"
-installed=(plcburn.exe plcburn-gui.exe README.md LICENSE examples/conveyor.wpg examples/blink.wpgsrc
-  examples/sorting_line.items Uninstall.exe)
+installed=(plcburn.exe plcburn-gui.exe README.md docs/windows.md LICENSE examples/conveyor.wpg
+  examples/blink.wpgsrc examples/sorting_line.items Uninstall.exe)
 
 # Runs the installer silently, into the folder given, or the default one without.
 install() {

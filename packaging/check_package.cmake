@@ -19,6 +19,7 @@ set(expected
     ./usr/share/man/man1/plcsim.1
     ./usr/share/bash-completion/completions/plcburn
     ./usr/share/doc/plcburn/LICENSE
+    ./usr/share/doc/plcburn/docs/command-line.md
     ./usr/share/doc/plcburn/plc_sys.ini
     ./usr/share/doc/plcburn/examples/conveyor.wpg)
 # The window, when it was built, with what the desktop needs to offer it for *.wpg files.

@@ -1,5 +1,5 @@
 # Makes the Windows zip and checks its contents: plcburn.exe, plcburn-gui.exe, the licence, the README
-# and the examples, all in one folder named as the zip.
+# with its pages and the examples, all in one folder named as the zip.
 set(work ${BUILD_DIR}/zip-check)
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work})
@@ -11,7 +11,7 @@ if(NOT status EQUAL 0 OR NOT EXISTS ${zip})
     message(FATAL_ERROR "cpack made no ${zip} (${status}):\n${out}\n${err}")
 endif()
 file(ARCHIVE_EXTRACT INPUT ${zip} DESTINATION ${work})
-foreach(path plcburn.exe plcburn-gui.exe LICENSE README.md examples/conveyor.wpg)
+foreach(path plcburn.exe plcburn-gui.exe LICENSE README.md docs/windows.md examples/conveyor.wpg)
     if(NOT EXISTS ${work}/${name}/${path})
         file(GLOB_RECURSE held RELATIVE ${work} ${work}/*)
         message(FATAL_ERROR "the zip lacks ${name}/${path}; it holds: ${held}")

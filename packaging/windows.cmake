@@ -1,6 +1,6 @@
 # The Windows packages, made by `cmake --build build/windows --target package`:
 # - a zip to unpack anywhere: plcburn.exe and plcburn-gui.exe at its top beside the licence, the README
-#   and the examples;
+#   with its pages and the examples;
 # - an installer (NSIS) of the same files into Program Files\plcburn, with a Start-menu entry for the
 #   window, the .wpg association opening it, and an uninstaller listed in Add/Remove Programs.
 # Both programs keep their settings beside themselves when that folder may be written, else (an
@@ -8,6 +8,7 @@
 # and the bash completion are Linux's.
 install(TARGETS plcburn plcburn-gui RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples
         FILES_MATCHING PATTERN "*.wpg" PATTERN "*.wpgsrc" PATTERN "*.items")
 
@@ -55,7 +56,7 @@ set(CPACK_NSIS_MODIFY_PATH OFF)
 include(CPack)
 
 if(BUILD_TESTING)
-    # Builds the zip and checks that it holds what the README's Windows section promises.
+    # Builds the zip and checks that it holds what docs/windows.md promises.
     add_test(NAME package_zip
              COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DVERSION=${PROJECT_VERSION}
                      -P ${CMAKE_CURRENT_SOURCE_DIR}/check_zip.cmake)

@@ -1,8 +1,8 @@
 # Fills a man page template (-DTEMPLATE=<file.in> -DOUTPUT=<file> -DVERSION=<x.y.z>) with what the
 # program itself says, so the page and the program cannot disagree:
-#   -DKIND=plcburn -DPROGRAM=<plcburn> -DREADME=<README.md>: the commands, each command's options (and
-#       the paragraph its help has after them) and the exit statuses from the help, the system's texts
-#       from the README's table;
+#   -DKIND=plcburn -DPROGRAM=<plcburn> -DTEXTS_PAGE=<docs/command-line.md>: the commands, each
+#       command's options (and the paragraph its help has after them) and the exit statuses from the
+#       help, the system's texts from the page's table;
 #   -DKIND=plcsim -DPROGRAM=<plcsim>: the options from its help;
 #   -DKIND=static: the version and the date alone.
 # The help's lines of the settings file are left out: they name a path of the machine that builds.
@@ -125,15 +125,17 @@ if(KIND STREQUAL "plcburn")
         endif()
     endforeach()
 
-    # The README's table "| text | meaning |", row by row.
-    file(READ ${README} readme)
-    string(FIND "${readme}" "| text | meaning |" at)
+    # The page's table "| text | meaning |", row by row.
+    file(READ ${TEXTS_PAGE} page)
+    string(FIND "${page}" "| text | meaning |" at)
     if(at EQUAL -1)
-        message(FATAL_ERROR "${README} has no table of the system's texts")
+        message(FATAL_ERROR "${TEXTS_PAGE} has no table of the system's texts")
     endif()
-    string(SUBSTRING "${readme}" ${at} -1 readme)
-    string(FIND "${readme}" "\n\n" end)
-    string(SUBSTRING "${readme}" 0 ${end} table)
+    string(SUBSTRING "${page}" ${at} -1 page)
+    # The table ends at the next blank line, or with the page.
+    string(FIND "${page}" "\n\n" end)
+    string(SUBSTRING "${page}" 0 ${end} table)
+    string(STRIP "${table}" table)
     string(REPLACE ";" "\\;" table "${table}")
     string(REPLACE "\n" ";" lines "${table}")
     foreach(line IN LISTS lines)
@@ -142,7 +144,7 @@ if(KIND STREQUAL "plcburn")
             continue()
         endif()
         if(NOT line MATCHES "^\\| (.*) \\| (.*) \\|$")
-            message(FATAL_ERROR "not a row of the system's texts in ${README}: ${line}")
+            message(FATAL_ERROR "not a row of the system's texts in ${TEXTS_PAGE}: ${line}")
         endif()
         roff_text(text "${CMAKE_MATCH_1}")
         roff_text(meaning "${CMAKE_MATCH_2}")

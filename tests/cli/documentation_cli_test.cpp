@@ -1,5 +1,5 @@
 // What users read about plcburn besides its help, held to the help: the bash completion, run in a real
-// bash as the shell runs it on TAB; the man page the build makes; the README.
+// bash as the shell runs it on TAB; the man page the build makes; the command line's page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -184,13 +184,13 @@ std::map<std::string, std::vector<std::string>> tagsBySection(const std::string&
     return tags;
 }
 
-// The rows of a README table that starts with `header`: the first column, then the second.
-std::vector<std::pair<std::string, std::string>> readmeTable(const std::string& readme, const std::string& header) {
+// The rows of a markdown table that starts with `header`: the first column, then the second.
+std::vector<std::pair<std::string, std::string>> markdownTable(const std::string& page, const std::string& header) {
     std::vector<std::pair<std::string, std::string>> rows;
-    const auto at = readme.find(header);
+    const auto at = page.find(header);
     EXPECT_NE(at, std::string::npos) << header;
     if (at == std::string::npos) return rows;
-    std::istringstream lines(readme.substr(at));
+    std::istringstream lines(page.substr(at));
     std::string line;
     std::getline(lines, line);
     std::getline(lines, line);  // the rule under the header
@@ -202,8 +202,9 @@ std::vector<std::pair<std::string, std::string>> readmeTable(const std::string& 
 }
 
 // The man page names every command with its usage, every option of each command's help under that
-// command, the exit statuses of the help and the README's table of the system's texts; no build folder.
-TEST(ManPage, SaysWhatTheHelpAndTheReadmeSay) {
+// command, the exit statuses of the help and the command line page's table of the system's texts; no
+// build folder.
+TEST(ManPage, SaysWhatTheHelpAndTheCommandLinePageSay) {
     const std::string page = wpgtest::readText(PLCBURN_MAN_PAGE);
     ASSERT_FALSE(page.empty());
     const auto tags = tagsBySection(page);
@@ -237,9 +238,9 @@ TEST(ManPage, SaysWhatTheHelpAndTheReadmeSay) {
     }
     EXPECT_EQ(tags.at("EXIT STATUS"), statuses);
 
-    const std::string readme = wpgtest::readText(std::string(PLCBURN_SOURCE_DIR) + "/README.md");
+    const std::string commandLinePage = wpgtest::readText(std::string(PLCBURN_SOURCE_DIR) + "/docs/command-line.md");
     std::vector<std::string> texts;
-    for (const auto& row : readmeTable(readme, "| text | meaning |")) texts.push_back(row.first);
+    for (const auto& row : markdownTable(commandLinePage, "| text | meaning |")) texts.push_back(row.first);
     EXPECT_EQ(tags.at("DIAGNOSTICS"), texts);
     for (const char* text : {"烧写完成!共N!", "烧写中...100%...R"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
@@ -250,12 +251,12 @@ TEST(ManPage, SaysWhatTheHelpAndTheReadmeSay) {
     EXPECT_EQ(page.find(PLCBURN_SOURCE_DIR), std::string::npos) << "a source folder in the man page";
 }
 
-// The README's synopsis of each command names every option its help lists (by either name).
-TEST(Readme, SynopsisNamesEveryOptionOfTheHelp) {
-    const std::string readme = wpgtest::readText(std::string(PLCBURN_SOURCE_DIR) + "/README.md");
-    const auto from = readme.find("\n    plcburn list ");
+// The command line page's synopsis of each command names every option its help lists (by either name).
+TEST(CommandLinePage, SynopsisNamesEveryOptionOfTheHelp) {
+    const std::string page = wpgtest::readText(std::string(PLCBURN_SOURCE_DIR) + "/docs/command-line.md");
+    const auto from = page.find("\n    plcburn list ");
     ASSERT_NE(from, std::string::npos);
-    const std::string block = readme.substr(from, readme.find("\n\n", from + 1) - from);
+    const std::string block = page.substr(from, page.find("\n\n", from + 1) - from);
     for (const std::string& command : helpCommands()) {
         const auto start = block.find("\n    plcburn " + command + " ");
         ASSERT_NE(start, std::string::npos) << command;
@@ -277,7 +278,7 @@ TEST(Readme, SynopsisNamesEveryOptionOfTheHelp) {
                 return at != std::string::npos &&
                        (at + name.size() == synopsis.size() || std::string(" ]|=)\n").find(synopsis[at + name.size()]) != std::string::npos);
             });
-            EXPECT_TRUE(named) << command << " " << *names.rbegin() << " is missing from the README's synopsis:\n" << synopsis;
+            EXPECT_TRUE(named) << command << " " << *names.rbegin() << " is missing from the page's synopsis:\n" << synopsis;
         }
     }
 }

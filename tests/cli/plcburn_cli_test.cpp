@@ -300,8 +300,8 @@ TEST(Plcburn, WriteWithoutATerminalNeedsYes) {
     EXPECT_NE(run.err.find("give --yes"), std::string::npos) << run.err;
 }
 
-// The README's table of exit statuses is the one --help prints, row for row.
-TEST(Plcburn, ReadmeListsTheExitStatusesOfTheHelp) {
+// The command line's page has the table of exit statuses that --help prints, row for row.
+TEST(Plcburn, CommandLinePageListsTheExitStatusesOfTheHelp) {
     const std::string help = plcburn({"--help"}).out;
     std::vector<std::string> fromHelp;
     std::istringstream helpLines(help.substr(help.find("exit status:")));
@@ -315,17 +315,17 @@ TEST(Plcburn, ReadmeListsTheExitStatusesOfTheHelp) {
         std::getline(words, meaning);
         fromHelp.push_back(code + "|" + meaning.substr(meaning.find_first_not_of(' ')));
     }
-    const std::string readme = wpgtest::readText(std::string(PLCBURN_SOURCE_DIR) + "/README.md");
-    std::istringstream readmeLines(readme.substr(readme.find("| status | meaning |")));
-    std::vector<std::string> fromReadme;
-    std::getline(readmeLines, line);
-    std::getline(readmeLines, line);  // the rule under the header
-    while (std::getline(readmeLines, line) && line.starts_with("| ")) {
+    const std::string page = wpgtest::readText(std::string(PLCBURN_SOURCE_DIR) + "/docs/command-line.md");
+    std::istringstream pageLines(page.substr(page.find("| status | meaning |")));
+    std::vector<std::string> fromPage;
+    std::getline(pageLines, line);
+    std::getline(pageLines, line);  // the rule under the header
+    while (std::getline(pageLines, line) && line.starts_with("| ")) {
         const auto middle = line.find(" | ");
-        fromReadme.push_back(line.substr(2, middle - 2) + "|" + line.substr(middle + 3, line.size() - middle - 5));
+        fromPage.push_back(line.substr(2, middle - 2) + "|" + line.substr(middle + 3, line.size() - middle - 5));
     }
     EXPECT_FALSE(fromHelp.empty());
-    EXPECT_EQ(fromReadme, fromHelp);
+    EXPECT_EQ(fromPage, fromHelp);
 }
 
 // Output that cannot be written is a failure of its own, never a success.
