@@ -290,13 +290,14 @@ void ProductionLine::probeEnded(bool heard) {
     awaitUnit();
 }
 
+// The tally first: on a narrow terminal the row is cut at its end.
 std::string ProductionLine::waitingLine() const {
-    const std::string tally = " (" + tallyText(m_tally) + ")";
+    const std::string lead = m_port + ": " + tallyText(m_tally) + "; ";
     if (m_state == State::AwaitingRemoval)
-        return "unit " + std::to_string(m_unit) + " on " + m_port + " " + std::string(outcomeWord(m_lastOutcome)) +
-               ": take it away, then connect the next PLC and switch it on" + tally;
-    return "waiting for unit " + std::to_string(m_unit) + " on " + m_port + ": connect " +
-           (m_unit == 1 ? "the" : "the next") + " PLC and switch it on" + tally;
+        return lead + "unit " + std::to_string(m_unit) + " " + std::string(outcomeWord(m_lastOutcome)) +
+               ": take it away, then connect the next PLC and switch it on";
+    return lead + "waiting for unit " + std::to_string(m_unit) + ": connect " + (m_unit == 1 ? "the" : "the next") +
+           " PLC and switch it on";
 }
 
 }  // namespace cli
