@@ -146,8 +146,9 @@ std::string unitReport(const Exchange& exchange, int unit, UnitOutcome outcome, 
     char figures[96];
     switch (outcome) {
         case UnitOutcome::Burnt:
+            // From the first block: the wait for the PLC to be connected is the technician's, not the burn's.
             std::snprintf(figures, sizeof figures, "burnt %u bytes in %.2f s, %u resent", first.figures.totalBytes,
-                          first.figures.seconds, first.figures.resends);
+                          first.figures.burnSeconds, first.figures.resends);
             text += figures;
             if (ran != nullptr) text += ", started";
             break;
