@@ -37,7 +37,7 @@ constexpr std::string_view kAutomaticMode =
     "each port says what to do, with its tally (12 burnt, 1 failed). The PLCs are numbered per port, in the "
     "burn log's lines (unit) and in --json (an object per PLC, then a tally per port); a failure rings the "
     "terminal's bell. Ctrl-C between PLCs ends the loop with the tally, exit 0 when no PLC failed, else 4; "
-    "during a burn it stops that burn, as without --repeat.";
+    "during a burn it stops that burn, as without --repeat, and ends the loop.";
 static_assert(kProbeInterval == std::chrono::milliseconds(250) && kGoneAfter == std::chrono::seconds(1),
               "the help names the probe's pace and the silence that tells a PLC has gone");
 

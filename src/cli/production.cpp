@@ -180,7 +180,10 @@ void ProductionLine::frameSeen(download::LinkState state, const download::TraceF
 
 void ProductionLine::tick() {
     switch (m_state) {
-        case State::AwaitingUnit: m_station.showWaiting(waitingLine()); break;
+        // The first PLC's wait is the write's own, with its figures and likely causes: the prompt asked for it.
+        case State::AwaitingUnit:
+            if (m_unit > 1) m_station.showWaiting(waitingLine());
+            break;
         case State::AwaitingRemoval:
             m_station.showWaiting(waitingLine());
             // One read per tick, and only one at a time: a light load on a PLC that may run its program.
@@ -296,8 +299,7 @@ std::string ProductionLine::waitingLine() const {
     if (m_state == State::AwaitingRemoval)
         return lead + "unit " + std::to_string(m_unit) + " " + std::string(outcomeWord(m_lastOutcome)) +
                ": take it away, then connect the next PLC and switch it on";
-    return lead + "waiting for unit " + std::to_string(m_unit) + ": connect " + (m_unit == 1 ? "the" : "the next") +
-           " PLC and switch it on";
+    return lead + "waiting for unit " + std::to_string(m_unit) + ": connect the next PLC and switch it on";
 }
 
 }  // namespace cli

@@ -107,8 +107,10 @@ public:
     void commandEnded(const CommandResult& result);
     // A frame on the port's line while the link was in `state`: the running write's, or the probe's.
     void frameSeen(download::LinkState state, const download::TraceFrame& frame);
-    // The waiting clock.
+    // The waiting clock. The first unit's wait is the write's own, which shows how long and why.
     void tick();
+    // Whether the write's own waiting clock runs: while it burns, and while it waits for the first unit.
+    bool writeClockRuns() const { return m_state == State::Burning || (m_state == State::AwaitingUnit && m_unit == 1); }
     // Ctrl-C: a burn is stopped as the stop button does, and the loop ends.
     void stop();
     // The probe's answers: the library's notification after each of its reads.

@@ -309,7 +309,7 @@ void ExchangeRun::tick() {
     for (auto& exchange : m_exchanges) {
         PortLoop* loop = loopOf(*exchange);
         // Between PLCs the loop's waiting line stands on the port's row instead of the loader's.
-        if (loop == nullptr || loop->line.state() == ProductionLine::State::Burning)
+        if (loop == nullptr || loop->line.writeClockRuns())
             exchange->tick(now, {m_options.timeoutSeconds, m_options.silenceSeconds});
         if (loop != nullptr) loop->line.tick();
     }
