@@ -6,6 +6,7 @@
 #include "cli/json_object.h"
 #include "cli/offline_session.h"
 #include "cli/print.h"
+#include "cli/production.h"
 #include "cli/program_file_reason.h"
 #include "cli/serial_session.h"
 #include "cli/settings_option.h"
@@ -21,18 +22,32 @@ int runWrite(std::span<const std::string_view> args, const CommandIo& io);
 // clang-format off
 constexpr auto kOptions = joinRows(kPlcOptions, std::array{
     settingsOption<SerialOptions>(), modelOption<SerialOptions>(), kYesOption, kRunOption, kTimeoutOption, kTraceOption,
-    kLogOption, kFramingOption, kSerialJsonOption, kSerialQuietOption, kSerialVerboseOption,
+    kLogOption, kRepeatOption, kCountOption, kFramingOption, kSerialJsonOption, kSerialQuietOption,
+    kSerialVerboseOption,
 });
 // clang-format on
 constexpr auto kOptionInfos = infosOf(kOptions);
 static_assert(namesAreUnique(kOptionInfos));
+
+constexpr std::string_view kAutomaticMode =
+    "automatic mode (--repeat): each port runs a loop of its own. After a burn plcburn reads the PLC's status "
+    "every 250 ms; once nothing has answered for 1 s the PLC counts as taken away, and the port waits, as long "
+    "as it takes, for the next PLC's loader: connect the PLC and switch it on. A PLC that stays connected is "
+    "never burnt twice in a row. The power-cycle prompt comes once, at the start; then the waiting line on "
+    "each port says what to do, with its tally (12 burnt, 1 failed). The PLCs are numbered per port, in the "
+    "burn log's lines (unit) and in --json (an object per PLC, then a tally per port); a failure rings the "
+    "terminal's bell. Ctrl-C between PLCs ends the loop with the tally, exit 0 when no PLC failed, else 4; "
+    "during a burn it stops that burn, as without --repeat, and ends the loop.";
+static_assert(kProbeInterval == std::chrono::milliseconds(250) && kGoneAfter == std::chrono::seconds(1),
+              "the help names the probe's pace and the silence that tells a PLC has gone");
 
 const Command kWrite{.name = "write",
                      .usage = kWriteUsage,
                      .summary = "translate a program file and burn it into the PLC's flash",
                      .run = runWrite,
                      .options = kOptionInfos,
-                     .operands = ValueKind::Program};
+                     .operands = ValueKind::Program,
+                     .notes = kAutomaticMode};
 
 // Prints what refused the program, as the exchange would; the English line says why.
 int refusalStatus(session::WriteResult result, std::string_view file, const session::Session& session,

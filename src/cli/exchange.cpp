@@ -29,7 +29,7 @@ double secondsBetween(Exchange::Clock::time_point from, Exchange::Clock::time_po
     return std::chrono::duration<double>(to - from).count();
 }
 
-bool waitingForLoader(download::LinkState state) {
+bool loaderAwaited(download::LinkState state) {
     using download::LinkState;
     return state == LinkState::Wait4kLoader || state == LinkState::Wait1kLoader ||
            state == LinkState::RunWait4kLoader || state == LinkState::RunWait1kLoader;
@@ -46,6 +46,7 @@ Exchange::Exchange(download::OwnerThread& owner, ProgressBoard& board, int row, 
 
 void Exchange::begin(std::string command) {
     m_command = std::move(command);
+    m_view.beginCommand();
     m_gaveUp = GaveUp::No;
     m_unanswered = m_refused = m_silentRequests = 0;
     m_firstRequest.reset();
@@ -71,7 +72,7 @@ void Exchange::noteFrame(const download::TraceFrame& frame) {
 void Exchange::tick(Clock::time_point now, const WaitLimits& limits) {
     if (finished || m_gaveUp != GaveUp::No) return;
     const download::LinkState state = m_session.link().state();
-    if (waitingForLoader(state)) {
+    if (loaderAwaited(state)) {
         m_lastAnswer = now;
         const int seconds = static_cast<int>(secondsBetween(m_waitingSince, now));
         m_view.showWaiting(seconds, limits.loader, m_unanswered, m_refused, kWaitHintAfterSeconds);
@@ -91,6 +92,8 @@ void Exchange::tick(Clock::time_point now, const WaitLimits& limits) {
         m_waitingSince = m_lastAnswer = now;
     }
 }
+
+bool Exchange::waitingForLoader() const { return loaderAwaited(m_session.link().state()); }
 
 CommandEnding Exchange::linkEnding() {
     const download::LinkOutcome outcome = *m_session.link().outcome();

@@ -70,8 +70,10 @@ public:
     download::RtuMaster& modbus() { return m_modbus; }
     TerminalView& view() { return m_view; }
 
-    // A command begins: its figures count from here.
+    // A command begins: its figures, and its bar on the terminal, count from here.
     void begin(std::string command);
+    // The outcomes so far are reported: the next command's are the only ones (automatic mode, per PLC).
+    void forgetResults() { m_results.clear(); }
     // A frame on the line: the command's first request, the requests unanswered or refused, the last answer.
     void noteFrame(const download::TraceFrame& frame);
     // The waiting clock's step: while the loader keeps silent, how long and, at the limit, the stop; once
@@ -83,6 +85,9 @@ public:
     CommandEnding linkEnding();
     // The running command's outcome, with the figures it reached by now.
     const CommandResult& conclude(CommandEnding ending);
+
+    // Whether the running command still waits for the PLC's loader (write or run).
+    bool waitingForLoader() const;
 
     // The exit status of the last command; kExchangeRunning before any ended.
     int status() const { return m_results.empty() ? kExchangeRunning : m_results.back().status; }

@@ -18,12 +18,13 @@ void printSummary(std::FILE* out, const ExchangeFigures& f) {
     print(out, ")\n");
 }
 
-std::string logLine(const Exchange& exchange, const CommandResult& result, const ImageFacts& image) {
+std::string logLine(const Exchange& exchange, const CommandResult& result, const ImageFacts& image, int unit) {
     JsonObject json;
     json.add("time", isoTimeNow())
         .add("host", host::hostName())
         .add("user", host::userName())
         .add("command", result.command);
+    if (unit > 0) json.add("unit", std::int64_t{unit});
     if (result.command != "run" && !image.programPath.empty()) {
         json.add("program", image.programPath).add("image_bytes", image.bytes);
         if (!image.sha256.empty()) json.add("sha256", image.sha256);
@@ -43,38 +44,41 @@ std::string logLine(const Exchange& exchange, const CommandResult& result, const
     return json.text();
 }
 
-void printExplanations(std::FILE* err, const Exchange& exchange, const SerialOptions& options) {
+std::vector<std::string> explanationLines(const Exchange& exchange, const SerialOptions& options) {
+    std::vector<std::string> lines;
     for (const CommandResult& result : exchange.results()) {
         if (result.gaveUp == GaveUp::Timeout)
-            printFormatted(
-                err, "%s\n",
-                explainTimeout(exchange.port(), options.timeoutSeconds, result.unanswered, result.refused).c_str());
+            lines.push_back(explainTimeout(exchange.port(), options.timeoutSeconds, result.unanswered, result.refused));
         else if (result.gaveUp == GaveUp::Silence)
-            printFormatted(err, "%s\n",
-                           explainSilence(result.figures, options.silenceSeconds, result.silentRequests).c_str());
+            lines.push_back(explainSilence(result.figures, options.silenceSeconds, result.silentRequests));
         // A port that would not open was explained where it failed.
         else if (result.linkOutcome && result.linkOutcome != download::LinkOutcome::PortFailed &&
                  (result.status != kExitOk || options.verbosity != Verbosity::Quiet))
-            printFormatted(
-                err, "%s\n",
-                explainOutcome(*result.linkOutcome, result.figures, result.command == "write" && exchange.runAfterWrite)
-                    .c_str());
-        if (const std::string slow = explainSlowAnswers(result.figures);
+            lines.push_back(explainOutcome(*result.linkOutcome, result.figures,
+                                           result.command == "write" && exchange.runAfterWrite));
+        if (std::string slow = explainSlowAnswers(result.figures);
             !slow.empty() && result.command != "run" && options.verbosity != Verbosity::Quiet)
-            print(err, slow + "\n");
+            lines.push_back(std::move(slow));
     }
+    return lines;
+}
+
+void printExplanations(std::FILE* err, const Exchange& exchange, const SerialOptions& options) {
+    for (const std::string& line : explanationLines(exchange, options)) print(err, line + "\n");
 }
 
 namespace {
 
-void printJson(const Exchange& exchange) {
+// `unit`: the PLC's number in automatic mode, 0 for none.
+std::string jsonText(const Exchange& exchange, int unit = 0) {
     const CommandResult& first = exchange.results().front();
     const CommandResult* ran = exchange.runAfterWrite ? exchange.resultOf("run") : nullptr;
     const codegen::CodeImage& code = exchange.session().codeImage();
     const ExchangeFigures& f = first.figures;
     JsonObject json;
-    json.add("port", exchange.port())
-        .add("outcome", first.outcome)
+    json.add("port", exchange.port());
+    if (unit > 0) json.add("unit", std::int64_t{unit});
+    json.add("outcome", first.outcome)
         .add("exit_status", std::int64_t{exchange.status()})
         .add("image_bytes", std::int64_t{code.count} * 4)
         .add("sent_bytes", std::int64_t{f.sentBytes})
@@ -89,8 +93,10 @@ void printJson(const Exchange& exchange) {
         if (ran != nullptr)
             json.add("run_exit_status", std::int64_t{ran->status}).add("run_seconds", ran->figures.seconds);
     }
-    printFormatted(stdout, "%s\n", json.text().c_str());
+    return json.text();
 }
+
+void printJson(const Exchange& exchange) { printFormatted(stdout, "%s\n", jsonText(exchange).c_str()); }
 
 void printOne(const Exchange& exchange) {
     const CommandResult& first = exchange.results().front();
@@ -129,6 +135,52 @@ void printReport(const std::vector<std::unique_ptr<Exchange>>& exchanges, const 
             printOne(*exchange);
     }
     if (!options.json && exchanges.size() > 1) printTable(stdout, exchanges, options.runAfterWrite);
+}
+
+std::string unitReport(const Exchange& exchange, int unit, UnitOutcome outcome, const UnitTally& tally,
+                       const SerialOptions& options) {
+    if (options.json) return jsonText(exchange, unit) + "\n";
+    std::string text = "unit " + std::to_string(unit) + " on " + exchange.port() + ": ";
+    const CommandResult& first = exchange.results().front();
+    const CommandResult* ran = exchange.runAfterWrite ? exchange.resultOf("run") : nullptr;
+    char figures[96];
+    switch (outcome) {
+        case UnitOutcome::Burnt:
+            // From the first block: the wait for the PLC to be connected is the technician's, not the burn's.
+            std::snprintf(figures, sizeof figures, "burnt %u bytes in %.2f s, %u resent", first.figures.totalBytes,
+                          first.figures.burnSeconds, first.figures.resends);
+            text += figures;
+            if (ran != nullptr) text += ", started";
+            break;
+        case UnitOutcome::Failed:
+            text +=
+                "failed (" + (first.status != kExitOk || ran == nullptr ? first.outcome : "run " + ran->outcome) + ")";
+            break;
+        case UnitOutcome::Stopped:
+            text += "stopped";
+            if (first.figures.totalBytes > 0)
+                text += " at " + std::to_string(first.figures.sentBytes) + " of " +
+                        std::to_string(first.figures.totalBytes) + " bytes";
+            break;
+    }
+    return text + "; " + tallyText(tally) + "\n";
+}
+
+void printTallies(const std::vector<PortTally>& tallies, const SerialOptions& options) {
+    for (const PortTally& port : tallies) {
+        if (options.json) {
+            JsonObject json;
+            json.add("port", port.port)
+                .add("units", std::int64_t{port.tally.burnt + port.tally.failed + port.tally.stopped})
+                .add("burnt", std::int64_t{port.tally.burnt})
+                .add("failed", std::int64_t{port.tally.failed})
+                .add("stopped", std::int64_t{port.tally.stopped})
+                .add("exit_status", std::int64_t{port.status});
+            printFormatted(stdout, "%s\n", json.text().c_str());
+        } else {
+            printFormatted(stdout, "%s: %s\n", port.port.c_str(), tallyText(port.tally).c_str());
+        }
+    }
 }
 
 }  // namespace cli

@@ -43,7 +43,9 @@ std::string unknownOption(std::string_view word, std::span<const OptionInfo> inf
         if (word == absent.name) return std::string(word) + " " + std::string(absent.reason);
     for (const Command& command : allCommands())
         for (const OptionInfo& info : command.options)
-            if (names(info, word)) return "this command does not take " + std::string(word);
+            if (names(info, word))
+                return "this command does not take " + std::string(word) +
+                       (info.absentReason.empty() ? "" : ": " + std::string(info.absentReason));
     const OptionInfo* best = nullptr;
     std::size_t bestDistance = 3;
     for (const OptionInfo& info : infos) {

@@ -57,7 +57,8 @@ struct OptionInfo {
     std::string_view value;      // the value's name in the help; empty for a flag
     std::string_view help;
     ValueKind kind = ValueKind::Flag;
-    std::string_view choices = {};  // the words a Choice takes, separated by spaces
+    std::string_view choices = {};       // the words a Choice takes, separated by spaces
+    std::string_view absentReason = {};  // why the commands without this option have none
 };
 
 template <typename Options>
@@ -69,8 +70,13 @@ struct OptionRow {
     // False with the reason in `error` for a value it cannot take.
     bool (*apply)(Options& options, std::string_view value, std::string& error);
     std::string_view choices = {};  // all the words the value may be, when they are few and fixed
+    // Why a command that has no such row does not take it, said after the option's name there; empty:
+    // it is simply another command's.
+    std::string_view absentReason = {};
 
-    constexpr OptionInfo info() const { return {name, shortName, value, help, valueKindOf(value, choices), choices}; }
+    constexpr OptionInfo info() const {
+        return {name, shortName, value, help, valueKindOf(value, choices), choices, absentReason};
+    }
 };
 
 // One command's table from rows several commands begin with and its own.

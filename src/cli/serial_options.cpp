@@ -59,6 +59,7 @@ bool setAssumeYes(SerialOptions& options, std::string_view, std::string&) {
 
 bool setTimeout(SerialOptions& options, std::string_view value, std::string& error) {
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), options.timeoutSeconds);
+    options.timeoutGiven = true;
     if (ec == std::errc() && end == value.data() + value.size() && options.timeoutSeconds >= 0) return true;
     error = "--timeout takes a number of seconds (0: wait for ever)";
     return false;
@@ -95,6 +96,18 @@ bool setLogPath(SerialOptions& options, std::string_view value, std::string& err
     return true;
 }
 
+bool setRepeat(SerialOptions& options, std::string_view, std::string&) {
+    options.repeat = true;
+    return true;
+}
+
+bool setCount(SerialOptions& options, std::string_view value, std::string& error) {
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), options.count);
+    if (ec == std::errc() && end == value.data() + value.size() && options.count > 0) return true;
+    error = "--count takes a number of PLCs, 1 or more";
+    return false;
+}
+
 namespace {
 
 // Two names of one device: the same inode once both exist, else the same path once links are resolved.
@@ -125,6 +138,18 @@ bool finishSerialOptions(SerialOptions& options, std::string& error) {
                             : options.ports[i] + " and " + options.ports[j] + " are the same port";
                 return false;
             }
+    if (options.count > 0 && !options.repeat) {
+        error = "--count needs --repeat: it ends the repeated burns after N PLCs on each port";
+        return false;
+    }
+    if (options.repeat) {
+        if (options.timeoutGiven) {
+            error =
+                "--repeat waits for each next PLC as long as it takes (Ctrl-C ends it); --timeout has no place there";
+            return false;
+        }
+        options.timeoutSeconds = 0;
+    }
     if (options.logPath.empty())
         if (const char* fromEnvironment = std::getenv("PLCBURN_LOG"); fromEnvironment != nullptr)
             options.logPath = fromEnvironment;

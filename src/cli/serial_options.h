@@ -32,6 +32,10 @@ struct SerialOptions {
     int silenceSeconds = 30;
     std::string logPath;  // the burn log: one line per PLC and command, appended; empty: none
     Verbosity verbosity = Verbosity::Normal;
+    // Automatic mode (write --repeat): PLC after PLC on each port, without a time limit for the loader.
+    bool repeat = false;
+    int count = 0;  // with repeat: each port ends after this many PLCs burnt; 0: at Ctrl-C
+    bool timeoutGiven = false;
 };
 
 using SerialOptionRow = OptionRow<SerialOptions>;
@@ -45,6 +49,8 @@ bool setTracePath(SerialOptions& options, std::string_view value, std::string& e
 bool setFraming(SerialOptions& options, std::string_view value, std::string& error);
 bool setRunAfterWrite(SerialOptions& options, std::string_view value, std::string& error);
 bool setLogPath(SerialOptions& options, std::string_view value, std::string& error);
+bool setRepeat(SerialOptions& options, std::string_view value, std::string& error);
+bool setCount(SerialOptions& options, std::string_view value, std::string& error);
 
 // Which PLCs a command talks to is said differently on each system: ports have other names on Windows,
 // and the simulated PLC (plcsim) is a Linux program, so the Windows build has no --simulate. An option
@@ -93,6 +99,14 @@ inline constexpr SerialOptionRow kRunOption{"--run", "", "",
 inline constexpr SerialOptionRow kLogOption{"--log", "", "FILE",
     "append one JSON line per PLC to the burn log FILE (default $PLCBURN_LOG); exit 5 if it cannot be "
     "written", setLogPath};
+inline constexpr SerialOptionRow kRepeatOption{"--repeat", "", "",
+    "automatic mode for a production line: on each port, burn the PLC, wait until it is taken away (or "
+    "switched off), then for the next one, and burn it; until Ctrl-C or --count. Exit 4 if any PLC failed",
+    setRepeat, {},
+    "only write repeats (write --repeat --run starts each PLC after its burn)"};
+inline constexpr SerialOptionRow kCountOption{"--count", "", "N",
+    "with --repeat: end each port after N PLCs burnt", setCount, {},
+    "only write --repeat counts PLCs"};
 inline constexpr SerialOptionRow kSerialJsonOption =
     jsonOption<SerialOptions>("print one JSON object per PLC with the outcome and the figures on stdout");
 inline constexpr SerialOptionRow kSerialQuietOption =
@@ -102,7 +116,8 @@ inline constexpr SerialOptionRow kSerialVerboseOption =
 // clang-format on
 
 // After the rows: the port from $PLCBURN_PORT when none is given, exactly one source of PLCs, no port
-// twice (also under two names of one device), and the burn log from $PLCBURN_LOG when none is given.
+// twice (also under two names of one device), the burn log from $PLCBURN_LOG when none is given, and
+// automatic mode's options only together and without a time limit for the loader.
 bool finishSerialOptions(SerialOptions& options, std::string& error);
 
 // The parity and stop bits of a framing such as "8E1"; false for any other text.

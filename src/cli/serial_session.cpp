@@ -11,6 +11,7 @@
 #include "cli/exchange_report.h"
 #include "cli/image_digest.h"
 #include "cli/print.h"
+#include "cli/production.h"
 #include "cli/settings_option.h"
 #include "cli/trace_writer.h"
 #include "common/utf8_path.h"
@@ -19,6 +20,7 @@
 #include "host/output_file.h"
 #include "host/serial_device.h"
 #include "host/simulator_process.h"
+#include "host/terminal.h"
 #include "plc/models.h"
 #include "session/session.h"
 #include "settings/system_settings.h"
@@ -60,7 +62,9 @@ std::string absoluteProgramPath(const std::string& file) {
 using StartCommand = std::function<int(session::Session& session)>;
 
 // One write or run on every port at once, on the one event loop: the simulated PLC if asked, the burn
-// log, an Exchange per port, the trace, the waiting clock; then each exchange's outcome reported.
+// log, an Exchange per port, the trace, the waiting clock; then each exchange's outcome reported. In
+// automatic mode (write --repeat) each port's loop (production.h) takes every command's end and decides
+// what follows; it logs and reports each PLC as its burn ends, and the end reports the tallies.
 class ExchangeRun {
 public:
     ExchangeRun(const SerialOptions& options, session::SettingsStore& store, std::FILE* err)
@@ -69,6 +73,8 @@ public:
     int exec(const StartCommand& start);
 
 private:
+    class PortLoop;
+
     // Each returns the exit status that ends the command before anything was started, if it does.
     std::optional<int> startSimulator();
     std::optional<int> openLog();
@@ -76,8 +82,13 @@ private:
     std::optional<int> openTrace();
     void routeOutput();
     void wire(Exchange& exchange);
-    void appendToLog(const Exchange& exchange, const CommandResult& result);
+    void appendToLog(const Exchange& exchange, const CommandResult& result, int unit = 0);
     void finish(Exchange& exchange, CommandEnding ending);
+    void startNextWrite(Exchange& exchange);
+    void reportUnit(Exchange& exchange, int unit, UnitOutcome outcome, const UnitTally& tally);
+    void reportPortFailure(Exchange& exchange, bool lost);
+    void ended(Exchange& exchange);
+    PortLoop* loopOf(const Exchange& exchange) const;
     void tick();
     void startAll(const StartCommand& start);
     void describeImage();
@@ -96,16 +107,60 @@ private:
     ImageFacts m_image;
     std::optional<ProgressBoard> m_board;
     std::vector<std::unique_ptr<Exchange>> m_exchanges;
+    std::vector<std::unique_ptr<PortLoop>> m_loops;  // automatic mode: one per exchange
     host::OutputFile m_traceFile;
     std::optional<TraceWriter> m_trace;
+    const StartCommand* m_start = nullptr;
     std::size_t m_done = 0;
 };
 
+// One port's automatic mode: its loop, driving the port's exchange.
+class ExchangeRun::PortLoop : public UnitStation {
+public:
+    PortLoop(ExchangeRun& run, Exchange& onPort, plc::Loader loader)
+        : exchange(onPort),
+          line(*this, run.m_loop, onPort.modbus(), onPort.port(), loader,
+               {run.m_options.count, run.m_options.runAfterWrite}),
+          m_run(run) {}
+
+    void startWrite() override { m_run.startNextWrite(exchange); }
+    void startRun() override {
+        exchange.begin("run");
+        exchange.session().OnRunPlc();
+    }
+    bool waitingForLoader() const override { return exchange.waitingForLoader(); }
+    void stopCommand() override { exchange.session().OnStopOperation(); }
+    void logCommand(const CommandResult& result, int unit) override { m_run.appendToLog(exchange, result, unit); }
+    void unitEnded(int unit, UnitOutcome outcome, const UnitTally& tally) override {
+        m_run.reportUnit(exchange, unit, outcome, tally);
+    }
+    void nextUnitWanted() override {
+        if (m_run.m_options.simulate) m_run.m_simulator.nextUnit();
+    }
+    void showWaiting(std::string text) override { exchange.view().showStanding(std::move(text)); }
+    void decision(std::string_view what) override { exchange.view().linkDecision(what); }
+    void portFailed(bool lost) override { m_run.reportPortFailure(exchange, lost); }
+    void loopEnded() override { m_run.ended(exchange); }
+
+    Exchange& exchange;
+    ProductionLine line;
+
+private:
+    ExchangeRun& m_run;
+};
+
 int ExchangeRun::exec(const StartCommand& start) {
+    m_start = &start;
     // From the start, so that a signal while the simulator starts stops the exchange rather than the process;
-    // the stop runs once the event loop does, when every exchange is there.
+    // the stop runs once the event loop does, when every exchange is there. In automatic mode it stops a
+    // burn as without it, and ends the loop between PLCs.
     m_loop.stopOnInterrupt([this] {
-        for (auto& exchange : m_exchanges) exchange->session().OnStopOperation();
+        for (auto& exchange : m_exchanges) {
+            if (PortLoop* loop = loopOf(*exchange))
+                loop->line.stop();
+            else
+                exchange->session().OnStopOperation();
+        }
     });
     if (const auto failed = startSimulator()) return *failed;
     // The log first: a line that must record what it burns opens nothing it could not record.
@@ -117,8 +172,9 @@ int ExchangeRun::exec(const StartCommand& start) {
     m_image.programPath = absoluteProgramPath(m_options.programFile);
 
     // While a PLC's loader keeps silent, say so and how long, and end the wait at --timeout; once the
-    // download runs, end it when the PLC has gone silent.
-    m_loop.setTicker(std::chrono::milliseconds(500), [this] { tick(); });
+    // download runs, end it when the PLC has gone silent. Automatic mode probes for the PLC just burnt
+    // at each tick.
+    m_loop.setTicker(m_options.repeat ? kProbeInterval : std::chrono::milliseconds(500), [this] { tick(); });
     startAll(start);
     describeImage();
     if (m_done < m_exchanges.size()) m_loop.run();
@@ -166,11 +222,18 @@ void ExchangeRun::addExchanges() {
         exchange->modbus().setLineOverrides(overrides);
         exchange->runAfterWrite = m_options.runAfterWrite;
         // Only where nobody was asked: after the prompt a PLC still running its program is the user's to cycle.
-        exchange->view().waitForPowerCycle = m_options.assumeYes;
+        // A production line asks no more after its first PLC, and waits.
+        exchange->view().waitForPowerCycle = m_options.assumeYes || m_options.repeat;
         exchange->begin(m_options.programFile.empty() ? "run" : "write");
         if (m_log.isOpen()) exchange->adapterSerial = adapterSerialNumber(m_ports[i]);
         if (m_options.simulate) exchange->view().onPowerCycle = [this] { m_simulator.powerCycle(); };
         m_exchanges.push_back(std::move(exchange));
+        if (m_options.repeat) {
+            // The probe reads the status register of the model's loader.
+            const int model = m_exchanges.back()->session().selections().positions.model;
+            m_loops.push_back(
+                std::make_unique<PortLoop>(*this, *m_exchanges.back(), plc::modelOrUnchosen(model).loader));
+        }
     }
 }
 
@@ -196,8 +259,10 @@ void ExchangeRun::routeOutput() {
 }
 
 void ExchangeRun::wire(Exchange& exchange) {
-    exchange.modbus().setTrace([this, &exchange](const download::TraceFrame& frame) {
+    PortLoop* loop = loopOf(exchange);
+    exchange.modbus().setTrace([this, &exchange, loop](const download::TraceFrame& frame) {
         exchange.noteFrame(frame);
+        if (loop != nullptr) loop->line.frameSeen(exchange.session().link().state(), frame);
         if (m_trace) m_trace->frame(exchange.port(), frame);
     });
     if (m_trace)
@@ -205,14 +270,15 @@ void ExchangeRun::wire(Exchange& exchange) {
     exchange.view().onEnded = [this, &exchange] { finish(exchange, exchange.linkEnding()); };
 }
 
-void ExchangeRun::appendToLog(const Exchange& exchange, const CommandResult& result) {
+void ExchangeRun::appendToLog(const Exchange& exchange, const CommandResult& result, int unit) {
     if (!m_log.isOpen()) return;
+    // Each write translates the file anew: the line names the image this PLC got.
     const codegen::CodeImage& code = exchange.session().codeImage();
-    if (m_image.sha256.empty() && code.count > 0) m_image.sha256 = imageSha256(code);
+    m_image.sha256 = code.count > 0 ? imageSha256(code) : std::string();
     m_image.bytes = std::int64_t{code.count} * 4;
     m_image.model = exchange.session().selections().positions.model;
     std::string error;
-    if (!m_log.append(logLine(exchange, result, m_image), error)) {
+    if (!m_log.append(logLine(exchange, result, m_image, unit), error)) {
         // Said at once and in the exit status; the PLC's own outcome is still reported below.
         m_board->printLine({}, "plcburn: " + error);
         m_logFailed = true;
@@ -222,6 +288,10 @@ void ExchangeRun::appendToLog(const Exchange& exchange, const CommandResult& res
 void ExchangeRun::finish(Exchange& exchange, CommandEnding ending) {
     if (exchange.finished) return;
     const CommandResult& result = exchange.conclude(std::move(ending));
+    if (PortLoop* loop = loopOf(exchange)) {
+        loop->line.commandEnded(result);
+        return;
+    }
     appendToLog(exchange, result);
     const bool runNext =
         result.command == "write" && exchange.runAfterWrite && result.linkOutcome == download::LinkOutcome::Downloaded;
@@ -231,13 +301,55 @@ void ExchangeRun::finish(Exchange& exchange, CommandEnding ending) {
         m_loop.post([&exchange] { exchange.session().OnRunPlc(); });
         return;
     }
-    exchange.finished = true;
-    if (++m_done == m_exchanges.size()) m_loop.quit();
+    ended(exchange);
 }
 
 void ExchangeRun::tick() {
     const auto now = Exchange::Clock::now();
-    for (auto& exchange : m_exchanges) exchange->tick(now, {m_options.timeoutSeconds, m_options.silenceSeconds});
+    for (auto& exchange : m_exchanges) {
+        PortLoop* loop = loopOf(*exchange);
+        // Between PLCs the loop's waiting line stands on the port's row instead of the loader's.
+        if (loop == nullptr || loop->line.writeClockRuns())
+            exchange->tick(now, {m_options.timeoutSeconds, m_options.silenceSeconds});
+        if (loop != nullptr) loop->line.tick();
+    }
+}
+
+void ExchangeRun::startNextWrite(Exchange& exchange) {
+    exchange.forgetResults();
+    exchange.begin("write");
+    exchange.view().promptReplaced = true;
+    const int started = (*m_start)(exchange.session());
+    if (started != kExchangeRunning) finish(exchange, {started, std::string(statusName(started)), std::nullopt});
+}
+
+void ExchangeRun::reportUnit(Exchange& exchange, int unit, UnitOutcome outcome, const UnitTally& tally) {
+    for (const std::string& line : explanationLines(exchange, m_options)) m_board->printLine({}, line);
+    m_board->printOn(stdout, unitReport(exchange, unit, outcome, tally, m_options));
+    // A technician at the line hears a failure without watching the screen.
+    if (outcome == UnitOutcome::Failed && host::isRedrawableTerminal(stdout)) m_board->printOn(stdout, "\a");
+}
+
+void ExchangeRun::reportPortFailure(Exchange& exchange, bool lost) {
+    if (lost) {
+        ExchangeFigures figures;
+        figures.port = exchange.port();
+        m_board->printLine({}, explainOutcome(download::LinkOutcome::LinkLost, figures));
+        return;
+    }
+    exchange.view().show({{}, download::text::kPortFailed, common::MessageOwner::Application});
+    exchange.view().show({{}, explainPortFailure(exchange.port()), common::MessageOwner::Application});
+}
+
+void ExchangeRun::ended(Exchange& exchange) {
+    exchange.finished = true;
+    if (++m_done == m_exchanges.size()) m_loop.quit();
+}
+
+ExchangeRun::PortLoop* ExchangeRun::loopOf(const Exchange& exchange) const {
+    for (const auto& loop : m_loops)
+        if (&loop->exchange == &exchange) return loop.get();
+    return nullptr;
 }
 
 void ExchangeRun::startAll(const StartCommand& start) {
@@ -278,9 +390,17 @@ void ExchangeRun::describeImage() {
 // status is the first failure's, a stop by a signal before any other.
 int ExchangeRun::conclude() {
     int status = kExitOk;
+    std::vector<PortTally> tallies;
     for (auto& owned : m_exchanges) {
         Exchange& exchange = *owned;
         exchange.modbus().setTrace(nullptr);
+        if (const PortLoop* loop = loopOf(exchange)) {
+            // Each PLC's explanations came as its burn ended.
+            const int loopStatus = loop->line.status();
+            tallies.push_back({exchange.port(), loop->line.tally(), loopStatus});
+            if (status == kExitOk || (loopStatus >= 128 && status < 128)) status = loopStatus;
+            continue;
+        }
         if (!exchange.finished) {
             // Only an outcome ends an exchange; reaching here without one is a fault of ours, never a user's stop.
             printFormatted(m_err, "plcburn: internal error: the exchange on %s ended without an outcome\n",
@@ -302,7 +422,10 @@ int ExchangeRun::conclude() {
                        m_options.logPath.c_str());
         if (status == kExitOk) status = kExitOutput;
     }
-    printReport(m_exchanges, m_options);
+    if (tallies.empty())
+        printReport(m_exchanges, m_options);
+    else
+        printTallies(tallies, m_options);
     return status;
 }
 

@@ -55,6 +55,14 @@ void ProgressBoard::printLine(std::string_view prefix, std::string_view text) {
     draw();
 }
 
+void ProgressBoard::printOn(std::FILE* stream, std::string_view text) {
+    erase();
+    std::fflush(m_stream);
+    print(stream, text);
+    std::fflush(stream);
+    draw();
+}
+
 void ProgressBoard::finish() {
     if (m_drawn > 0) print(m_stream, "\n");
     m_drawn = 0;
@@ -182,6 +190,27 @@ void TerminalView::showSilence(int seconds, int limit, std::uint32_t unanswered)
                               std::to_string(limit) + ", " + std::to_string(unanswered) + " unanswered");
 }
 
+void TerminalView::beginCommand() {
+    m_lastPercent = -1;
+    m_lastPrinted.clear();
+    m_startedSet = false;
+    m_startedAt = m_sent = m_total = m_resends = 0;
+    m_lastWaitPrinted = 0;
+    m_toldToPowerCycle = false;
+}
+
+void TerminalView::showStanding(std::string line) {
+    if (line == m_standing) return;
+    m_standing = line;
+    if (m_terminal) {
+        line.resize(
+            std::min<std::size_t>(line.size(), static_cast<std::size_t>(std::max(m_board.columns() - kEchoRoom, 1))));
+        m_board.setRow(m_row, std::move(line));
+        return;
+    }
+    if (!m_board.redrawable() && m_verbosity != Verbosity::Quiet && !line.empty()) m_board.printLine(m_port, line);
+}
+
 bool TerminalView::keepWaitingForLoader() {
     if (!waitForPowerCycle) return false;
     if (!m_toldToPowerCycle) {
@@ -205,6 +234,7 @@ void TerminalView::exchangeEnded(download::LinkOutcome outcome) {
 void TerminalView::hideProgress() { clearBar(); }
 
 bool TerminalView::confirmPowerCycle(std::string_view text) {
+    if (promptReplaced) return true;
     if (!m_assumeYes || m_verbosity != Verbosity::Quiet) printLine(text);
     // Asked on the terminal itself, so the answer comes from the user even when stdin carries something else.
     const bool confirmed = m_assumeYes || host::askOnTerminal("Switch the PLC off, press Enter, then switch it on. ");

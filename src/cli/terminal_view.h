@@ -26,6 +26,9 @@ public:
     std::FILE* stream() const { return m_stream; }
     // A line above the rows; with several PLCs, `prefix` (the port) leads it unless it is empty.
     void printLine(std::string_view prefix, std::string_view text);
+    // `text` on another stream (stdout), with the rows out of its way: a terminal that shows both
+    // streams keeps them apart.
+    void printOn(std::FILE* stream, std::string_view text);
     void setRow(int row, std::string line);  // empty: the row is gone
     // Leaves the rows on the screen as they stand and moves below them, for the lines that follow.
     void finish();
@@ -66,6 +69,14 @@ public:
     // about once, and the wait goes on.
     bool keepWaitingForLoader() override;
     bool waitForPowerCycle = false;
+    // Automatic mode after its first PLC: the waiting line has asked for the next PLC to be connected and
+    // switched on, so the power-cycle prompt is neither shown nor answered for the simulated PLC.
+    bool promptReplaced = false;
+    // A new command on this port: its bar, its figures and its notices start again.
+    void beginCommand();
+    // A line that stands while the port waits (automatic mode between PLCs): the row on a terminal,
+    // elsewhere printed once; empty: none.
+    void showStanding(std::string line);
 
     // The link ended its exchange; the link holds the outcome and the figures.
     std::function<void()> onEnded;
@@ -107,6 +118,7 @@ private:
     std::uint32_t m_resends = 0;
     int m_lastWaitPrinted = 0;  // the seconds of the last waiting line printed on a stream without rows
     bool m_toldToPowerCycle = false;
+    std::string m_standing;  // the standing line shown now
 };
 
 }  // namespace cli

@@ -32,6 +32,9 @@ public:
     void stop();
     // Switches the simulated PLC off and on, as the user does at the power-cycle prompt.
     void powerCycle();
+    // Takes the simulated PLC away and, after a while switched off, connects the next one with an
+    // erased flash, as a production line's technician does (plcsim's SIGUSR2).
+    void nextUnit();
     // Its process id, for a test that freezes the PLC (SIGSTOP) as a cable pulled mid-download leaves it.
     int pid() const { return static_cast<int>(m_process); }
 

@@ -255,6 +255,12 @@ TEST(Plcburn, SerialOptionsAreCheckedAndNamed) {
         {{"run", "--port=/nonexistent/tty", "--framing", "8n1"}, 4, "串口无法打开,请确认串口设备及串口号!"},
         {{"run", "-p", "/nonexistent/tty"}, 4, "串口无法打开"},
         {{"write", "--yes", "--port", "/nonexistent/tty", "--", "-odd name.wpg"}, 1, "文件打开错误,请确认文件!"},
+        // Automatic mode's options: write's alone, and only together.
+        {{"run", "--repeat", "--simulate"}, 2, "this command does not take --repeat: only write repeats"},
+        {{"run", "--count", "2", "--simulate"}, 2, "this command does not take --count: only write --repeat counts"},
+        {{"write", "x.wpg", "--simulate", "--count", "2"}, 2, "--count needs --repeat"},
+        {{"write", "x.wpg", "--simulate", "--repeat", "--count", "0"}, 2, "--count takes a number of PLCs"},
+        {{"write", "x.wpg", "--simulate", "--repeat", "--timeout", "9"}, 2, "--timeout has no place there"},
     };
     for (const auto& c : cases) {
         const CliResult run = plcburn(c.args);

@@ -628,4 +628,169 @@ TEST_F(SerialCli, BurnLogOnAFullDiskIsReported) {
     EXPECT_NE(refused.err.find("which this command reads"), std::string::npos) << refused.err;
 }
 
+// Automatic mode (write --repeat) against plcsim standing in for a production line: SIGUSR2 takes the
+// PLC on the line away and, after --off-time, connects the next one with an erased flash. Its stdout
+// says when; the flash of each PLC taken away stays in the dump's FILE.N.
+class UnitLine {
+public:
+    // --off-time leaves the line silent long enough for plcburn to see a PLC has gone on a loaded machine.
+    UnitLine(const std::string& protocol, const std::filesystem::path& dump)
+        : m_plcsim(host::simulatorProgram(),
+                   {"--protocol", protocol, "--dump", dump.string(), "--off-time", "4000"},
+                   {.errPath = dump.string() + ".err", .pipeStdout = true}),
+          m_dump(dump) {
+        const std::string serving = m_plcsim.readLine();
+        const std::string prefix = "plcsim: serving on ";
+        if (serving.starts_with(prefix)) port = serving.substr(prefix.size());
+    }
+
+    // Takes the PLC on the line away; true once plcsim has kept its flash.
+    bool takeAway(int unit) {
+        m_plcsim.signal(SIGUSR2);
+        const std::string takenAway = "plcsim: unit " + std::to_string(unit) + " taken away";
+        // Past the line that connected this unit, which plcburn did not need to wait for.
+        for (std::string said = m_plcsim.readLine(); !said.empty(); said = m_plcsim.readLine())
+            if (said == takenAway) return true;
+        return false;
+    }
+    std::vector<std::uint8_t> flashOf(int unit) const {
+        return wpgtest::readFile(m_dump.string() + "." + std::to_string(unit));
+    }
+
+    std::string port;
+
+private:
+    wpgtest::ChildProcess m_plcsim;
+    std::filesystem::path m_dump;
+};
+
+class RepeatedWrite : public SerialCli, public ::testing::WithParamInterface<int> {};
+
+// --repeat --count 3 burns three PLCs in a row, each with the whole image, numbered 1 to 3 in the burn
+// log; a PLC that stays connected after its burn is left alone however long it stays.
+TEST_P(RepeatedWrite, BurnsThreePlcsInARowAndNoneTwice) {
+    const int model = GetParam();
+    const auto file = wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes;
+    const std::string path = dir.write("p.wpg", file);
+    UnitLine line(std::string(plc::modelAt(model)->simulatorProtocol), dir.path() / "flash.bin");
+    ASSERT_FALSE(line.port.empty());
+    const auto out = dir.path() / "out";
+    const auto err = dir.path() / "err";
+    const std::string logPath = (dir.path() / "burn.log").string();
+    wpgtest::ChildProcess burn(PLCBURN_EXE,
+                               {"write", path, "--model", std::to_string(model), "--port", line.port, "--yes",
+                                "--repeat", "--count", "3", "--log", logPath},
+                               {.errPath = err.string(), .outPath = out.string()});
+    ASSERT_TRUE(burn.started());
+    for (int unit = 1; unit <= 3; ++unit) {
+        ASSERT_TRUE(wpgtest::waitForText(out, "unit " + std::to_string(unit) + " on " + line.port + ": burnt"))
+            << wpgtest::readText(out) << wpgtest::readText(err);
+        if (unit == 1) {
+            // Three times as long as the silence that tells a PLC has gone: the PLC still answers.
+            EXPECT_FALSE(burn.waitFor(std::chrono::seconds(3)));
+            EXPECT_EQ(wpgtest::readText(out).find("unit 2"), std::string::npos) << "burnt twice";
+            EXPECT_NE(wpgtest::readText(err).find(line.port + ": 1 burnt, 0 failed; unit 1 burnt: take it away"),
+                      std::string::npos)
+                << wpgtest::readText(err);
+        }
+        ASSERT_TRUE(line.takeAway(unit));
+    }
+    EXPECT_EQ(burn.wait(), 0) << wpgtest::readText(err);
+    for (int unit = 1; unit <= 3; ++unit) EXPECT_EQ(line.flashOf(unit), expectedFlash(file, model)) << unit;
+    EXPECT_NE(wpgtest::readText(out).find(line.port + ": 3 burnt, 0 failed\n"), std::string::npos)
+        << wpgtest::readText(out);
+    const std::string said = wpgtest::readText(err);
+    EXPECT_EQ(said.find("下载步骤"), said.rfind("下载步骤")) << "the power-cycle step at the start, not between PLCs";
+    const auto lines = logLines(logPath);
+    ASSERT_EQ(lines.size(), 3u) << wpgtest::readText(logPath);
+    for (int unit = 1; unit <= 3; ++unit) {
+        const QJsonObject& logged = lines[static_cast<std::size_t>(unit - 1)];
+        EXPECT_EQ(logged.value("unit").toInt(), unit);
+        EXPECT_EQ(logged.value("outcome").toString(), "downloaded");
+        EXPECT_EQ(logged.value("port").toString().toStdString(), line.port);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loaders, RepeatedWrite, ::testing::Values(0, 1),
+                         [](const auto& p) { return p.param == 0 ? std::string("loader4k") : std::string("loader1k"); });
+
+// Ctrl-C between PLCs ends the loop with the tally and exit 0, whether the PLC burnt is still there or
+// the next one is awaited: nothing was burning, so nothing was cut short or logged as stopped.
+TEST_F(SerialCli, CtrlCBetweenPlcsEndsWithTheTally) {
+    const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
+    for (const bool nextAwaited : {false, true}) {
+        SCOPED_TRACE(nextAwaited ? "the next PLC awaited" : "the PLC burnt still there");
+        const auto folder = dir.path() / (nextAwaited ? "next" : "still");
+        std::filesystem::create_directory(folder);
+        UnitLine line("1k", folder / "flash.bin");
+        const std::string logPath = (folder / "burn.log").string();
+        wpgtest::ChildProcess burn(PLCBURN_EXE,
+                                   {"write", path, "--model", "1", "--port", line.port, "--yes", "--repeat", "--json",
+                                    "--log", logPath},
+                                   {.errPath = (folder / "err").string(), .outPath = (folder / "out").string()});
+        ASSERT_TRUE(wpgtest::waitForText(folder / "out", "\"unit\":1")) << wpgtest::readText(folder / "err");
+        if (nextAwaited) {
+            ASSERT_TRUE(line.takeAway(1));
+            ASSERT_TRUE(wpgtest::waitForText(folder / "err", line.port + ": 1 burnt, 0 failed; waiting for unit 2"))
+                << wpgtest::readText(folder / "err");
+        }
+        burn.signal(SIGINT);
+        EXPECT_EQ(burn.wait(), 0) << wpgtest::readText(folder / "err");
+        std::vector<QJsonObject> objects;
+        std::istringstream lines(wpgtest::readText(folder / "out"));
+        for (std::string text; std::getline(lines, text);)
+            objects.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(text)).object());
+        ASSERT_EQ(objects.size(), 2u) << wpgtest::readText(folder / "out");
+        EXPECT_EQ(objects[0].value("outcome").toString(), "downloaded");
+        EXPECT_EQ(objects[1].value("burnt").toInt(), 1);
+        EXPECT_EQ(objects[1].value("failed").toInt(-1), 0);
+        EXPECT_EQ(objects[1].value("exit_status").toInt(-1), 0);
+        EXPECT_EQ(logLines(logPath).size(), 1u) << "no line for the wait that was ended";
+    }
+}
+
+// Two ports at once, each its own loop: one line's PLCs come and go while the other's first PLC stays,
+// and each port counts and numbers its own.
+TEST_F(SerialCli, TwoPortsEachKeepTheirOwnCount) {
+    const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
+    std::filesystem::create_directory(dir.path() / "a");
+    std::filesystem::create_directory(dir.path() / "b");
+    UnitLine a("1k", dir.path() / "a" / "flash.bin");
+    UnitLine b("1k", dir.path() / "b" / "flash.bin");
+    const auto out = dir.path() / "out";
+    const auto err = dir.path() / "err";
+    const std::string logPath = (dir.path() / "burn.log").string();
+    wpgtest::ChildProcess burn(PLCBURN_EXE,
+                               {"write", path, "--model", "1", "--port", a.port, "--port", b.port, "--yes", "--repeat",
+                                "--count", "2", "--log", logPath},
+                               {.errPath = err.string(), .outPath = out.string()});
+    ASSERT_TRUE(wpgtest::waitForText(out, "unit 1 on " + a.port + ": burnt")) << wpgtest::readText(err);
+    ASSERT_TRUE(wpgtest::waitForText(out, "unit 1 on " + b.port + ": burnt")) << wpgtest::readText(err);
+    ASSERT_TRUE(a.takeAway(1));
+    ASSERT_TRUE(wpgtest::waitForText(out, "unit 2 on " + a.port + ": burnt")) << wpgtest::readText(err);
+    EXPECT_FALSE(burn.waitFor(std::chrono::milliseconds(500))) << "the other port's loop goes on";
+    ASSERT_TRUE(b.takeAway(1));
+    ASSERT_TRUE(wpgtest::waitForText(out, "unit 2 on " + b.port + ": burnt")) << wpgtest::readText(err);
+    EXPECT_EQ(burn.wait(), 0) << wpgtest::readText(err);
+    for (const std::string& linePort : {a.port, b.port})
+        EXPECT_NE(wpgtest::readText(out).find(linePort + ": 2 burnt, 0 failed\n"), std::string::npos)
+            << wpgtest::readText(out);
+    std::map<std::string, std::vector<int>> units;
+    for (const QJsonObject& logged : logLines(logPath))
+        units[logged.value("port").toString().toStdString()].push_back(logged.value("unit").toInt());
+    EXPECT_EQ(units[a.port], (std::vector<int>{1, 2}));
+    EXPECT_EQ(units[b.port], (std::vector<int>{1, 2}));
+}
+
+// With --simulate the simulated PLC plays the line itself: each PLC burnt is taken away and the next
+// one connected, so the loop runs to its count alone.
+TEST_F(SerialCli, SimulatedLineRunsToItsCountAlone) {
+    const std::string path = dir.write("p.wpg", wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes);
+    const auto run = wpgtest::runProgram(PLCBURN_EXE, {"write", path, "--simulate", "--yes", "--model", "0",
+                                                       "--repeat", "--count", "2", "--sim-args", "--off-time 3000"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("unit 2 on "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(": 2 burnt, 0 failed\n"), std::string::npos) << run.out;
+}
+
 }  // namespace

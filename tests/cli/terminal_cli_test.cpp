@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,31 @@ TEST_F(TerminalCli, AnsweredPromptAndAPlcRunningItsProgramEndsTheWrite) {
     EXPECT_EQ(run.wait(), 4) << run.output();
     EXPECT_NE(run.output().find("请将PLC断电后,点[写入程序],再将PLC加上电源!"), std::string::npos) << run.output();
     EXPECT_EQ(run.output().find("switch the PLC off and on now"), std::string::npos) << run.output();
+}
+
+// Automatic mode on a terminal: the prompt once at the start; a PLC that fails rings the bell and is
+// counted, and the loop goes on to the next PLC, which the waiting line asks for.
+TEST_F(TerminalCli, FailedPlcRingsTheBellAndTheLoopGoesOn) {
+    constexpr int kColumns = 120;
+    // Seeded, the first PLC's page fails and the second one's is programmed; plcsim's SIGUSR2 swaps them.
+    startPlc({"--page-fail", "0.5", "--seed", "1", "--off-time", "4000"});
+    TerminalRun run({"write", program, "--port", port, "--model", "1", "--repeat", "--count", "1"}, kColumns);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.readUntil("press Enter")) << run.output();
+    run.type("\n");
+    ASSERT_TRUE(run.readUntil("unit 1 on " + port + ": failed (download-failed); 0 burnt, 1 failed")) << run.output();
+    ASSERT_TRUE(run.readUntil("take it away")) << run.output();
+    ASSERT_EQ(kill(simulator.pid(), SIGUSR2), 0);
+    EXPECT_EQ(run.wait(), 4) << run.output();
+    const std::string& output = run.output();
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\a'), 1) << "one failure, one bell";
+    EXPECT_LT(output.find('\a'), output.find("unit 2 on ")) << "the bell rings as the failure is told";
+    EXPECT_NE(output.find("unit 2 on " + port + ": burnt 1024 bytes"), std::string::npos) << output;
+    EXPECT_EQ(output.find("press Enter"), output.rfind("press Enter")) << "the prompt comes once";
+    const auto screen = screenLines(output, kColumns);
+    EXPECT_NE(std::find(screen.begin(), screen.end(), port + ": 1 burnt, 1 failed"), screen.end()) << output;
+    for (const auto& line : screen)
+        EXPECT_EQ(line.find("waiting for unit"), std::string::npos) << "a waiting line left behind: " << line;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace {
 
 // Longer gaps inside an answer than any master waits for would only make every answer time out.
 constexpr std::chrono::milliseconds kLongestSplitGap{60'000};
+constexpr std::chrono::milliseconds kLongestOffTime{600'000};
 
 template <typename Number>
 bool parseNumber(std::string_view text, Number& value) {
@@ -79,6 +80,9 @@ constexpr std::array kOptions{
     OptionRow{"--split-answers", "MAXGAP_MS", "each answer reaches the PC in 2-4 pieces, gaps up to MAXGAP_MS ms (seeded)",
               [](CommandLine& l, std::string_view v) {
                   return parseMilliseconds(v, std::chrono::milliseconds(1), kLongestSplitGap, l.simulator.adapter.splitMaxGap); }},
+    OptionRow{"--off-time",     "MS",    "after SIGUSR2 no unit answers for MS ms, then the next one does (default 2000)",
+              [](CommandLine& l, std::string_view v) {
+                  return parseMilliseconds(v, std::chrono::milliseconds(1), kLongestOffTime, l.simulator.offTime); }},
     OptionRow{"--run-mode",     "",      "the PLC runs its program, not its loader, until SIGUSR1 power-cycles it",
               [](CommandLine& l, std::string_view) { l.simulator.runMode = true; return true; }},
     OptionRow{"--silent",       "",      "never answer",
@@ -152,6 +156,7 @@ std::string usageText() {
         "usage: plcsim [options]\n"
         "A simulated PLC: its loader answers Modbus RTU requests for station 255. The first line on\n"
         "stdout names the line served. SIGINT/SIGTERM stop it (writing the dump); SIGUSR1 power-cycles it.\n"
+        "SIGUSR2 takes the unit away and connects the next one, erased (stdout: \"plcsim: unit N on the line\").\n"
         "Rates R are probabilities from 0 to 1.\n\n";
     for (const OptionRow& row : kOptions) {
         std::string left = "  " + std::string(row.name);

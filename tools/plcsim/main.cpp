@@ -17,6 +17,7 @@ plcsim::PlcSimulator* g_simulator = nullptr;
 
 void onStopSignal(int) { g_simulator->requestStop(); }
 void onPowerCycleSignal(int) { g_simulator->requestPowerCycle(); }
+void onNextUnitSignal(int) { g_simulator->requestNextUnit(); }
 
 void installHandler(int signal, void (*handler)(int)) {
     struct sigaction action {};
@@ -25,7 +26,7 @@ void installHandler(int signal, void (*handler)(int)) {
     sigaction(signal, &action, nullptr);
 }
 
-// The stop, the power cycle and a reader gone away, while `simulator` serves; nothing once it is done:
+// The stop, the power cycle, the next unit and a reader gone away, while `simulator` serves; nothing once it is done:
 // a signal while the process exits (the parent's death signal, when the parent's end also closed the
 // line) must find nothing to call, since the simulator ends with main.
 void routeSignalsTo(plcsim::PlcSimulator* simulator) {
@@ -33,6 +34,7 @@ void routeSignalsTo(plcsim::PlcSimulator* simulator) {
     installHandler(SIGINT, simulator != nullptr ? onStopSignal : SIG_IGN);
     installHandler(SIGTERM, simulator != nullptr ? onStopSignal : SIG_IGN);
     installHandler(SIGUSR1, simulator != nullptr ? onPowerCycleSignal : SIG_IGN);
+    installHandler(SIGUSR2, simulator != nullptr ? onNextUnitSignal : SIG_IGN);
     // A parent that stops reading our output must not end the simulator in the middle of a page.
     std::signal(SIGPIPE, SIG_IGN);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -107,6 +108,11 @@ void PlcSimulator::requestPowerCycle() noexcept {
     wake();
 }
 
+void PlcSimulator::requestNextUnit() noexcept {
+    m_nextUnitRequested = true;
+    wake();
+}
+
 bool PlcSimulator::writeDump(std::string& error) const {
     return writeFileAtomically(m_config.dumpPath, m_flash.programmedBytes(), error);
 }
@@ -126,6 +132,7 @@ bool PlcSimulator::serve(UniqueFd& line, std::string& error) {
         const auto earlier = [&due](Clock::time_point time) { due = std::min(due.value_or(time), time); };
         if (framer.waitingForSilence()) earlier(lastByte + frameEnd);
         if (m_pendingReply) earlier(m_pendingReply->due);
+        if (m_offUntil) earlier(*m_offUntil);
         std::array<pollfd, 2> fds{pollfd{line.get(), POLLIN, 0}, pollfd{m_wakeRead.get(), POLLIN, 0}};
         const timespec wait = timeUntil(due.value_or(Clock::time_point{}));
         const int ready = ::ppoll(fds.data(), fds.size(), due ? &wait : nullptr, nullptr);
@@ -156,6 +163,8 @@ bool PlcSimulator::serve(UniqueFd& line, std::string& error) {
             dumpAfterProgramming();  // a command whose answer was cut off was carried out all the same
             powerCycle();
         }
+        if (m_nextUnitRequested.exchange(false) && !m_offUntil) takeUnitAway(now);
+        if (m_offUntil && now >= *m_offUntil) connectNextUnit();
         // An answer that was due before these bytes came reaches the adapter before their echo.
         sendDueReply(adapter, line.get(), now);
         if (!received.empty() && adapter.echoes()) {
@@ -177,6 +186,38 @@ void PlcSimulator::powerCycle() {
     m_loader->powerUp(*m_map, false);
     m_loader->showStatus(*m_map);
     m_trace.note("power cycle: the loader starts");
+}
+
+void PlcSimulator::takeUnitAway(Clock::time_point now) {
+    if (m_pendingReply) m_trace.note("unit taken away while answering: the reply is cut off");
+    m_pendingReply.reset();
+    dumpAfterProgramming();
+    if (!m_config.dumpPath.empty()) {
+        std::string error;
+        const std::string kept = m_config.dumpPath + "." + std::to_string(m_unit);
+        if (!writeFileAtomically(kept, m_flash.programmedBytes(), error)) m_trace.warn("dump not written: " + error);
+    }
+    m_offUntil = now + m_config.offTime;
+    std::printf("plcsim: unit %u taken away\n", m_unit);
+    std::fflush(stdout);
+}
+
+// The same loader on a new unit: nothing of the last one's flash, RAM or faults' moments is left but the
+// random streams, which go on, so a seeded series of units repeats.
+void PlcSimulator::connectNextUnit() {
+    m_offUntil.reset();
+    ++m_unit;
+    m_flash = FlashImage{};
+    m_dumpedProgramCount = 0;
+    m_loader->powerUp(*m_map, m_config.runMode);
+    m_loader->showStatus(*m_map);
+    if (!m_config.dumpPath.empty()) {
+        std::string error;
+        if (!writeDump(error)) m_trace.warn("dump not written: " + error);
+    }
+    // Scripts and tests wait for this line, as for the first one.
+    std::printf("plcsim: unit %u on the line\n", m_unit);
+    std::fflush(stdout);
 }
 
 bool PlcSimulator::changesFlash(std::span<const std::uint8_t> frame) const {
@@ -255,6 +296,10 @@ void PlcSimulator::handleFrame(const ArrivedFrame& frame, Clock::time_point now)
     if (cycleNow && !cycleAfter) {
         m_trace.note("fault: switched off and on as this request arrives");
         powerCycle();
+    }
+    if (m_offUntil) {
+        m_trace.note("no answer: no unit on the line");
+        return;
     }
     if (m_config.silent || !m_loader->answers()) {
         m_trace.note("no answer: nothing listens at station 255");

@@ -51,6 +51,8 @@ struct SimulatorConfig {
     // The line disappears as request N (counted from 1) arrives, as an unplugged adapter: the served
     // end is closed and serving ends. 0: never.
     std::uint64_t vanishAt = 0;
+    // How long the line stays silent while one unit is taken away and the next connected and switched on.
+    std::chrono::milliseconds offTime{2000};
     std::uint64_t seed = 1;
     std::string dumpPath;  // empty: no dump file
 };
@@ -72,6 +74,10 @@ public:
     void requestStop() noexcept;
     // Switches the PLC off and on: the loader starts again (also after --run-mode); flash stays.
     void requestPowerCycle() noexcept;
+    // Takes this PLC away, as a technician at a production line does once it is burnt: the line stays
+    // silent for `offTime`, then the next unit answers, its flash erased and its loader up. With a dump
+    // file, the unit taken away keeps its flash in FILE.N (N its number, from 1) and FILE starts again.
+    void requestNextUnit() noexcept;
 
     // Only while serve() is not running.
     const FlashImage& flash() const { return m_flash; }
@@ -95,6 +101,8 @@ private:
     void wake() noexcept;
     void drainWakePipe();
     void powerCycle();
+    void takeUnitAway(Clock::time_point now);
+    void connectNextUnit();
     bool changesFlash(std::span<const std::uint8_t> frame) const;
     // Appends what the line has to `received`; false, with `error`, when the line has failed.
     bool readLine(int lineFd, short revents, std::vector<std::uint8_t>& received, std::string& error);
@@ -130,6 +138,9 @@ private:
     bool m_lineVanished = false;
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_powerCycleRequested{false};
+    std::atomic<bool> m_nextUnitRequested{false};
+    std::optional<Clock::time_point> m_offUntil;  // no unit on the line until then
+    unsigned m_unit = 1;
     unsigned m_dumpedProgramCount = 0;
     std::uint64_t m_requestCount = 0;
 };

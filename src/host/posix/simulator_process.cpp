@@ -73,6 +73,10 @@ void SimulatorProcess::powerCycle() {
     if (m_process > 0) kill(static_cast<pid_t>(m_process), SIGUSR1);
 }
 
+void SimulatorProcess::nextUnit() {
+    if (m_process > 0) kill(static_cast<pid_t>(m_process), SIGUSR2);
+}
+
 std::string SimulatorProcess::start(const std::vector<std::string>& arguments, std::string& error) {
     int out[2];
     // Close-on-exec, so a second simulator does not inherit the first one's pipe.

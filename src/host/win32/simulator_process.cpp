@@ -23,4 +23,6 @@ void SimulatorProcess::stop() {}
 
 void SimulatorProcess::powerCycle() {}
 
+void SimulatorProcess::nextUnit() {}
+
 }  // namespace host

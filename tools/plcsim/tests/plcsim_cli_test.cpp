@@ -50,6 +50,17 @@ Exit runPlcsim(const std::vector<std::string>& args, Body whileRunning, Ending e
     return result;
 }
 
+// The 1 KiB loader's first page, as a download sends it: block mode, the blocks, the program command.
+void programFirstPage(test::RtuTestClient& client, std::span<const std::uint8_t> page) {
+    client.write(loader::kRegCommand, loader::kCmdBlock);
+    for (std::uint32_t offset = 0; offset < loader::kPageSize; offset += loader::kBlockLength)
+        client.writeBlock(static_cast<std::uint16_t>(loader::kRegPageBuffer + offset / 2),
+                          page.subspan(offset, loader::kBlockLength), loader::kRegChecksum);
+    const Registers address = test::split32(loader::kFlashBase + loader::kFlashStart);
+    client.write(loader::kRegCommand,
+                 Registers{loader::kCmdProgramPage, loader::kPageSize, loader::kPageSize, address[0], address[1]});
+}
+
 TEST(PlcsimCommand, ServesALinkedPseudoTerminalUntilSigterm) {
     test::ScratchDir dir;
     const auto link = dir.path() / "plc";
@@ -98,13 +109,7 @@ TEST(PlcsimCommand, AVanishingLineHangsUpAndEndsWithTheDump) {
             const UniqueFd line(::open(pts.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
             ASSERT_TRUE(line) << firstLine;
             test::RtuTestClient client(line.get());
-            client.write(loader::kRegCommand, loader::kCmdBlock);
-            for (std::uint32_t offset = 0; offset < loader::kPageSize; offset += loader::kBlockLength)
-                client.writeBlock(static_cast<std::uint16_t>(loader::kRegPageBuffer + offset / 2),
-                                  pageBytes.subspan(offset, loader::kBlockLength), loader::kRegChecksum);
-            const Registers address = test::split32(loader::kFlashBase + loader::kFlashStart);
-            client.write(loader::kRegCommand, Registers{loader::kCmdProgramPage, loader::kPageSize,
-                                                        loader::kPageSize, address[0], address[1]});
+            programFirstPage(client, pageBytes);
             EXPECT_EQ(client.read(loader::kRegCommand, 1), Registers{loader::kStatusReady});
             client.send(test::readRequest(loader::kRegCommand, 1));
             EXPECT_TRUE(client.hungUp());
@@ -112,6 +117,35 @@ TEST(PlcsimCommand, AVanishingLineHangsUpAndEndsWithTheDump) {
         Ending::ByItself);
     EXPECT_EQ(exit.status, 0) << exit.errors;
     EXPECT_EQ(test::readFile(dump), page);
+}
+
+// A production line: the burnt unit is taken away, nothing answers while the next is connected and
+// switched on, and the next one comes up erased. The unit taken away keeps its flash beside the dump.
+TEST(PlcsimCommand, SigusrTwoSwapsInTheNextUnitErased) {
+    test::ScratchDir dir;
+    const auto dump = dir.path() / "flash.bin";
+    std::vector<std::uint8_t> page(loader::kPageSize);
+    for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>(i * 5 + 1);
+    const Exit exit = runPlcsim(
+        {"--protocol", "1k", "--busy-polls", "0", "--off-time", "1500", "--dump", dump.string()},
+        [&](wpgtest::ChildProcess& plcsim, const std::string& firstLine) {
+            const std::string pts = firstLine.substr(firstLine.rfind(' ') + 1);
+            const UniqueFd line(::open(pts.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+            ASSERT_TRUE(line) << firstLine;
+            test::RtuTestClient client(line.get());
+            programFirstPage(client, page);
+            EXPECT_EQ(client.read(loader::kRegCommand, 1), Registers{loader::kStatusReady});
+
+            plcsim.signal(SIGUSR2);
+            EXPECT_EQ(plcsim.readLine(), "plcsim: unit 1 taken away");
+            EXPECT_TRUE(client.unanswered(test::readRequest(loader::kRegCommand, 1), std::chrono::milliseconds(100)));
+            EXPECT_EQ(plcsim.readLine(), "plcsim: unit 2 on the line");
+            EXPECT_EQ(test::readFile(dump.string() + ".1"), page) << "the first unit's flash is kept";
+            EXPECT_EQ(std::filesystem::file_size(dump), 0u) << "the dump follows the unit on the line";
+            EXPECT_EQ(client.read(loader::kRegCommand, 1), Registers{2001}) << "the next loader is up";
+        });
+    EXPECT_EQ(exit.status, 0) << exit.errors;
+    EXPECT_EQ(std::filesystem::file_size(dump), 0u) << "nothing was programmed into the second unit";
 }
 
 }  // namespace
