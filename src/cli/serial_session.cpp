@@ -244,10 +244,10 @@ void ExchangeRun::startAll(const StartCommand& start) {
     for (auto& owned : m_exchanges) {
         Exchange& exchange = *owned;
         if (exchange.finished) continue;
-        if (host::exclusiveUseOverridden(exchange.port())) {
+        if (std::optional<host::PortOpenError> held = host::exclusiveUseOverridden(exchange.port())) {
             // Root would open it and talk over its holder: refused as the open refuses anyone else.
-            exchange.view().show({{}, download::text::kPortFailed, common::MessageOwner::Application});
-            exchange.view().show({{}, explainPortFailure(exchange.port()), common::MessageOwner::Application});
+            exchange.view().showEnding(download::text::kPortFailed,
+                                       {download::LinkOutcome::PortFailed, exchange.port(), std::move(held)});
             finish(exchange, {kExitLink, "port-failed", std::nullopt});
             continue;
         }

@@ -16,6 +16,7 @@ public:
     std::function<void()> whilePrompting;
     std::vector<std::string> shown;
     std::vector<LinkOutcome> outcomes;
+    std::vector<ExchangeEnd> endings;
     std::string info;
     int progress = -1;  // -1: hidden
     bool buttonsEnabled = true;
@@ -39,7 +40,10 @@ public:
         if (whilePrompting) whilePrompting();
         return acceptPowerCycle;
     }
-    void exchangeEnded(LinkOutcome outcome) override { outcomes.push_back(outcome); }
+    void exchangeEnded(const ExchangeEnd& ending) override {
+        outcomes.push_back(ending.outcome);
+        endings.push_back(ending);
+    }
 
     std::vector<std::string> take() {
         std::vector<std::string> taken;
