@@ -17,6 +17,7 @@ public:
     std::vector<std::string> shown;
     std::vector<LinkOutcome> outcomes;
     std::vector<ExchangeEnd> endings;
+    std::vector<LinkOutcome> shownEndings;  // the ending each ending's box came with
     std::string info;
     int progress = -1;  // -1: hidden
     bool buttonsEnabled = true;
@@ -35,6 +36,10 @@ public:
         shown.push_back(enabled ? "buttons on" : "buttons off");
     }
     void show(const common::Message& message) override { shown.push_back("message " + std::string(message.text)); }
+    void showEnding(std::string_view text, const ExchangeEnd& ending) override {
+        shownEndings.push_back(ending.outcome);
+        showMessage(text);
+    }
     bool confirmPowerCycle(std::string_view text) override {
         shown.push_back("prompt " + std::string(text));
         if (whilePrompting) whilePrompting();
