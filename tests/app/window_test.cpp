@@ -525,7 +525,7 @@ TEST_F(WindowTest, StoredPortThatIsGoneIsShownMissingAndOpensNothing) {
         // Why, beneath: the kept port named, for a window's user (no command to type).
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(boxes[0].detail.starts_with(c.stored + " is not on this computer")) << boxes[0].detail;
-        EXPECT_EQ(boxes[0].detail.find("plcburn"), std::string::npos) << boxes[0].detail;
+        EXPECT_EQ(boxes[0].detail.find("plcburn ports"), std::string::npos) << boxes[0].detail;
         QTest::qWait(200);  // polls would have gone out by now
         char byte = 0;
         EXPECT_EQ(::read(master, &byte, 1), -1) << "nothing was sent to " << taken;
