@@ -51,6 +51,16 @@ private:
     T m_value;  // guarded by m_mutex
 };
 
+// Fixed by the owner before the I/O thread starts, never changed after: either thread reads it without
+// the lock. The port object is fixed, not what is done with it: its reads and writes are the I/O
+// thread's while that runs (through its Line); the owner opens it before the thread starts and closes it
+// once the thread has ended, and meanwhile only interrupts its waits, the one call any thread may make.
+struct FixedState {
+    OwnerThread& ownerThread;
+    int baud;
+    std::unique_ptr<host::SerialPort> port;  // null before the first ModbusInit
+};
+
 // What both threads touch, under the link's lock.
 struct SharedState {
     RequestQueue queue;
@@ -70,28 +80,18 @@ struct OwnerState {
 }  // namespace
 
 // One open link (or none yet), shared by the owner, the I/O thread and the outcomes posted between them.
-// Each part is a type of its own for who may touch it.
+// Each part is a type of its own for who may touch it; what the I/O thread alone touches is its Line.
 struct RtuMaster::Link {
-    Link(OwnerThread& thread, std::unique_ptr<host::SerialPort> serialPort, int lineBaud)
-        : ownerThread(thread), baud(lineBaud), port(std::move(serialPort)) {
+    Link(OwnerThread& thread, std::unique_ptr<host::SerialPort> serialPort, int baud)
+        : fixed{thread, baud, std::move(serialPort)} {
         shared.lock()->timing = rtuTiming(baud);
     }
 
-    // Fixed before the I/O thread starts, never changed after: either thread reads them without the lock.
-    OwnerThread& ownerThread;
-    const int baud;
-    // The port object is fixed too. Its reads and writes are the I/O thread's while that runs; the owner
-    // opens it before the thread starts and closes it once the thread has ended, and meanwhile only
-    // interrupts its waits, the one call any thread may make. Null before the first ModbusInit.
-    const std::unique_ptr<host::SerialPort> port;
-
-    // Both threads, under the lock.
+    const FixedState fixed;
     Guarded<SharedState> shared;
     // The one thing the I/O thread reads without the lock: its line looks at it between reads. Set under
     // the lock, so that a thread waiting for a request sees it.
     std::atomic<bool> stop{false};
-
-    // The owner's thread alone.
     OwnerState owned;
 };
 
@@ -111,7 +111,8 @@ struct Exchange {
 
 enum class LineState : std::uint8_t { Ok, Noisy, Stopped, Failed };
 
-// The line as the I/O thread sees it: what came when, and the silence before a request.
+// The line as the I/O thread sees it, and the I/O thread's alone: what came when, the silence before a
+// request, whether the line echoes.
 class Line {
 public:
     Line(host::SerialPort& port, const std::atomic<bool>& stop) : m_port(port), m_stop(stop) {}
@@ -307,7 +308,7 @@ void linkLost(RtuMaster::Link& link) {
 
 void runLink(const std::shared_ptr<RtuMaster::Link>& link) {
     host::leaveInterruptsToOtherThreads();
-    Line line(*link->port, link->stop);
+    Line line(*link->fixed.port, link->stop);
     while (true) {
         RtuTiming timing;
         const std::optional<ModbusRequest> request = awaitRequest(*link, timing);
@@ -317,10 +318,10 @@ void runLink(const std::shared_ptr<RtuMaster::Link>& link) {
         const LineState state = runExchange(line, timing, exchange);
         if (state == LineState::Stopped) return;
         if (state == LineState::Failed) {
-            link->ownerThread.post([link] { linkLost(*link); });
+            link->fixed.ownerThread.post([link] { linkLost(*link); });
             return;
         }
-        link->ownerThread.post([link, exchange = std::move(exchange)] { deliver(*link, exchange); });
+        link->fixed.ownerThread.post([link, exchange = std::move(exchange)] { deliver(*link, exchange); });
     }
 }
 
@@ -348,7 +349,7 @@ bool RtuMaster::ModbusInit(ModbusNotifySink* sink, const std::string& portName, 
                                 stopBits == StopBits::Two ? 2 : 1,
                                 framing.raiseDtr,
                                 framing.raiseRts};
-    if (!m_link->port->open(portName, line, m_openError)) return false;
+    if (!m_link->fixed.port->open(portName, line, m_openError)) return false;
     owned.open = true;
     m_thread = std::thread(runLink, m_link);
     return true;
@@ -363,7 +364,7 @@ std::optional<microseconds> RtuMaster::medianAnswerDelay() const {
 }
 
 void RtuMaster::ModbusSetProperty(const LinkTiming& timing) {
-    m_link->shared.lock()->timing = rtuTiming(m_link->baud, timing);
+    m_link->shared.lock()->timing = rtuTiming(m_link->fixed.baud, timing);
 }
 
 void RtuMaster::ModbusClose() {
@@ -372,12 +373,12 @@ void RtuMaster::ModbusClose() {
             auto shared = m_link->shared.lock();
             m_link->stop = true;
         }
-        m_link->port->interruptWaits();
+        m_link->fixed.port->interruptWaits();
         m_link->shared.notify();
         m_thread.join();
     }
     m_link->owned.open = false;
-    if (m_link->port) m_link->port->close();
+    if (m_link->fixed.port) m_link->fixed.port->close();
     m_link->shared.lock()->queue.clear();
 }
 
