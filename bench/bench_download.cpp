@@ -61,8 +61,8 @@ public:
     void setCommandButtonsEnabled(bool) override {}
     void show(const common::Message&) override {}
     bool confirmPowerCycle(std::string_view) override { return true; }
-    void exchangeEnded(download::LinkOutcome o) override {
-        outcome = o;
+    void exchangeEnded(const download::ExchangeEnd& ending) override {
+        outcome = ending.outcome;
         onEnded();
     }
 };

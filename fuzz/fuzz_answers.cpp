@@ -41,6 +41,9 @@ public:
         open = portOpens;
         return portOpens;
     }
+    host::PortOpenError ModbusOpenError() const override {
+        return {host::PortOpenError::Kind::Missing, {}, std::nullopt, std::nullopt};
+    }
     void ModbusSetProperty(const LinkTiming&) override {}
     void ModbusClose() override {
         open = false;
@@ -87,7 +90,7 @@ public:
     void show(const common::Message&) override {}
     bool confirmPowerCycle(std::string_view) override { return acceptPrompt; }
     void downloadProgress(std::uint32_t sent, std::uint32_t total, std::uint32_t) override { require(sent <= total); }
-    void exchangeEnded(LinkOutcome outcome) override { outcomes.push_back(outcome); }
+    void exchangeEnded(const ExchangeEnd& ending) override { outcomes.push_back(ending.outcome); }
 };
 
 // Values a loader shows, so that the fuzzer reaches deep states without guessing them.

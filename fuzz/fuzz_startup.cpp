@@ -38,6 +38,9 @@ public:
     bool ModbusInit(download::ModbusNotifySink*, const std::string&, const download::SerialFraming&, int) override {
         return false;
     }
+    host::PortOpenError ModbusOpenError() const override {
+        return {host::PortOpenError::Kind::Missing, {}, std::nullopt, std::nullopt};
+    }
     void ModbusSetProperty(const download::LinkTiming&) override {}
     void ModbusClose() override {}
 };

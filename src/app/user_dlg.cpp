@@ -30,8 +30,7 @@
 #include "dialogs/control_table.h"
 #include "dialogs/messages.h"
 #include "dialogs/query_control_table.h"
-#include "download/messages.h"
-#include "host/serial_device.h"
+#include "session/message_policy.h"
 
 namespace app {
 
@@ -63,9 +62,8 @@ CUSERDlg::CUSERDlg(session::SettingsStore& store, ModalDialogs& dialogs, const s
     OnInitDialog();
 }
 
-CUSERDlg::~CUSERDlg() {
-    if (m_session.link().linkOpen()) m_session.OnStopOperation();
-}
+// The link closes its port as it goes (PlcLink's destructor), before the master it talks through.
+CUSERDlg::~CUSERDlg() = default;
 
 void CUSERDlg::buildControls() {
     const DialogUnits units = DialogUnits::of(font());
@@ -211,7 +209,7 @@ void CUSERDlg::OnExpansionQuery() {
 }
 
 void CUSERDlg::done(int result) {
-    if (m_session.link().linkOpen()) m_session.OnStopOperation();
+    m_session.OnStopOperation();
     QDialog::done(result);
 }
 
@@ -220,10 +218,8 @@ void CUSERDlg::reject() {
     if (m_session.mayClose()) QDialog::reject();
 }
 
-void CUSERDlg::endNow() {
-    m_session.OnStopOperation();
-    QDialog::reject();
-}
+// Past the question mayClose() asks: done() stops whatever runs.
+void CUSERDlg::endNow() { QDialog::reject(); }
 
 // Enter is the dialog's key only where no control takes it: no button is a default button, so nothing
 // in the path edit, a converter edit or a list starts a download or ends the window. A focused button
@@ -256,13 +252,8 @@ void CUSERDlg::setInfoLine(std::string_view text) {
     m_infoLine->setToolTip(m_infoLine->text());
 }
 
-void CUSERDlg::exchangeEnded(download::LinkOutcome outcome) {
-    QString tip = m_infoLine->text();
-    if (outcome == download::LinkOutcome::PortFailed)
-        tip += QLatin1Char('\n') + qt(host::diagnosePort(m_session.linkPort()));
-    if (const std::string note = session::exchangeNote(outcome, m_modbus.medianAnswerDelay()); !note.empty())
-        tip += QLatin1Char('\n') + qt(note);
-    m_infoLine->setToolTip(tip);
+void CUSERDlg::exchangeEnded(const download::ExchangeEnd& ending) {
+    m_infoLine->setToolTip(qt(session::infoLineTip(utf8(m_infoLine->text()), ending, m_modbus.medianAnswerDelay())));
 }
 
 void CUSERDlg::placeInfoLine(bool barShown) {
@@ -296,12 +287,8 @@ bool CUSERDlg::confirmPowerCycle(std::string_view text) {
 }
 
 void CUSERDlg::show(const common::Message& message) {
-    const QString caption = message.caption.empty() ? windowTitle() : qt(message.caption);
-    // The link's box for a port that would not open: why, in English, under the system's text.
-    const QString detail =
-        message.text == download::text::kPortFailed ? qt(host::diagnosePort(m_session.linkPort())) : QString();
-    m_dialogs.showMessage(caption, qt(message.text),
-                          message.owner == common::MessageOwner::Application ? this : nullptr, detail);
+    const session::BoxLook box = session::boxLook(message, utf8(windowTitle()));
+    m_dialogs.showMessage(qt(box.caption), qt(box.text), box.ownedByWindow ? this : nullptr, qt(box.detail));
 }
 
 // Straight into the document: the edit's own setPlainText also re-formats the whole text once more,

@@ -59,9 +59,8 @@ public:
 
     // What the session shows.
     void setInfoLine(std::string_view text) override;
-    // A port that would not open: why, in English, under the system's text in the line's tooltip (its
-    // box has it too, from show()).
-    void exchangeEnded(download::LinkOutcome outcome) override;
+    // The line's tooltip as the session's message policy has it: the line, then why, in English.
+    void exchangeEnded(const download::ExchangeEnd& ending) override;
     void showProgress(int percent) override;
     void hideProgress() override;
     void setCommandButtonsEnabled(bool enabled) override;
@@ -88,7 +87,7 @@ public Q_SLOTS:
     void endNow();
 
 protected:
-    // However the window ends, the port is let go first.
+    // However the window ends, any exchange is stopped first: the port is let go, the view told.
     void done(int result) override;
     // Enter never ends the window: it presses the focused button, and does nothing elsewhere.
     void keyPressEvent(QKeyEvent* event) override;

@@ -97,8 +97,6 @@ bool Exchange::waitingForLoader() const { return loaderAwaited(m_session.link().
 
 CommandEnding Exchange::linkEnding() {
     const download::LinkOutcome outcome = *m_session.link().outcome();
-    if (outcome == download::LinkOutcome::PortFailed)
-        m_view.show({{}, explainPortFailure(m_port), common::MessageOwner::Application});
     if (m_gaveUp != GaveUp::No) return {kExitLink, "timeout", outcome};
     return {exitStatusOf(outcome), std::string(outcomeName(outcome)), outcome};
 }

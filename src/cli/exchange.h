@@ -80,8 +80,8 @@ public:
     // the download runs, the stop when the PLC has gone silent.
     void tick(Clock::time_point now, const WaitLimits& limits);
 
-    // How the link ended the running command; a port that would not open is said right under the
-    // system's text, as nothing else happens on it.
+    // How the link ended the running command. A port that would not open was said right under the
+    // system's text, with why (TerminalView::showEnding).
     CommandEnding linkEnding();
     // The running command's outcome, with the figures it reached by now.
     const CommandResult& conclude(CommandEnding ending);

@@ -5,7 +5,7 @@
 
 #include "download/link_trace.h"
 #include "download/plc_link.h"
-#include "host/serial_device.h"
+#include "session/port_failure.h"
 
 namespace cli {
 
@@ -80,7 +80,8 @@ std::string explainOutcome(download::LinkOutcome outcome, const ExchangeFigures&
         case LinkOutcome::Stopped: return "plcburn: stopped; the link to " + f.port + " is closed." + partialProgram(f);
         case LinkOutcome::LinkLost:
             return "plcburn: failed: the port " + f.port + " went away (adapter unplugged?)." + partialProgram(f);
-        case LinkOutcome::PortFailed: return explainPortFailure(f.port);
+        // Said with the system's text where the port failed, with the reason the link brought along.
+        case LinkOutcome::PortFailed: return {};
     }
     return {};
 }
@@ -124,9 +125,9 @@ std::string explainSilence(const ExchangeFigures& f, int seconds, std::uint32_t 
            partialProgram(f);
 }
 
-std::string explainPortFailure(const std::string& port) {
-    const std::string reason = host::diagnosePort(port);
-    return "plcburn: cannot open the port: " + (reason.empty() ? port : reason);
+std::string explainPortFailure(const std::string& port, const host::PortOpenError& error) {
+    return "plcburn: cannot open the port: " +
+           session::portFailureReason(port, error, session::ReasonAudience::CommandLine);
 }
 
 LatencyAdvice adviseOnLatency(const std::string& device, int millis) {

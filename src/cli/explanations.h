@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "download/link_view.h"
+#include "host/serial_port.h"
 #include "session/session.h"
 
 namespace cli {
@@ -47,8 +48,8 @@ std::string explainSilence(const ExchangeFigures& figures, int seconds, std::uin
 // Answers came late enough to slow the burn: how late, why, and how to make it faster; empty otherwise.
 std::string explainSlowAnswers(const ExchangeFigures& figures);
 
-// The port would not open: the device, the system's reason and the remedy.
-std::string explainPortFailure(const std::string& port);
+// The port would not open: the device, why (as the session words it for the command line) and the remedy.
+std::string explainPortFailure(const std::string& port, const host::PortOpenError& error);
 
 // An FTDI adapter's latency timer above this many milliseconds slows a burn enough to say how to lower it.
 inline constexpr int kLatencyWorthLoweringMs = 2;

@@ -8,6 +8,7 @@
 #include "cli/command.h"
 #include "cli/explanations.h"
 #include "host/serial_device.h"
+#include "session/port_failure.h"
 
 namespace cli {
 
@@ -40,7 +41,8 @@ std::string field(const char* label, const std::string& value) {
 PortLine describePort(const std::string& device, const std::optional<host::PortInfo>& info) {
     PortLine line;
     line.device = device;
-    line.refusal = host::openRefusal(line.device);
+    if (const std::optional<host::PortOpenError> refusal = host::openRefusal(line.device))
+        line.refusal = session::portFailureReason(line.device, *refusal, session::ReasonAudience::CommandLine);
     if (!info) {
         line.byId = host::byIdName(line.device);
         return line;

@@ -227,7 +227,7 @@ void ProductionLine::stop() {
 void ProductionLine::openProbe() {
     if (m_state != State::AwaitingRemoval || m_probeOpen) return;
     if (!m_modbus.ModbusInit(this, m_port, download::SerialFraming{}, download::kLinkBaud)) {
-        m_station.portFailed(false);
+        m_station.portRefused(m_modbus.ModbusOpenError());
         noteStatus(kExitLink);
         end();
         return;
@@ -264,7 +264,7 @@ void ProductionLine::onModbusNotify(int code) {
         case download::kModbusNoAnswer: probeEnded(m_heard); break;
         case download::kModbusLinkLost:
             closeProbe();
-            m_station.portFailed(true);
+            m_station.portLost();
             noteStatus(kExitLink);
             end();
             break;

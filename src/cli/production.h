@@ -71,8 +71,10 @@ public:
     virtual void showWaiting(std::string line) = 0;
     // A step of the loop, for the trace and -v.
     virtual void decision(std::string_view what) = 0;
-    // The port cannot be opened any more, or went away, while the loop waited for a PLC to go.
-    virtual void portFailed(bool lost) = 0;
+    // While the loop waited for a PLC to go, the port would not open again (why, as the system said)...
+    virtual void portRefused(const host::PortOpenError& why) = 0;
+    // ...or went away.
+    virtual void portLost() = 0;
     // The loop on this port has ended; its exit status is ProductionLine::status().
     virtual void loopEnded() = 0;
 };

@@ -86,7 +86,8 @@ private:
     void finish(Exchange& exchange, CommandEnding ending);
     void startNextWrite(Exchange& exchange);
     void reportUnit(Exchange& exchange, int unit, UnitOutcome outcome, const UnitTally& tally);
-    void reportPortFailure(Exchange& exchange, bool lost);
+    void reportPortRefused(Exchange& exchange, const host::PortOpenError& why);
+    void reportPortLost(Exchange& exchange);
     void ended(Exchange& exchange);
     PortLoop* loopOf(const Exchange& exchange) const;
     void tick();
@@ -139,7 +140,8 @@ public:
     }
     void showWaiting(std::string text) override { exchange.view().showStanding(std::move(text)); }
     void decision(std::string_view what) override { exchange.view().linkDecision(what); }
-    void portFailed(bool lost) override { m_run.reportPortFailure(exchange, lost); }
+    void portRefused(const host::PortOpenError& why) override { m_run.reportPortRefused(exchange, why); }
+    void portLost() override { m_run.reportPortLost(exchange); }
     void loopEnded() override { m_run.ended(exchange); }
 
     Exchange& exchange;
@@ -330,15 +332,14 @@ void ExchangeRun::reportUnit(Exchange& exchange, int unit, UnitOutcome outcome, 
     if (outcome == UnitOutcome::Failed && host::isRedrawableTerminal(stdout)) m_board->printOn(stdout, "\a");
 }
 
-void ExchangeRun::reportPortFailure(Exchange& exchange, bool lost) {
-    if (lost) {
-        ExchangeFigures figures;
-        figures.port = exchange.port();
-        m_board->printLine({}, explainOutcome(download::LinkOutcome::LinkLost, figures));
-        return;
-    }
-    exchange.view().show({{}, download::text::kPortFailed, common::MessageOwner::Application});
-    exchange.view().show({{}, explainPortFailure(exchange.port()), common::MessageOwner::Application});
+void ExchangeRun::reportPortRefused(Exchange& exchange, const host::PortOpenError& why) {
+    exchange.view().showEnding(download::text::kPortFailed, {download::LinkOutcome::PortFailed, exchange.port(), why});
+}
+
+void ExchangeRun::reportPortLost(Exchange& exchange) {
+    ExchangeFigures figures;
+    figures.port = exchange.port();
+    m_board->printLine({}, explainOutcome(download::LinkOutcome::LinkLost, figures));
 }
 
 void ExchangeRun::ended(Exchange& exchange) {
@@ -356,10 +357,10 @@ void ExchangeRun::startAll(const StartCommand& start) {
     for (auto& owned : m_exchanges) {
         Exchange& exchange = *owned;
         if (exchange.finished) continue;
-        if (host::exclusiveUseOverridden(exchange.port())) {
+        if (std::optional<host::PortOpenError> held = host::exclusiveUseOverridden(exchange.port())) {
             // Root would open it and talk over its holder: refused as the open refuses anyone else.
-            exchange.view().show({{}, download::text::kPortFailed, common::MessageOwner::Application});
-            exchange.view().show({{}, explainPortFailure(exchange.port()), common::MessageOwner::Application});
+            exchange.view().showEnding(download::text::kPortFailed,
+                                       {download::LinkOutcome::PortFailed, exchange.port(), std::move(held)});
             finish(exchange, {kExitLink, "port-failed", std::nullopt});
             continue;
         }

@@ -222,9 +222,17 @@ bool TerminalView::keepWaitingForLoader() {
     return true;
 }
 
-void TerminalView::exchangeEnded(download::LinkOutcome outcome) {
+// The reason is not printed through printLine: the information line that repeats the box's text is still
+// the same as the last line printed, and is not printed again.
+void TerminalView::showEnding(std::string_view text, const download::ExchangeEnd& ending) {
+    printLine(text);
+    if (ending.outcome == download::LinkOutcome::PortFailed && ending.openError)
+        m_board.printLine(m_port, explainPortFailure(ending.port, *ending.openError));
+}
+
+void TerminalView::exchangeEnded(const download::ExchangeEnd& ending) {
     // The last block's confirmation is not a progress step of its own: show the bar full before it goes.
-    if (outcome == download::LinkOutcome::Downloaded && m_terminal && m_total > 0) {
+    if (ending.outcome == download::LinkOutcome::Downloaded && m_terminal && m_total > 0) {
         m_sent = m_total;
         drawBar(std::chrono::steady_clock::now());
     }

@@ -59,7 +59,9 @@ public:
     void setCommandButtonsEnabled(bool) override {}
     bool confirmPowerCycle(std::string_view text) override;
     void downloadProgress(std::uint32_t sent, std::uint32_t total, std::uint32_t resends) override;
-    void exchangeEnded(download::LinkOutcome outcome) override;
+    // The box's text, then why in the command line's words (a port that would not open).
+    void showEnding(std::string_view text, const download::ExchangeEnd& ending) override;
+    void exchangeEnded(const download::ExchangeEnd& ending) override;
     // How long the PLC's loader has kept silent, of `limit` seconds (0: no limit): a terminal's row, or a
     // line every few seconds on a stream that is no terminal; after `hintAfter` seconds the likely causes.
     void showWaiting(int seconds, int limit, std::uint32_t unanswered, std::uint32_t refused, int hintAfter);

@@ -13,6 +13,7 @@ struct Message {
     std::string_view caption;  // empty: the main window's caption
     std::string_view text;
     MessageOwner owner = MessageOwner::Application;
+    std::string_view detail = {};  // ours, in English beneath the system's text: why, and what to do
 };
 
 class MessageSink {

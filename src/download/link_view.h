@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/message.h"
+#include "host/serial_port.h"
 
 namespace download {
 
@@ -26,6 +29,15 @@ enum class LinkOutcome : std::uint8_t {
     PortFailed,  // the port would not open: nothing was sent
 };
 
+// How an exchange ended, with what a front end needs to say why: the port it opened (or would have
+// opened) and, when that port would not open, why, as the host found it. The link words none of it; the
+// session turns it into the user's English (session/port_failure.h).
+struct ExchangeEnd {
+    LinkOutcome outcome = LinkOutcome::Stopped;
+    std::string port;
+    std::optional<host::PortOpenError> openError;  // PortFailed only
+};
+
 class LinkView : public common::MessageSink {
 public:
     virtual ~LinkView() = default;
@@ -39,6 +51,9 @@ public:
     // An OK-only message box with the window's caption, owned by the window: every box goes through
     // the one message sink, whichever room raises it.
     void showMessage(std::string_view text) { show({{}, text, common::MessageOwner::Application}); }
+    // The box that ends an exchange (which endings show one is the link's rule), with the ending it
+    // belongs to, so that a front end may say why beneath the system's text.
+    virtual void showEnding(std::string_view text, const ExchangeEnd& /*ending*/) { showMessage(text); }
     // The power-cycle prompt; false when the user would rather not go on (the CLI's Ctrl-C or end of input).
     virtual bool confirmPowerCycle(std::string_view text) = 0;
     // The PLC answers while the loader is awaited, but runs its program instead. True keeps waiting for
@@ -52,7 +67,8 @@ public:
     // Figures behind the progress text, for front ends that show bytes and a time estimate.
     virtual void downloadProgress(std::uint32_t /*sentBytes*/, std::uint32_t /*totalBytes*/,
                                   std::uint32_t /*resends*/) {}
-    virtual void exchangeEnded(LinkOutcome /*outcome*/) {}
+    // Once per exchange, after everything it shows; PlcLink::ending() keeps it until the next begins.
+    virtual void exchangeEnded(const ExchangeEnd& /*ending*/) {}
     // The sequence's decisions (a state entered, a block sent again, a page programmed), for a trace.
     virtual void linkDecision(std::string_view /*what*/) {}
 };

@@ -1,14 +1,16 @@
-// The Modbus master the download and run sequences talk through: ten calls and one notification.
+// The Modbus master the download and run sequences talk through: eleven calls and one notification.
 //
 // The library owns the serial port, keeps a queue of register requests and a local copy of every
-// register it has read, and tells its window about each exchange with a notification code. The
-// sequences only queue requests, plant markers in local copies, and react to notifications.
+// register it has read, and tells the link about each exchange with a notification code, on the thread
+// that opened it. The sequences only queue requests, plant markers in local copies, and react to
+// notifications. RtuMaster (rtu_master.h) is the library on a serial port; the tests script their own.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "common/parity.h"
+#include "host/serial_port.h"
 
 namespace download {
 
@@ -23,7 +25,7 @@ enum ModbusEvent : int {
     kModbusLinkLost = 4,  // the port failed (an adapter pulled out): nothing more will be answered
 };
 
-// What the library notifies: the main window in the GUI, the event loop's driver in the CLI.
+// What the library notifies: the link (PlcLink), which every front end drives alike.
 class ModbusNotifySink {
 public:
     virtual ~ModbusNotifySink() = default;
@@ -35,7 +37,7 @@ enum class StopBits : std::uint8_t { One = 0, Two = 2 };
 
 // Serial framing as the sequences pass it: the library's 8, 2, 0, 1, 1 is 8 data bits, even parity,
 // one stop bit, and the DTR and RTS lines raised while the port is open (some adapters power their
-// line driver from them). The Qt adapter sets the first three; a port it opens has both lines raised.
+// line driver from them). RtuMaster hands all five to the host's serial port.
 struct SerialFraming {
     int dataBits = 8;
     common::Parity parity = common::Parity::Even;
@@ -45,8 +47,8 @@ struct SerialFraming {
 };
 
 // The library's timing as the sequences have always asked for it, once the port is open (the
-// library's 5, 5, 50). The Qt adapter times its requests by the baud rate instead (answerTimeoutMs);
-// the RTU master takes its gaps from the baud rate and its turnaround allowance from the answer time-out.
+// library's 5, 5, 50). RtuMaster takes its gaps from the baud rate instead, and its turnaround
+// allowance from the answer time-out (rtu_reply.h).
 struct LinkTiming {
     int frameGapMs = 5;        // silence on the line before a request goes out
     int charTimeoutMs = 5;     // a longer silence within an answer ends it
@@ -63,6 +65,8 @@ public:
     // Opens the port; true when it is open. Notifications then go to `sink`.
     virtual bool ModbusInit(ModbusNotifySink* sink, const std::string& portName, const SerialFraming& framing,
                             int baud) = 0;
+    // Why the last ModbusInit failed, as the host found it; the link passes it on with its outcome.
+    virtual host::PortOpenError ModbusOpenError() const = 0;
     // Called once after each successful ModbusInit, before any request (the sequences pass kLinkTiming).
     virtual void ModbusSetProperty(const LinkTiming& timing) = 0;
     // Closes the port and forgets every queued request; ModbusInit may follow again.

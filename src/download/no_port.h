@@ -8,6 +8,9 @@ namespace download {
 class NoPort : public ModbusLib {
 public:
     bool ModbusInit(ModbusNotifySink*, const std::string&, const SerialFraming&, int) override { return false; }
+    host::PortOpenError ModbusOpenError() const override {
+        return {host::PortOpenError::Kind::Other, "no serial port here", std::nullopt, std::nullopt};
+    }
     void ModbusSetProperty(const LinkTiming&) override {}
     void ModbusClose() override {}
     void ModbusAddReadRegCmd(std::uint8_t, std::uint16_t, std::uint16_t) override {}

@@ -32,7 +32,7 @@ constexpr Ending endingOf(LinkOutcome outcome) {
         case LinkOutcome::LinkLost: return {text::kLinkLost, Shown::LineThenBox};
         case LinkOutcome::RunSent: return {text::kRunSent, Shown::LineOnly};
         case LinkOutcome::RunNoAnswer: return {text::kRunNoAnswer, Shown::LineOnly};
-        // Before anything is queued: openLink shows it, and nothing else is to be undone.
+        // Before anything is queued: portFailed shows it.
         case LinkOutcome::PortFailed: return {text::kPortFailed, Shown::BoxThenLine};
         case LinkOutcome::Stopped: return {{}, Shown::Nothing};
     }
@@ -73,21 +73,24 @@ std::uint32_t wholePages(std::uint32_t size, std::uint32_t page) {
     return size % page == 0 ? size : (size / page + 1) * page;
 }
 
+PlcLink::~PlcLink() {
+    if (m_phase != Phase::Closed) m_modbus.ModbusClose();
+}
+
 void PlcLink::startDownload(std::span<const std::uint8_t> image, plc::Loader loader, const std::string& portName) {
-    assert(!m_linkOpen);
+    assert(m_phase == Phase::Closed);
     // An empty image is no program: no page to send, nothing to burn.
     if (image.empty()) {
         m_view.showMessage(text::kNoFile);
         return;
     }
-    m_loader = loader;
-    m_outcome.reset();
+    begin(loader, portName);
     holdImage(image);
-    if (!openLink(portName)) return;
+    if (!openLink(Phase::Prompting)) return;
     if (!powerCycled()) return;
 
     m_modbus.ModbusSetProperty(kLinkTiming);
-    m_linkOpen = true;
+    m_phase = Phase::Running;
     if (loader == plc::Loader::Page4k) {
         m_flashStart = loader4k::kFlashStart;
         waitFor4kLoader(LinkState::Wait4kLoader, loader4k::kLoaderSearchReads);
@@ -97,6 +100,12 @@ void PlcLink::startDownload(std::span<const std::uint8_t> image, plc::Loader loa
     }
     m_view.setCommandButtonsEnabled(false);
     m_view.setInfoLine(text::kConnecting);
+}
+
+void PlcLink::begin(plc::Loader loader, const std::string& portName) {
+    m_loader = loader;
+    m_port = portName;
+    m_ending.reset();
 }
 
 // The progress figures describe the image held, even when the port then refuses to open.
@@ -112,19 +121,19 @@ void PlcLink::holdImage(std::span<const std::uint8_t> image) {
 }
 
 // Answers that arrive while the prompt shows find no state set and are ignored; a lost port is
-// remembered and ends the exchange once the prompt returns. False when the exchange has ended.
+// remembered and ends the exchange once the prompt returns. A stop while it shows (Ctrl-C, the system
+// ending the session) has ended the exchange already, and closed the port: the answer then starts
+// nothing. False when the exchange has ended.
 bool PlcLink::powerCycled() {
-    m_prompting = true;
     m_lostWhilePrompting = false;
     const bool confirmed = m_view.confirmPowerCycle(text::kPowerCycle);
-    m_prompting = false;
+    if (m_phase == Phase::Closed) return false;
     if (!confirmed) {
-        m_modbus.ModbusClose();
-        ended(LinkOutcome::Stopped);
+        closeLink();
+        ended({LinkOutcome::Stopped, m_port, std::nullopt});
         return false;
     }
     if (m_lostWhilePrompting) {
-        m_modbus.ModbusClose();
         end(LinkOutcome::LinkLost);
         return false;
     }
@@ -132,18 +141,22 @@ bool PlcLink::powerCycled() {
 }
 
 void PlcLink::OnRunPlc(plc::Loader loader, const std::string& portName) {
-    if (m_linkOpen) return;
-    m_loader = loader;
-    m_outcome.reset();
-    if (!openLink(portName)) return;
+    if (m_phase != Phase::Closed) return;
+    begin(loader, portName);
+    if (!openLink(Phase::Running)) return;
     m_modbus.ModbusSetProperty(kLinkTiming);
-    m_linkOpen = true;
     if (loader == plc::Loader::Page4k)
         waitFor4kLoader(LinkState::RunWait4kLoader, loader4k::kStatusReads);
     else
         waitFor1kLoader(LinkState::RunWait1kLoader, loader1k::kMarkRunSearch);
     m_view.setInfoLine(text::kRunning);
     m_view.setCommandButtonsEnabled(false);
+}
+
+void PlcLink::portRefused(const std::string& portName, host::PortOpenError why) {
+    assert(m_phase == Phase::Closed);
+    begin(m_loader, portName);
+    portFailed(std::move(why));
 }
 
 void PlcLink::OnStopOperation() { end(LinkOutcome::Stopped); }
@@ -221,11 +234,11 @@ void PlcLink::onNoAnswer() {
 
 // The port is gone: nothing more can be answered, so end here instead of waiting forever.
 void PlcLink::onLinkLost() {
-    if (m_prompting) {
+    if (m_phase == Phase::Prompting) {
         m_lostWhilePrompting = true;
         return;
     }
-    if (!m_linkOpen) return;
+    if (m_phase == Phase::Closed) return;
     end(LinkOutcome::LinkLost);
 }
 
@@ -614,40 +627,51 @@ void PlcLink::noAnswerRunWait1kLoader() {
 
 // ---- shared sub-steps ----------------------------------------------------------------------------
 
-bool PlcLink::openLink(const std::string& portName) {
-    if (m_modbus.ModbusInit(this, portName, SerialFraming{}, kLinkBaud)) return true;
-    const Ending ending = endingOf(LinkOutcome::PortFailed);
-    m_view.showMessage(ending.text);
-    m_view.setInfoLine(ending.text);
-    ended(LinkOutcome::PortFailed);
-    return false;
+bool PlcLink::openLink(Phase phase) {
+    if (!m_modbus.ModbusInit(this, m_port, SerialFraming{}, kLinkBaud)) {
+        portFailed(m_modbus.ModbusOpenError());
+        return false;
+    }
+    // Open from here on, so that a stop from now on closes the port, the prompt's time included.
+    m_phase = phase;
+    return true;
 }
 
-void PlcLink::ended(LinkOutcome outcome) {
-    m_outcome = outcome;
-    m_view.exchangeEnded(outcome);
+// Before anything is queued: nothing else is to be undone.
+void PlcLink::portFailed(host::PortOpenError why) {
+    const ExchangeEnd ending{LinkOutcome::PortFailed, m_port, std::move(why)};
+    const Ending shown = endingOf(ending.outcome);
+    m_view.showEnding(shown.text, ending);
+    m_view.setInfoLine(shown.text);
+    ended(ending);
+}
+
+void PlcLink::ended(ExchangeEnd ending) {
+    m_ending = std::move(ending);
+    m_view.exchangeEnded(*m_ending);
 }
 
 // An exchange ends once: a stop with nothing running reports no outcome, so that a stop that comes
 // just after an ending cannot turn that ending into "stopped". The run command shows no progress, so
 // its endings leave the bar alone.
 void PlcLink::end(LinkOutcome outcome) {
-    const Ending ending = endingOf(outcome);
-    const bool reported = m_linkOpen || outcome != LinkOutcome::Stopped;
+    const ExchangeEnd ending{outcome, m_port, std::nullopt};
+    const Ending shown = endingOf(outcome);
+    const bool reported = m_phase != Phase::Closed || outcome != LinkOutcome::Stopped;
     closeLink();
-    if (ending.shown == Shown::BoxThenLine) m_view.showMessage(ending.text);
+    if (shown.shown == Shown::BoxThenLine) m_view.showEnding(shown.text, ending);
     setState(LinkState::Idle);
-    if (ending.shown != Shown::LineOnly) m_view.hideProgress();
-    if (ending.shown != Shown::Nothing) m_view.setInfoLine(ending.text);
-    if (ending.shown == Shown::LineThenBox) m_view.showMessage(ending.text);
+    if (shown.shown != Shown::LineOnly) m_view.hideProgress();
+    if (shown.shown != Shown::Nothing) m_view.setInfoLine(shown.text);
+    if (shown.shown == Shown::LineThenBox) m_view.showEnding(shown.text, ending);
     m_view.setCommandButtonsEnabled(true);
-    if (reported) ended(outcome);
+    if (reported) ended(ending);
 }
 
 void PlcLink::closeLink() {
-    if (!m_linkOpen) return;
+    if (m_phase == Phase::Closed) return;
     m_modbus.ModbusClose();
-    m_linkOpen = false;
+    m_phase = Phase::Closed;
 }
 
 void PlcLink::emptyQueue() {

@@ -42,6 +42,11 @@ std::string_view stateName(LinkState state);
 class PlcLink : public ModbusNotifySink {
 public:
     PlcLink(ModbusLib& modbus, LinkView& view) : m_modbus(modbus), m_view(view) {}
+    // An exchange still running ends with the link: the port is closed. Nobody is told, since the view
+    // may be going too; a front end that is still there stops the exchange first (OnStopOperation).
+    ~PlcLink() override;
+    PlcLink(const PlcLink&) = delete;
+    PlcLink& operator=(const PlcLink&) = delete;
 
     // Opens the port, asks for the power cycle and starts looking for the loader. The image is copied,
     // so nothing the caller does afterwards can change what is being burnt. The caller (the session's
@@ -50,17 +55,24 @@ public:
     void startDownload(std::span<const std::uint8_t> image, plc::Loader loader, const std::string& portName);
 
     void OnRunPlc(plc::Loader loader, const std::string& portName);
+    // An exchange that cannot begin: its port is known not to open (`why`, such as a kept port that is
+    // gone), so it is not tried. It ends as a port that would not open, naming `portName`.
+    void portRefused(const std::string& portName, host::PortOpenError why);
+    // Ends whatever runs, also while the power-cycle prompt shows: the port is closed at once, and the
+    // prompt's answer then starts nothing. With nothing running it reports no outcome.
     void OnStopOperation();
     void OnModbusNotify(int code);
     void onModbusNotify(int code) override { OnModbusNotify(code); }
 
     LinkState state() const { return m_state; }
-    bool linkOpen() const { return m_linkOpen; }
+    // From the moment the port opens until the exchange ends, the power-cycle prompt included.
+    bool linkOpen() const { return m_phase != Phase::Closed; }
     std::uint32_t imageSize() const { return m_imageSize; }
     std::uint32_t sentOffset() const { return m_sentOffset; }
     std::uint32_t resendCount() const { return m_resendCount; }
     // How the last exchange ended; empty while one runs and before the first.
-    std::optional<LinkOutcome> outcome() const { return m_outcome; }
+    const std::optional<ExchangeEnd>& ending() const { return m_ending; }
+    std::optional<LinkOutcome> outcome() const { return m_ending ? std::optional(m_ending->outcome) : std::nullopt; }
 
 private:
     // Entering a state: each sets the state, queues what the state waits for and plants the markers
@@ -108,11 +120,20 @@ private:
     void stepRunCommandSent();
     void noAnswerRunWait1kLoader();
 
+    // Where the link stands in its lifetime. The port is open in both open phases; while the prompt
+    // shows, no state is set and nothing is queued.
+    enum class Phase : std::uint8_t { Closed, Prompting, Running };
+
+    // An exchange begins on `portName`: the last one's ending is forgotten.
+    void begin(plc::Loader loader, const std::string& portName);
     void holdImage(std::span<const std::uint8_t> image);
     bool powerCycled();
-    bool openLink(const std::string& portName);
-    // Every ending goes through here: the outcome is kept, then the view is told.
-    void ended(LinkOutcome outcome);
+    // Opens the port into `phase`; false when it would not open, and the exchange has ended.
+    bool openLink(Phase phase);
+    // The port would not open: its box and line, then the ending, with why.
+    void portFailed(host::PortOpenError why);
+    // Every ending goes through here: the ending is kept, then the view is told.
+    void ended(ExchangeEnd ending);
     void closeLink();
     void emptyQueue();
     // The one way an exchange ends: the link closes first, so no message box shows while the port
@@ -135,12 +156,12 @@ private:
     LinkView& m_view;
 
     LinkState m_state = LinkState::Idle;
+    Phase m_phase = Phase::Closed;
     plc::Loader m_loader = plc::Loader::Page4k;  // of the exchange running or last run
-    bool m_linkOpen = false;
-    std::optional<LinkOutcome> m_outcome;
-    // While the power-cycle prompt shows, the port is open but no state is set; a window's prompt
-    // lets notifications through, and a lost port must not be forgotten until the prompt returns.
-    bool m_prompting = false;
+    std::string m_port;                          // the same
+    std::optional<ExchangeEnd> m_ending;
+    // A window's prompt lets notifications through, and a port lost while it shows must not be
+    // forgotten until the prompt returns, nor shown in a box over it.
     bool m_lostWhilePrompting = false;
     std::vector<std::uint8_t> m_image;   // imageSize bytes: the items, then zero padding to whole pages
     std::vector<std::uint16_t> m_words;  // the same bytes as register values, first byte in the low half

@@ -1,6 +1,6 @@
 // The inner working of our ModbusLib, without any transport: which request goes out next, what an
-// answer refreshes, and which notification each outcome sends. The Qt serial adapter and the test
-// fakes share it, so the order of requests is the same everywhere.
+// answer refreshes, and which notification each outcome sends. The RTU master and the fuzz targets'
+// loopback library (QueuedModbusLib) share it, so the order of requests is the same everywhere.
 //
 // Order: queued one-shot requests (writes and combined read-writes) go first, in the order queued;
 // the repeating reads go round-robin when no one-shot is waiting. A one-shot that gets no answer is

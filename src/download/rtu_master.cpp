@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "download/modbus_frames.h"
 #include "download/request_queue.h"
@@ -17,24 +18,81 @@ namespace download {
 using Clock = std::chrono::steady_clock;
 using std::chrono::microseconds;
 
-struct RtuMaster::Link {
-    // Shared with the I/O thread, under `mutex`.
-    std::mutex mutex;
-    std::condition_variable wake;
+namespace {
+
+// Data both threads touch, reachable only while its lock is held: a Locked view holds the lock for as
+// long as it lives, and waits with the lock let go meanwhile.
+template <typename T>
+class Guarded {
+public:
+    class Locked {
+    public:
+        explicit Locked(Guarded& guarded) : m_guarded(guarded), m_lock(guarded.m_mutex) {}
+        T* operator->() { return &m_guarded.m_value; }
+        // Until `ready(value)` holds; woken by notify().
+        template <typename Ready>
+        void wait(Ready ready) {
+            m_guarded.m_changed.wait(m_lock, [&] { return ready(m_guarded.m_value); });
+        }
+        void waitFor(microseconds slice) { m_guarded.m_changed.wait_for(m_lock, slice); }
+
+    private:
+        Guarded& m_guarded;
+        std::unique_lock<std::mutex> m_lock;
+    };
+
+    Locked lock() { return Locked(*this); }
+    // After a change, with the lock let go: wakes the threads waiting in Locked::wait.
+    void notify() { m_changed.notify_all(); }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    T m_value;  // guarded by m_mutex
+};
+
+// Fixed by the owner before the I/O thread starts, never changed after: either thread reads it without
+// the lock. The port object is fixed, not what is done with it: its reads and writes are the I/O
+// thread's while that runs (through its Line); the owner opens it before the thread starts and closes it
+// once the thread has ended, and meanwhile only interrupts its waits, the one call any thread may make.
+struct FixedState {
+    OwnerThread& ownerThread;
+    int baud;
+    std::unique_ptr<host::SerialPort> port;  // null before the first ModbusInit
+};
+
+// What both threads touch, under the link's lock.
+struct SharedState {
     RequestQueue queue;
     bool ownerTurn = false;  // an outcome is with the owner: nothing goes out until it has been handled
-    RtuTiming timing;
-    int baud = kLinkBaud;
-    std::atomic<bool> stop{false};
-    // The I/O thread's alone while it runs, the owner's before and after.
-    std::unique_ptr<host::SerialPort> port;
-    // The owner's alone.
-    OwnerThread* owner = nullptr;
+    RtuTiming timing;        // the owner may change it while the link is open (ModbusSetProperty)
+};
+
+// The owner's thread alone: the master's calls, and the outcomes the I/O thread posts to it.
+struct OwnerState {
     bool open = false;
     ModbusNotifySink* sink = nullptr;
     FrameTrace trace;
     std::function<void(const ModbusRequest&)> observer;
     std::vector<std::int64_t> answerDelays;  // microseconds, one per answer
+};
+
+}  // namespace
+
+// One open link (or none yet), shared by the owner, the I/O thread and the outcomes posted between them.
+// Each part is a type of its own for who may touch it; what the I/O thread alone touches is its Line.
+struct RtuMaster::Link {
+    Link(OwnerThread& thread, std::unique_ptr<host::SerialPort> serialPort, int baud)
+        : fixed{thread, baud, std::move(serialPort)} {
+        shared.lock()->timing = rtuTiming(baud);
+    }
+
+    const FixedState fixed;
+    Guarded<SharedState> shared;
+    // The one thing the I/O thread reads without the lock: its line looks at it between reads. Set under
+    // the lock, so that a thread waiting for a request sees it.
+    std::atomic<bool> stop{false};
+    OwnerState owned;
 };
 
 namespace {
@@ -53,7 +111,8 @@ struct Exchange {
 
 enum class LineState : std::uint8_t { Ok, Noisy, Stopped, Failed };
 
-// The line as the I/O thread sees it: what came when, and the silence before a request.
+// The line as the I/O thread sees it, and the I/O thread's alone: what came when, the silence before a
+// request, whether the line echoes.
 class Line {
 public:
     Line(host::SerialPort& port, const std::atomic<bool>& stop) : m_port(port), m_stop(stop) {}
@@ -193,67 +252,63 @@ LineState runExchange(Line& line, const RtuTiming& timing, Exchange& exchange) {
 
 // The next request, once the owner has handled the last outcome; empty when the link is being closed.
 std::optional<ModbusRequest> awaitRequest(RtuMaster::Link& link, RtuTiming& timing) {
-    std::unique_lock lock(link.mutex);
+    auto shared = link.shared.lock();
     while (true) {
-        link.wake.wait(lock, [&] { return link.stop || (!link.ownerTurn && link.queue.hasPending()); });
+        shared.wait(
+            [&](const SharedState& state) { return link.stop || (!state.ownerTurn && state.queue.hasPending()); });
         if (link.stop) return std::nullopt;
-        if (const ModbusRequest* request = link.queue.takeNext()) {
-            link.ownerTurn = true;
-            timing = link.timing;
+        if (const ModbusRequest* request = shared->queue.takeNext()) {
+            shared->ownerTurn = true;
+            timing = shared->timing;
             return *request;
         }
-        link.wake.wait_for(lock, kQueueSlice);
+        shared.waitFor(kQueueSlice);
     }
 }
 
-void notify(RtuMaster::Link& link, int code) {
-    if (code != 0 && link.sink != nullptr) link.sink->onModbusNotify(code);
+void notify(const OwnerState& owned, int code) {
+    if (code != 0 && owned.sink != nullptr) owned.sink->onModbusNotify(code);
 }
 
 // On the owner's thread: the outcome refreshes the local copies, is notified, and lets the next request go.
 void deliver(RtuMaster::Link& link, const Exchange& exchange) {
-    if (!link.open) return;
+    OwnerState& owned = link.owned;
+    if (!owned.open) return;
     if (exchange.sent) {
-        if (link.trace) {
+        if (owned.trace) {
             TraceFrame sent;
             sent.request = &exchange.request;
             sent.bytes = exchange.requestBytes;
-            link.trace(sent);
+            owned.trace(sent);
         }
-        if (link.observer) link.observer(exchange.request);
+        if (owned.observer) owned.observer(exchange.request);
     }
     const ReplyScan& reply = exchange.reply;
-    if (exchange.answerDelayMicros) link.answerDelays.push_back(*exchange.answerDelayMicros);
-    if (link.trace)
-        link.trace({false, nullptr, reply.frame, reply.kind, reply.exceptionCode, exchange.elapsedMicros, reply.echo,
-                    exchange.answerDelayMicros});
+    if (exchange.answerDelayMicros) owned.answerDelays.push_back(*exchange.answerDelayMicros);
+    if (owned.trace)
+        owned.trace({false, nullptr, reply.frame, reply.kind, reply.exceptionCode, exchange.elapsedMicros, reply.echo,
+                     exchange.answerDelayMicros});
     int code = 0;
     {
-        std::lock_guard lock(link.mutex);
-        code = reply.kind == AnswerKind::Answered ? link.queue.onAnswer(reply.values) : link.queue.onNoAnswer();
+        auto shared = link.shared.lock();
+        code = reply.kind == AnswerKind::Answered ? shared->queue.onAnswer(reply.values) : shared->queue.onNoAnswer();
     }
-    notify(link, code);
-    if (!link.open) return;  // the step closed the link
-    {
-        std::lock_guard lock(link.mutex);
-        link.ownerTurn = false;
-    }
-    link.wake.notify_one();
+    notify(owned, code);
+    if (!owned.open) return;  // the step closed the link
+    link.shared.lock()->ownerTurn = false;
+    link.shared.notify();
 }
 
 void linkLost(RtuMaster::Link& link) {
-    if (!link.open) return;
-    link.open = false;
-    {
-        std::lock_guard lock(link.mutex);
-        link.queue.clear();
-    }
-    notify(link, kModbusLinkLost);
+    if (!link.owned.open) return;
+    link.owned.open = false;
+    link.shared.lock()->queue.clear();
+    notify(link.owned, kModbusLinkLost);
 }
 
 void runLink(const std::shared_ptr<RtuMaster::Link>& link) {
     host::leaveInterruptsToOtherThreads();
-    Line line(*link->port, link->stop);
+    Line line(*link->fixed.port, link->stop);
     while (true) {
         RtuTiming timing;
         const std::optional<ModbusRequest> request = awaitRequest(*link, timing);
@@ -263,34 +318,30 @@ void runLink(const std::shared_ptr<RtuMaster::Link>& link) {
         const LineState state = runExchange(line, timing, exchange);
         if (state == LineState::Stopped) return;
         if (state == LineState::Failed) {
-            link->owner->post([link] { linkLost(*link); });
+            link->fixed.ownerThread.post([link] { linkLost(*link); });
             return;
         }
-        link->owner->post([link, exchange = std::move(exchange)] { deliver(*link, exchange); });
+        link->fixed.ownerThread.post([link, exchange = std::move(exchange)] { deliver(*link, exchange); });
     }
 }
 
 }  // namespace
 
 RtuMaster::RtuMaster(OwnerThread& owner, PortMaker makePort)
-    : m_owner(owner), m_makePort(std::move(makePort)), m_link(std::make_shared<Link>()) {}
+    : m_owner(owner), m_makePort(std::move(makePort)), m_link(std::make_shared<Link>(owner, nullptr, kLinkBaud)) {}
 
 RtuMaster::~RtuMaster() { ModbusClose(); }
 
 bool RtuMaster::ModbusInit(ModbusNotifySink* sink, const std::string& portName, const SerialFraming& framing,
                            int baud) {
     ModbusClose();
-    m_openError.clear();
+    m_openError = {};
     // A fresh link each time, even when the port stays shut: nothing of the last one is left queued.
-    m_link = std::make_shared<Link>();
-    Link& link = *m_link;
-    link.owner = &m_owner;
-    link.sink = sink;
-    link.trace = m_trace;
-    link.observer = m_observer;
-    link.baud = baud;
-    link.timing = rtuTiming(baud);
-    link.port = m_makePort();
+    m_link = std::make_shared<Link>(m_owner, m_makePort(), baud);
+    OwnerState& owned = m_link->owned;
+    owned.sink = sink;
+    owned.trace = m_trace;
+    owned.observer = m_observer;
     const StopBits stopBits = m_overrides.stopBits.value_or(framing.stopBits);
     const host::SerialLine line{baud,
                                 framing.dataBits,
@@ -298,14 +349,14 @@ bool RtuMaster::ModbusInit(ModbusNotifySink* sink, const std::string& portName, 
                                 stopBits == StopBits::Two ? 2 : 1,
                                 framing.raiseDtr,
                                 framing.raiseRts};
-    if (!link.port->open(portName, line, m_openError)) return false;
-    link.open = true;
+    if (!m_link->fixed.port->open(portName, line, m_openError)) return false;
+    owned.open = true;
     m_thread = std::thread(runLink, m_link);
     return true;
 }
 
 std::optional<microseconds> RtuMaster::medianAnswerDelay() const {
-    std::vector<std::int64_t> delays = m_link->answerDelays;
+    std::vector<std::int64_t> delays = m_link->owned.answerDelays;
     if (delays.empty()) return std::nullopt;
     const auto middle = delays.begin() + static_cast<std::ptrdiff_t>(delays.size() / 2);
     std::nth_element(delays.begin(), middle, delays.end());
@@ -313,33 +364,28 @@ std::optional<microseconds> RtuMaster::medianAnswerDelay() const {
 }
 
 void RtuMaster::ModbusSetProperty(const LinkTiming& timing) {
-    std::lock_guard lock(m_link->mutex);
-    m_link->timing = rtuTiming(m_link->baud, timing);
+    m_link->shared.lock()->timing = rtuTiming(m_link->fixed.baud, timing);
 }
 
 void RtuMaster::ModbusClose() {
     if (m_thread.joinable()) {
         {
-            std::lock_guard lock(m_link->mutex);
+            auto shared = m_link->shared.lock();
             m_link->stop = true;
         }
-        m_link->port->interruptWaits();
-        m_link->wake.notify_all();
+        m_link->fixed.port->interruptWaits();
+        m_link->shared.notify();
         m_thread.join();
     }
-    m_link->open = false;
-    if (m_link->port) m_link->port->close();
-    std::lock_guard lock(m_link->mutex);
-    m_link->queue.clear();
+    m_link->owned.open = false;
+    if (m_link->fixed.port) m_link->fixed.port->close();
+    m_link->shared.lock()->queue.clear();
 }
 
 template <typename Change>
 void RtuMaster::changeQueue(Change change) {
-    {
-        std::lock_guard lock(m_link->mutex);
-        change(m_link->queue);
-    }
-    m_link->wake.notify_one();
+    change(m_link->shared.lock()->queue);
+    m_link->shared.notify();
 }
 
 void RtuMaster::ModbusAddReadRegCmd(std::uint8_t station, std::uint16_t first, std::uint16_t count) {
@@ -368,13 +414,11 @@ void RtuMaster::ModbusDeleteWriteCmd() {
 }
 
 std::uint16_t RtuMaster::ModbusGetRegValue(std::uint8_t station, std::uint16_t reg) {
-    std::lock_guard lock(m_link->mutex);
-    return m_link->queue.localValue(station, reg);
+    return m_link->shared.lock()->queue.localValue(station, reg);
 }
 
 void RtuMaster::ModbusSetRegValue(std::uint8_t station, std::uint16_t reg, std::uint16_t value) {
-    std::lock_guard lock(m_link->mutex);
-    m_link->queue.setLocalValue(station, reg, value);
+    m_link->shared.lock()->queue.setLocalValue(station, reg, value);
 }
 
 }  // namespace download

@@ -39,8 +39,6 @@ public:
     void setLineOverrides(const LineOverrides& overrides) { m_overrides = overrides; }
     void setTrace(FrameTrace trace) { m_trace = std::move(trace); }
     void setRequestObserver(std::function<void(const ModbusRequest&)> observer) { m_observer = std::move(observer); }
-    // Why the last ModbusInit failed, in the system's words.
-    const std::string& openError() const { return m_openError; }
     // How late the answers of the link open now (or last open) came, at the median: from the moment an
     // answer's last byte could have come (its request's last byte, a frame gap, its own time on the line)
     // to the moment it had. Empty before any answer. On the owner's thread.
@@ -48,6 +46,7 @@ public:
 
     bool ModbusInit(ModbusNotifySink* sink, const std::string& portName, const SerialFraming& framing,
                     int baud) override;
+    host::PortOpenError ModbusOpenError() const override { return m_openError; }
     // The answer time-out sets the turnaround allowance (rtu_reply.h); the gaps come from the baud rate.
     void ModbusSetProperty(const LinkTiming& timing) override;
     // Stops the I/O thread (its waits on the port are interrupted), then closes the port.
@@ -64,7 +63,7 @@ public:
     std::uint16_t ModbusGetRegValue(std::uint8_t station, std::uint16_t reg) override;
     void ModbusSetRegValue(std::uint8_t station, std::uint16_t reg, std::uint16_t value) override;
 
-    struct Link;  // shared by the owner, the I/O thread and the outcomes posted between them
+    struct Link;  // one open link: what the owner, the I/O thread and both may touch, each a type of its own
 
 private:
     template <typename Change>
@@ -75,7 +74,7 @@ private:
     LineOverrides m_overrides;
     FrameTrace m_trace;
     std::function<void(const ModbusRequest&)> m_observer;
-    std::string m_openError;
+    host::PortOpenError m_openError;
     std::shared_ptr<Link> m_link;
     std::thread m_thread;
 };

@@ -69,4 +69,66 @@ inline constexpr std::string_view kSlowAnswersNote =
     "latency timer is 16 ms unless lowered: on Windows, Device Manager, the port, Port Settings, Advanced, "
     "Latency Timer: 1 ms.";
 
+// Why a port would not open (ours, English; session/port_failure.cpp fills them in). Each names the port
+// first. A window's user hears of the port list, the adapter and its driver; the command line's of the
+// commands that help. `Who` is the program that holds a port, when the system tells.
+#ifdef _WIN32
+inline constexpr std::string_view kUnknownHolder = "a terminal program, the PLC maker's tool, another plcburn";
+inline constexpr std::string_view kWindowPortMissing =
+    "%s is not on this computer: is the adapter plugged in, and its driver installed? The port list shows the "
+    "ports there are now; the Device Manager shows each under \"Ports (COM & LPT)\" with its COM number.";
+inline constexpr std::string_view kCommandLinePortMissing =
+    "%s does not exist: is the adapter plugged in? 'plcburn ports' lists the serial ports this machine has; the "
+    "Device Manager shows each under \"Ports (COM & LPT)\" with its COM number.";
+#else
+inline constexpr std::string_view kUnknownHolder = "a terminal program, ModemManager, another plcburn";
+inline constexpr std::string_view kWindowPortMissing =
+    "%s is not on this computer: is the adapter plugged in? The port list shows the serial ports there are "
+    "now; choose the adapter's port there.";
+inline constexpr std::string_view kCommandLinePortMissing =
+    "%s does not exist: is the adapter plugged in? 'plcburn ports' lists the serial ports this machine has; "
+    "/dev/serial/by-id/ names each USB adapter.";
+#endif
+inline constexpr std::string_view kWindowNoPort =
+    "No serial port is chosen: choose the adapter's port in the port list.";
+inline constexpr std::string_view kCommandLineNoPort = "no serial port is given: name it with --port.";
+// The port, then the holder (kUnknownHolder when the system does not tell).
+inline constexpr std::string_view kWindowPortInUse = "%s is in use by another program (%s): close it, then try again.";
+inline constexpr std::string_view kCommandLinePortInUse =
+    "%s is in use by another program (%s): close it and try again.";
+// The port, then the group that owns it.
+inline constexpr std::string_view kWindowJoinGroup =
+    "You may not use %s: it belongs to the group %s, which your user is not in. Ask the administrator to add "
+    "you to it, then log out and in again.";
+inline constexpr std::string_view kCommandLineJoinGroup =
+    "permission denied on %s: join the group that owns it (%s): sudo usermod -aG %s $USER, then log out and in "
+    "again.";
+// The port, then its permissions as 'ls -l' shows them (then the port again, for the command).
+inline constexpr std::string_view kWindowOwnerMayChangeMode =
+    "You may not use %s: it is yours, but its permissions (%s) forbid reading and writing it. Give yourself "
+    "read and write permission on it, then try again.";
+inline constexpr std::string_view kCommandLineOwnerMayChangeMode =
+    "permission denied on %s: it is yours, but its permissions (%s) forbid reading and writing: chmod u+rw %s.";
+// The port, its permissions, then the group an administrator should give it to (twice on the command line).
+inline constexpr std::string_view kWindowAdministratorMustGrant =
+    "You may not use %s: its permissions (%s) let no group read and write it. Ask the administrator to give it "
+    "to the group %s.";
+inline constexpr std::string_view kCommandLineAdministratorMustGrant =
+    "permission denied on %s: its permissions (%s) let no group read and write it, so joining a group would not "
+    "help: ask the administrator to give it to the group %s (a udev rule with GROUP=\"%s\", MODE=\"0660\").";
+// The port, then the system's words.
+inline constexpr std::string_view kWindowAccessDenied =
+    "You may not use %s (%s). Ask the administrator to let you use it.";
+inline constexpr std::string_view kCommandLineAccessDenied = "permission denied on %s (%s).";
+inline constexpr std::string_view kWindowNotSerial =
+    "%s is not a serial port: choose the adapter's port in the port list.";
+inline constexpr std::string_view kCommandLineNotSerial = "%s is not a serial device.";
+// The port, then the system's words (or, without them, the port alone).
+inline constexpr std::string_view kWindowOtherFailure =
+    "%s would not open (%s). Check the adapter and its driver, then try again.";
+inline constexpr std::string_view kWindowFailureUnexplained =
+    "%s would not open. Check the adapter and its driver, then try again.";
+inline constexpr std::string_view kCommandLineOtherFailure = "%s: %s";
+inline constexpr std::string_view kCommandLineFailureUnexplained = "%s would not open.";
+
 }  // namespace session::text

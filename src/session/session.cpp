@@ -182,7 +182,7 @@ WriteResult Session::OnWriteProgram() {
     const WriteResult prepared = prepareDownload();
     if (prepared != WriteResult::Ready) return prepared;
     const plc::Loader loader = plc::modelOrUnchosen(m_selections.positions.model).loader;
-    m_link.startDownload(codegen::imageBytes(*m_codeImage), loader, m_linkPort);
+    if (!refuseMissingPort()) m_link.startDownload(codegen::imageBytes(*m_codeImage), loader, m_linkPort);
     if (m_link.linkOpen()) return WriteResult::Started;
     // The link ended at once; its outcome says why.
     switch (m_link.outcome().value_or(download::LinkOutcome::Stopped)) {
@@ -199,7 +199,19 @@ bool Session::mayClose() {
     return false;
 }
 
-void Session::OnRunPlc() { m_link.OnRunPlc(plc::modelOrUnchosen(m_selections.positions.model).loader, m_linkPort); }
+void Session::OnRunPlc() {
+    if (m_link.linkOpen() || refuseMissingPort()) return;
+    m_link.OnRunPlc(plc::modelOrUnchosen(m_selections.positions.model).loader, m_linkPort);
+}
+
+// No device to open: the kept port is gone (the window found it missing), or none was ever chosen. The
+// exchange ends as a port that would not open, naming the kept port, without opening anything (an empty
+// name, or whatever terminal has taken the kept one's number since).
+bool Session::refuseMissingPort() {
+    if (!m_linkPort.empty()) return false;
+    m_link.portRefused(m_selections.comPort, {host::PortOpenError::Kind::Missing, {}, std::nullopt, std::nullopt});
+    return true;
+}
 
 std::string exchangeNote(download::LinkOutcome outcome, std::optional<std::chrono::microseconds> medianAnswerDelay) {
     std::string note;

@@ -74,7 +74,9 @@ public:
         settings::positionIn(m_selections, {settings::ListId::ComPort}) = position;
     }
     // A device the link opens for this run only, and never saved: the simulated PLC's terminal, or
-    // none while the saved port is missing. The saved position and device stay the user's last choice.
+    // none (empty) while the saved port is missing. The saved position and device stay the user's last
+    // choice. With none, a write or run opens nothing and ends as a port that would not open: the
+    // link's ending names the saved device, missing (ExchangeEnd::openError).
     void usePortForThisRun(std::string device) { m_linkPort = std::move(device); }
     // The device the link opens.
     const std::string& linkPort() const { return m_linkPort; }
@@ -128,6 +130,8 @@ private:
         save();
     }
     void showRefusal(const SettingsRefusal& refusal);
+    // True when there is no device to open, after ending the command as a port that would not open.
+    bool refuseMissingPort();
     void applyModelHandling();
     void show(std::string_view text);
 

@@ -9,9 +9,9 @@
 
 #include "dialogs/control_table.h"
 #include "dialogs/messages.h"
-#include "download/messages.h"
 #include "host/serial_device.h"
 #include "host/win32/text.h"
+#include "session/message_policy.h"
 #include "winapp/dialog_fonts.h"
 #include "winapp/dialog_template.h"
 #include "winapp/message_box.h"
@@ -59,8 +59,8 @@ session::Rect rectOf(const RECT& rect) { return {rect.left, rect.top, rect.right
 MainWindow::MainWindow(session::SettingsStore& store, std::string programFile, const session::PortSystem& ports)
     : m_model(m_modbus, *this, *this, store, ports), m_programFile(std::move(programFile)) {}
 
+// The link closes its port as it goes (PlcLink's destructor), before the master it talks through.
 MainWindow::~MainWindow() {
-    if (m_session.link().linkOpen()) m_session.OnStopOperation();
     if (m_window != nullptr && !m_modal) DestroyWindow(m_window);
 }
 
@@ -94,8 +94,9 @@ INT_PTR MainWindow::handle(UINT message, WPARAM wParam, LPARAM) {
         case WM_CLOSE: close(); return TRUE;
         case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return TRUE;
         case WM_ENDSESSION:
-            // Windows is ending the session and will not wait for the user: the link is stopped and closed.
-            if (wParam != 0 && m_session.link().linkOpen()) m_session.OnStopOperation();
+            // Windows is ending the session and will not wait for the user: the link is stopped and closed,
+            // also while the power-cycle prompt shows (its answer then starts nothing).
+            if (wParam != 0) m_session.OnStopOperation();
             return TRUE;
         case kRunPostedTasks: m_linkThread.runPosted(); return TRUE;
         case kOpenProgramFile:
@@ -297,11 +298,10 @@ void MainWindow::setInfoTip(std::string_view text) {
     SendMessageW(m_infoTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-// Why a download was given up, and answers that came late: in English beneath the line's own text.
-void MainWindow::exchangeEnded(download::LinkOutcome outcome) {
-    const std::string note = session::exchangeNote(outcome, m_modbus.medianAnswerDelay());
-    if (note.empty()) return;
-    std::string tip = windowText(GetDlgItem(m_window, dialogs::ctl::kInfoLine)) + "\n" + note;
+// The line's tooltip as the session's message policy has it: the line, then why, in English.
+void MainWindow::exchangeEnded(const download::ExchangeEnd& ending) {
+    std::string tip = session::infoLineTip(windowText(GetDlgItem(m_window, dialogs::ctl::kInfoLine)), ending,
+                                           m_modbus.medianAnswerDelay());
     // A multi-line tip breaks its lines at CR LF.
     for (std::size_t at = tip.find('\n'); at != std::string::npos; at = tip.find('\n', at + 2)) tip.insert(at, "\r");
     setInfoTip(tip);
@@ -349,13 +349,12 @@ void MainWindow::setPathText(std::string_view path) { setText(dialogs::ctl::kPat
 void MainWindow::setFileInfo(std::string_view text) { setText(dialogs::ctl::kFileInfo, text); }
 
 void MainWindow::show(const common::Message& message) {
-    const std::string_view caption = message.caption.empty() ? dialogs::text::kCaption : message.caption;
-    HWND owner = message.owner == common::MessageOwner::Application ? m_window : nullptr;
-    std::string text(message.text);
-    // The link's box for a port that would not open: why, in the system's words, under our text.
-    if (message.text == download::text::kPortFailed) text += "\n\n" + host::diagnosePort(m_session.linkPort());
+    const session::BoxLook box = session::boxLook(message, dialogs::text::kCaption);
+    HWND owner = box.ownedByWindow ? m_window : nullptr;
+    // A message box has one text: the English goes beneath the system's after a blank line.
+    const std::string text = box.detail.empty() ? box.text : box.text + "\n\n" + box.detail;
     // A box without an owner takes the front itself: the user did not ask for it.
-    messageBox(owner, text, caption, MB_OK | (owner == nullptr ? MB_SETFOREGROUND | MB_TASKMODAL : 0));
+    messageBox(owner, text, box.caption, MB_OK | (owner == nullptr ? MB_SETFOREGROUND | MB_TASKMODAL : 0));
 }
 
 }  // namespace winapp

@@ -52,7 +52,7 @@ public:
     void setPathText(std::string_view path) override;
     void setFileInfo(std::string_view text) override;
     void show(const common::Message& message) override;
-    void exchangeEnded(download::LinkOutcome outcome) override;
+    void exchangeEnded(const download::ExchangeEnd& ending) override;
 
 private:
     static INT_PTR CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

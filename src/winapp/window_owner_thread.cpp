@@ -4,24 +4,21 @@
 
 namespace winapp {
 
+// The handle is used under the lock that guards it: a window destroyed meanwhile has detached first
+// (WM_DESTROY), so its handle, which a new window may be given, is never posted to. PostMessageW only
+// queues the message, so nothing waits under the lock.
 void WindowOwnerThread::post(std::function<void()> task) {
     m_tasks.push(std::move(task));
-    HWND window = nullptr;
-    {
-        const std::lock_guard lock(m_mutex);
-        window = m_window;
-    }
+    const std::lock_guard lock(m_mutex);
     // One wake-up per task: a message that finds the queue empty does nothing.
-    if (window != nullptr) PostMessageW(window, kRunPostedTasks, 0, 0);
+    if (m_window != nullptr) PostMessageW(m_window, kRunPostedTasks, 0, 0);
 }
 
 void WindowOwnerThread::attach(HWND window) {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_window = window;
-    }
+    const std::lock_guard lock(m_mutex);
+    m_window = window;
     // What was posted before is announced now; a task posted meanwhile is announced twice, harmlessly.
-    if (window != nullptr && !m_tasks.empty()) PostMessageW(window, kRunPostedTasks, 0, 0);
+    if (m_window != nullptr && !m_tasks.empty()) PostMessageW(m_window, kRunPostedTasks, 0, 0);
 }
 
 void WindowOwnerThread::runPosted() {

@@ -419,8 +419,8 @@ TEST_F(WindowTest, APortThatWillNotOpenSaysWhyUnderTheSystemsText) {
     auto* ports = find<QComboBox>(ctl::kPortList);
     const std::string missing = (dir.path() / "no-such-tty").string();
     const std::string notSerial = program("LD X0\nOUT Y0\nEND");
-    for (const auto& [port, reason] : {std::pair{missing, missing + " does not exist"},
-                                       std::pair{notSerial, notSerial + " is not a serial device."}}) {
+    for (const auto& [port, reason] : {std::pair{missing, missing + " is not on this computer"},
+                                       std::pair{notSerial, notSerial + " is not a serial port"}}) {
         ports->lineEdit()->selectAll();
         QTest::keyClicks(ports->lineEdit(), QString::fromStdString(port));
         window->openProgramFile(QString::fromStdString(notSerial));
@@ -470,8 +470,12 @@ TEST_F(WindowTest, StoredPortThatIsGoneIsShownMissingAndOpensNothing) {
         EXPECT_EQ(ports->currentIndex(), -1) << c.stored;
         find<QPushButton>(ctl::kWriteButton)->click();
         EXPECT_TRUE(dialogs.prompts.empty()) << c.stored;
-        EXPECT_EQ(dialogs.takeMessages(), (std::vector<Box>{{kCaption, "串口无法打开,请确认串口设备及串口号!", true}}))
-            << c.stored;
+        const std::vector<Box> boxes = dialogs.takeMessages();
+        EXPECT_EQ(boxes, (std::vector<Box>{{kCaption, "串口无法打开,请确认串口设备及串口号!", true}})) << c.stored;
+        // Why, beneath: the kept port named, for a window's user (no command to type).
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].detail.starts_with(c.stored + " is not on this computer")) << boxes[0].detail;
+        EXPECT_EQ(boxes[0].detail.find("plcburn ports"), std::string::npos) << boxes[0].detail;
         QTest::qWait(200);  // polls would have gone out by now
         char byte = 0;
         EXPECT_EQ(::read(master, &byte, 1), -1) << "nothing was sent to " << taken;

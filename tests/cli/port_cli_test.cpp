@@ -33,7 +33,9 @@
 #include "cli/port_listing.h"
 #include "host/posix/port_tree.h"
 #include "host/serial_device.h"
+#include "host/serial_port.h"
 #include "host/simulator_process.h"
+#include "session/port_failure.h"
 #include "support/child_process.h"
 #include "support/program_source.h"
 #include "support/temp_dir.h"
@@ -63,7 +65,7 @@ std::string ownProgramName() {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// What diagnosePort says, in this process: devices set up to show each answer.
+// Why a port would not open, as plcburn says it, in this process: devices set up to show each answer.
 
 // A pseudo-terminal whose far end nobody serves: a terminal device, as an adapter's port is.
 class PseudoTerminal {
@@ -118,30 +120,39 @@ pid_t endedProcess() {
     return pid;
 }
 
-TEST(DiagnosePort, NamesWhatIsWrongWithTheDevice) {
+// Why plcburn may not have `device`, as a write asks: another program's exclusive use that root would
+// pass, then the open; in the command line's words. Empty when the port is free.
+std::optional<std::string> refusal(const std::string& device) {
+    std::optional<host::PortOpenError> error = host::exclusiveUseOverridden(device);
+    host::PortOpenError refused;
+    if (!error && !host::makeSerialPort()->open(device, host::SerialLine{}, refused)) error = refused;
+    if (!error) return std::nullopt;
+    return session::portFailureReason(device, *error, session::ReasonAudience::CommandLine);
+}
+
+TEST(PortRefusal, NamesWhatIsWrongWithTheDevice) {
     TempDir dir;
     const std::string file = dir.write("not-a-port", {1, 2, 3});
     const std::string missing = (dir.path() / "ttyUSB9").string();
-    EXPECT_NE(host::diagnosePort(missing).find(missing + " does not exist"), std::string::npos);
-    EXPECT_EQ(host::diagnosePort(file), file + " is not a serial device.");
+    EXPECT_EQ(refusal(missing).value_or("opens").find(missing + " does not exist: is the adapter plugged in?"), 0u);
+    EXPECT_EQ(refusal(file), file + " is not a serial device.");
 }
 
 // Exclusive use (TIOCEXCL) refuses every other opener but root; root is told the truth all the same.
-TEST(DiagnosePort, ExclusiveUseIsInUseByItsHolder) {
+TEST(PortRefusal, ExclusiveUseIsInUseByItsHolder) {
     PseudoTerminal terminal;
     ASSERT_FALSE(terminal.path().empty());
     const int held = open(terminal.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(ioctl(held, TIOCEXCL), 0);
-    EXPECT_EQ(host::diagnosePort(terminal.path()),
-              terminal.path() + " is in use by another program (" + ownProgramName() + ", pid " +
-                  std::to_string(getpid()) + "): close it and try again.");
+    EXPECT_EQ(refusal(terminal.path()), terminal.path() + " is in use by another program (" + ownProgramName() +
+                                            ", pid " + std::to_string(getpid()) + "): close it and try again.");
     close(held);
 }
 
-// A lock file refuses Qt's serial port even to root, while the device itself would open: the lock's live
+// A lock file refuses our serial port even to root, while the device itself would open: the lock's live
 // holder is the program in the way; a stale lock is not, as Qt takes it over.
-TEST(DiagnosePort, LiveLockFileIsInUseStaleOneIsNot) {
+TEST(PortRefusal, LiveLockFileIsInUseStaleOneIsNot) {
     if (access("/var/lock", R_OK | W_OK) != 0)
         GTEST_SKIP() << "/var/lock is not writable for this user, so no lock file can be put where Qt looks first";
     const std::string self = std::to_string(getpid());
@@ -150,22 +161,28 @@ TEST(DiagnosePort, LiveLockFileIsInUseStaleOneIsNot) {
         const char* name;
         std::string content;
         bool held;
-        std::string expected;
+        bool refused;
     } cases[] = {
-        {"Qt's lock, held", self + "\nplcburn\n" + "host\n", true, inUse},
-        {"UUCP lock of a running program", "     " + self + "\n", false, inUse},
-        {"lock of an ended program", std::to_string(endedProcess()) + "\nplcburn\nhost\n", false,
-         " opens, but not for Modbus"},
+        {"Qt's lock, held", self + "\nplcburn\n" + "host\n", true, true},
+        {"UUCP lock of a running program", "     " + self + "\n", false, true},
+        {"lock of an ended program", std::to_string(endedProcess()) + "\nplcburn\nhost\n", false, false},
     };
     for (const auto& c : cases) {
         PseudoTerminal terminal;
         ASSERT_FALSE(terminal.path().empty());
         const LockFile lock(lockFilePath(terminal.path()), c.content, c.held);
-        const std::string said = host::diagnosePort(terminal.path());
-        EXPECT_EQ(said.find(terminal.path() + c.expected), 0U) << c.name << ": " << said;
+        const std::optional<std::string> said = refusal(terminal.path());
+        if (c.refused)
+            EXPECT_EQ(said.value_or("opens").find(terminal.path() + inUse), 0u) << c.name;
+        else
+            EXPECT_EQ(said, std::nullopt) << c.name;
         // plcburn ports says the same of a held port, without opening it, and nothing of a free one.
-        const std::string refusal = host::openRefusal(terminal.path());
-        EXPECT_EQ(refusal, c.held || c.expected == inUse ? said : std::string()) << c.name;
+        const std::optional<host::PortOpenError> listed = host::openRefusal(terminal.path());
+        EXPECT_EQ(listed ? std::optional(session::portFailureReason(terminal.path(), *listed,
+                                                                    session::ReasonAudience::CommandLine))
+                         : std::nullopt,
+                  said)
+            << c.name;
     }
 }
 

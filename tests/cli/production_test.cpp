@@ -62,7 +62,8 @@ public:
     void nextUnitWanted() override { calls.push_back("next unit wanted"); }
     void showWaiting(std::string) override {}
     void decision(std::string_view) override {}
-    void portFailed(bool lost) override { calls.push_back(lost ? "port lost" : "port failed"); }
+    void portRefused(const host::PortOpenError&) override { calls.push_back("port failed"); }
+    void portLost() override { calls.push_back("port lost"); }
     void loopEnded() override { calls.push_back("loop ended"); }
 
     Lines take() {

@@ -346,6 +346,14 @@ TEST_F(PlcLinkScenario, RefusalsBeforeTheLinkOpens) {
     modbus.portOpens = false;
     startDownload(72, k4k);
     EXPECT_EQ(view.take(), (Lines{"message 串口无法打开,请确认串口设备及串口号!", "info 串口无法打开,请确认串口设备及串口号!"}));
+    // The ending carries the port and why it would not open, as the library found it.
+    ASSERT_EQ(view.endings.size(), 1u);
+    EXPECT_EQ(view.endings[0].outcome, LinkOutcome::PortFailed);
+    EXPECT_EQ(view.endings[0].port, "COM3");
+    ASSERT_TRUE(view.endings[0].openError.has_value());
+    EXPECT_EQ(view.endings[0].openError->kind, host::PortOpenError::Kind::InUse);
+    EXPECT_EQ(view.endings[0].openError->holder->program, "minicom");
+    EXPECT_EQ(view.shownEndings, std::vector<LinkOutcome>{LinkOutcome::PortFailed}) << "the box knows its ending";
     EXPECT_FALSE(link.linkOpen());
     EXPECT_EQ(link.state(), LinkState::Idle);
     EXPECT_EQ(modbus.take(), (Lines{"init COM3 8,2,0 38400"}));
@@ -426,6 +434,67 @@ TEST_F(PlcLinkScenario, PortLostWhileThePromptShowsEndsTheExchangeOnceItReturns)
     startDownload(72, k1k);
     EXPECT_EQ(link.state(), LinkState::Wait1kLoader);
     EXPECT_TRUE(view.outcomes.empty());
+}
+
+// A stop while the power-cycle prompt shows (Ctrl-C on the window's terminal, the system ending the
+// session) ends the exchange there and then: the port closes, and the prompt's answer, even OK, starts
+// nothing. Both loaders, and a stop that comes again after the prompt, change nothing.
+TEST_F(PlcLinkScenario, StopWhileThePromptShowsClosesThePortAndTheAnswerStartsNothing) {
+    for (const plc::Loader loader : {k4k, k1k}) {
+        SCOPED_TRACE(loader == k4k ? "4 KiB" : "1 KiB");
+        view.outcomes.clear();
+        view.whilePrompting = [this] {
+            EXPECT_TRUE(link.linkOpen()) << "open from the moment the port opens";
+            link.OnStopOperation();
+            EXPECT_EQ(modbus.calls.back(), "close") << "closed at once, with the prompt still up";
+            EXPECT_FALSE(link.linkOpen());
+        };
+        startDownload(72, loader);
+        EXPECT_EQ(modbus.take(), (Lines{"init COM3 8,2,0 38400", "close"})) << "nothing queued, nothing sent";
+        EXPECT_EQ(view.take(), (Lines{"prompt 下载步骤: 1.断开PLC的电源. 2.点击本框中的[确定]. 3.接上PLC电源.",
+                                      "hide progress", "buttons on"}));
+        EXPECT_EQ(link.state(), LinkState::Idle);
+        EXPECT_EQ(view.outcomes, std::vector<LinkOutcome>{LinkOutcome::Stopped});
+
+        view.whilePrompting = nullptr;
+        link.OnStopOperation();
+        EXPECT_TRUE(modbus.take().empty()) << "no second close";
+        EXPECT_EQ(view.outcomes.size(), 1u) << "one exchange, one ending";
+        view.take();
+    }
+}
+
+// The link ends with its owner: a port still open is closed, and nobody is told (the view may be
+// going too). A link that holds no port closes nothing.
+TEST(PlcLinkLifetime, DestructorClosesAnOpenPortQuietly) {
+    const struct {
+        const char* what;
+        bool accept;      // the power-cycle prompt's answer
+        bool stopFirst;   // the exchange is stopped before the link goes
+        bool closes;      // the destructor closes the port
+    } cases[] = {
+        {"download running", true, false, true},
+        {"download stopped", true, true, false},
+        {"prompt declined", false, false, false},
+    };
+    for (const auto& c : cases) {
+        ScriptedModbus modbus;
+        RecordingView view;
+        view.acceptPowerCycle = c.accept;
+        {
+            PlcLink link{modbus, view};
+            link.startDownload(std::vector<std::uint8_t>(72, 1), k4k, "COM3");
+            if (c.stopFirst) link.OnStopOperation();
+            modbus.take();
+            view.take();
+        }
+        EXPECT_EQ(modbus.take(), c.closes ? Lines{"close"} : Lines{}) << c.what;
+        EXPECT_TRUE(view.take().empty()) << c.what;
+    }
+    ScriptedModbus modbus;
+    RecordingView view;
+    { PlcLink running{modbus, view}; running.OnRunPlc(k1k, "COM4"); modbus.take(); }
+    EXPECT_EQ(modbus.take(), Lines{"close"}) << "the run command's link too";
 }
 
 TEST_F(PlcLinkScenario, Run4kWaitsForTheLoaderThenSucceedsOnNoAnswer) {

@@ -16,6 +16,8 @@ public:
     std::function<void()> whilePrompting;
     std::vector<std::string> shown;
     std::vector<LinkOutcome> outcomes;
+    std::vector<ExchangeEnd> endings;
+    std::vector<LinkOutcome> shownEndings;  // the ending each ending's box came with
     std::string info;
     int progress = -1;  // -1: hidden
     bool buttonsEnabled = true;
@@ -34,12 +36,19 @@ public:
         shown.push_back(enabled ? "buttons on" : "buttons off");
     }
     void show(const common::Message& message) override { shown.push_back("message " + std::string(message.text)); }
+    void showEnding(std::string_view text, const ExchangeEnd& ending) override {
+        shownEndings.push_back(ending.outcome);
+        showMessage(text);
+    }
     bool confirmPowerCycle(std::string_view text) override {
         shown.push_back("prompt " + std::string(text));
         if (whilePrompting) whilePrompting();
         return acceptPowerCycle;
     }
-    void exchangeEnded(LinkOutcome outcome) override { outcomes.push_back(outcome); }
+    void exchangeEnded(const ExchangeEnd& ending) override {
+        outcomes.push_back(ending.outcome);
+        endings.push_back(ending);
+    }
 
     std::vector<std::string> take() {
         std::vector<std::string> taken;

@@ -30,6 +30,7 @@ public:
                     int baud) override {
         return m_master.ModbusInit(sink, portName, framing, baud);
     }
+    host::PortOpenError ModbusOpenError() const override { return m_master.ModbusOpenError(); }
     void ModbusSetProperty(const LinkTiming& timing) override {
         LinkTiming patient = timing;
         patient.answerTimeoutMs = 1000;  // a turnaround allowance of two seconds

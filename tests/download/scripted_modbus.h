@@ -15,6 +15,7 @@ namespace download::testing {
 class ScriptedModbus : public ModbusLib {
 public:
     bool portOpens = true;
+    host::PortOpenError openError{host::PortOpenError::Kind::InUse, {}, host::PortHolder{42, "minicom"}, std::nullopt};
     std::vector<std::string> calls;
     std::map<std::uint16_t, std::uint16_t> local;
     std::vector<std::uint16_t> lastBlock;  // what the last combined request writes
@@ -34,6 +35,7 @@ public:
         calls.push_back(line.str());
         return portOpens;
     }
+    host::PortOpenError ModbusOpenError() const override { return openError; }
     void ModbusSetProperty(const LinkTiming& t) override {
         calls.push_back("property " + std::to_string(t.frameGapMs) + "," + std::to_string(t.charTimeoutMs) + "," +
                         std::to_string(t.answerTimeoutMs));

@@ -57,7 +57,7 @@ public:
     explicit ScriptedPort(std::shared_ptr<PortScript> script) : m_script(std::move(script)) {}
     ~ScriptedPort() override { close(); }
 
-    bool open(const std::string&, const host::SerialLine& line, std::string&) override {
+    bool open(const std::string&, const host::SerialLine& line, host::PortOpenError&) override {
         std::lock_guard lock(m_script->mutex);
         m_script->opened = m_script->open = true;
         m_script->interrupted = false;

@@ -48,22 +48,23 @@ private:
 TEST(PosixSerialPort, IsExclusiveWhileOpenAndFreeAfterClose) {
     PseudoTerminal pty;
     ASSERT_FALSE(pty.name().empty());
-    std::string error;
+    PortOpenError error;
     auto first = makeSerialPort();
-    ASSERT_TRUE(first->open(pty.name(), SerialLine{}, error)) << error;
+    ASSERT_TRUE(first->open(pty.name(), SerialLine{}, error)) << error.systemWords;
 
     auto second = makeSerialPort();
     EXPECT_FALSE(second->open(pty.name(), SerialLine{}, error)) << "a second holder must be refused";
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.kind, PortOpenError::Kind::InUse);
+    ASSERT_TRUE(error.holder.has_value()) << "our own lock names its holder";
+    EXPECT_EQ(error.holder->pid, static_cast<long>(::getpid()));
 
     first->close();
     // The exclusive mode goes with the holder: the next program (root included, which it would let
     // through) finds the port free.
     EXPECT_FALSE(exclusiveUseOverridden(pty.name()));
-    error.clear();
-    EXPECT_TRUE(second->open(pty.name(), SerialLine{}, error)) << error;
+    EXPECT_TRUE(second->open(pty.name(), SerialLine{}, error)) << error.systemWords;
     second->close();
-    EXPECT_TRUE(first->open(pty.name(), SerialLine{}, error)) << "reopened by the first holder: " << error;
+    EXPECT_TRUE(first->open(pty.name(), SerialLine{}, error)) << "reopened by the first holder: " << error.systemWords;
 }
 
 // A terminal program that holds the port only through its lock file (the UUCP convention) is not talked over.
@@ -80,20 +81,21 @@ TEST(PosixSerialPort, RefusesAPortAnotherLiveProgramHoldsThroughItsLockFile) {
         std::fprintf(lock, "%10d\n", 1);  // init: a program that is alive
         std::fclose(lock);
     }
-    std::string error;
+    PortOpenError error;
     auto port = makeSerialPort();
     EXPECT_FALSE(port->open(pty.name(), SerialLine{}, error));
-    EXPECT_NE(error.find("lock file"), std::string::npos) << error;
+    EXPECT_EQ(error.kind, PortOpenError::Kind::InUse);
+    ASSERT_TRUE(error.holder.has_value()) << "the lock file names its holder";
+    EXPECT_EQ(error.holder->pid, 1);
     std::remove(lockFile.c_str());
-    error.clear();
-    EXPECT_TRUE(port->open(pty.name(), SerialLine{}, error)) << "free once the lock file is gone: " << error;
+    EXPECT_TRUE(port->open(pty.name(), SerialLine{}, error)) << "free once the lock file is gone: " << error.systemWords;
 }
 
 TEST(PosixSerialPort, CarriesBytesBothWaysAndTimesOutOnSilence) {
     PseudoTerminal pty;
-    std::string error;
+    PortOpenError error;
     auto port = makeSerialPort();
-    ASSERT_TRUE(port->open(pty.name(), SerialLine{}, error)) << error;
+    ASSERT_TRUE(port->open(pty.name(), SerialLine{}, error)) << error.systemWords;
 
     const std::array<std::uint8_t, 3> request{0xFF, 0x03, 0x01};
     ASSERT_TRUE(port->write(request, milliseconds(100)));
@@ -150,8 +152,8 @@ TEST(PosixSerialPort, AsksForLowLatencyWhileHeldAndPutsTheFlagsBack) {
         driver.flags = c.flags;
         driver.refusesChanges = c.refusesChanges;
         auto port = posix::makeSerialPort(driver);
-        std::string error;
-        ASSERT_TRUE(port->open(pty.name(), SerialLine{}, error)) << c.what << ": " << error;
+        PortOpenError error;
+        ASSERT_TRUE(port->open(pty.name(), SerialLine{}, error)) << c.what << ": " << error.systemWords;
         EXPECT_EQ(driver.changes, c.setByOpen) << c.what;
         if (!driver.changes.empty()) {
             EXPECT_GE(driver.changedFd, 0) << c.what;
@@ -178,8 +180,8 @@ TEST(PosixSerialPort, PseudoTerminalRefusesLowLatencyQuietly) {
     ::close(slave);
 
     auto port = makeSerialPort();
-    std::string error;
-    EXPECT_TRUE(port->open(name.data(), SerialLine{}, error)) << error;
+    PortOpenError error;
+    EXPECT_TRUE(port->open(name.data(), SerialLine{}, error)) << error.systemWords;
     port->close();
     ::close(master);
 }

@@ -16,6 +16,7 @@ public:
     // Runs while the prompt shows, as a window's modal box lets notifications through.
     std::function<void()> whilePrompting;
     std::vector<std::string> shown;
+    std::vector<std::string> details;  // what each box says beneath its text, in order
     std::string path;
     std::string fileInfo;
     std::string listing;
@@ -33,7 +34,10 @@ public:
         if (whilePrompting) whilePrompting();
         return acceptPowerCycle;
     }
-    void show(const common::Message& message) override { record("message", message.text); }
+    void show(const common::Message& message) override {
+        record("message", message.text);
+        details.emplace_back(message.detail);
+    }
 
     std::vector<std::string> take() {
         std::vector<std::string> taken;

@@ -298,8 +298,9 @@ TEST_F(SessionTest, WriteThatNeverBeganSaysWhy) {
     }
 }
 
-// A port for this run only (the simulated PLC's terminal, or none while the saved one is missing) is
-// what the link opens, for writing and running alike; the user's saved port outlives every save.
+// A port for this run only (the simulated PLC's terminal) is what the link opens, for writing and running
+// alike; with none (the saved one is missing) nothing is opened, and both end as a port that would not
+// open, naming the saved one. The user's saved port outlives every save.
 TEST_F(SessionTest, PortForThisRunIsOpenedButNeverSaved) {
     writeSettings("[sysset]\r\ncom_id=2\r\ncom_port=/dev/ttyUSB0\r\n");
     session->startUp();
@@ -308,16 +309,33 @@ TEST_F(SessionTest, PortForThisRunIsOpenedButNeverSaved) {
         session->usePortForThisRun(device);
         session->select({ListId::Baud, 0}, 3);  // a choice saves
         EXPECT_EQ(session->linkPort(), device);
-        modbus.calls.clear();
-        session->OnWriteProgram();
-        ASSERT_FALSE(modbus.calls.empty());
-        EXPECT_EQ(modbus.calls.front().find("init " + device + " "), 0u) << modbus.calls.front();
-        session->OnStopOperation();
-        modbus.calls.clear();
-        session->OnRunPlc();
-        ASSERT_FALSE(modbus.calls.empty());
-        EXPECT_EQ(modbus.calls.front().find("init " + device + " "), 0u) << modbus.calls.front();
-        session->OnStopOperation();
+        for (const bool write : {true, false}) {
+            modbus.calls.clear();
+            view.take();
+            if (write)
+                EXPECT_EQ(session->OnWriteProgram(),
+                          device.empty() ? WriteResult::PortFailed : WriteResult::Started);
+            else
+                session->OnRunPlc();
+            if (device.empty()) {
+                EXPECT_TRUE(modbus.calls.empty()) << "nothing is opened in the missing port's place";
+                ASSERT_TRUE(session->link().ending().has_value());
+                const download::ExchangeEnd& ending = *session->link().ending();
+                EXPECT_EQ(ending.outcome, download::LinkOutcome::PortFailed);
+                EXPECT_EQ(ending.port, "/dev/ttyUSB0") << "the saved port, named";
+                ASSERT_TRUE(ending.openError.has_value());
+                EXPECT_EQ(ending.openError->kind, host::PortOpenError::Kind::Missing);
+                const Lines shown = view.take();
+                ASSERT_GE(shown.size(), 2u);
+                EXPECT_EQ(Lines(shown.end() - 2, shown.end()),
+                          (Lines{"message 串口无法打开,请确认串口设备及串口号!", "info 串口无法打开,请确认串口设备及串口号!"}));
+                EXPECT_TRUE(view.details.back().starts_with("/dev/ttyUSB0 is not on this computer")) << view.details.back();
+            } else {
+                ASSERT_FALSE(modbus.calls.empty());
+                EXPECT_EQ(modbus.calls.front().find("init " + device + " "), 0u) << modbus.calls.front();
+            }
+            session->OnStopOperation();
+        }
         EXPECT_NE(settingsText().find("com_id=2\r\n"), std::string::npos) << device;
         EXPECT_TRUE(settingsText().ends_with("com_port=/dev/ttyUSB0\r\n")) << device;
     }

@@ -158,7 +158,7 @@ TEST_F(MainWindowTest, EnterInAnEditKeepsTheWindowIdle) {
     EXPECT_FALSE(window->session().link().linkOpen());
 }
 
-// A write to a port that is not there ends in the link's box, with the system's reason beneath it, and
+// A write to a port that is not there ends in the link's box, with the reason beneath it, and
 // leaves the buttons for another try. Every box's button reads as the texts name it.
 TEST_F(MainWindowTest, AWriteToAMissingPortSaysWhy) {
     const std::string examples = std::string("Z:") + PLCBURN_SOURCE_DIR + "/examples/";
@@ -171,7 +171,9 @@ TEST_F(MainWindowTest, AWriteToAMissingPortSaysWhy) {
     ASSERT_FALSE(boxes.empty());
     const std::string& last = boxes.back().text;
     EXPECT_EQ(last.rfind(download::text::kPortFailed, 0), 0u) << last;
-    EXPECT_GT(last.size(), download::text::kPortFailed.size() + 2) << "the reason follows";
+    // Why, beneath: the port named, for a window's user (no command to type).
+    EXPECT_NE(last.find("COM37 is not on this computer"), std::string::npos) << last;
+    EXPECT_EQ(last.find("plcburn ports"), std::string::npos) << last;
     // The power-cycle prompt asks for [确定] whatever Windows' own language calls the button.
     for (const std::string& button : reader.buttons()) EXPECT_EQ(button, "确定");
     EXPECT_FALSE(window->session().link().linkOpen());

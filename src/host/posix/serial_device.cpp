@@ -26,12 +26,6 @@ namespace host {
 
 namespace {
 
-// A program that holds a port: from its lock file or its open descriptors.
-struct PortHolder {
-    pid_t pid = 0;
-    std::string program;  // empty when the system does not tell us
-};
-
 std::string groupName(gid_t gid) {
     const group* owner = getgrgid(gid);
     return owner != nullptr ? owner->gr_name : std::to_string(gid);
@@ -50,25 +44,20 @@ std::string permissionsText(const struct stat& info) {
     return text + " " + userName(info.st_uid) + ":" + groupName(info.st_gid);
 }
 
-std::string joinGroup(const std::string& group) {
-    return "join the group that owns it (" + group + "): sudo usermod -aG " + group +
-           " $USER, then log out and in again.";
-}
+// Serial ports belong to dialout; a device that cannot even be looked at is taken to be one of them.
+constexpr const char* kSerialGroup = "dialout";
 
-std::string permissionDenied(const std::string& device) {
-    const std::string prefix = "permission denied on " + device + ": ";
+PortAccess accessTo(const std::string& device) {
     struct stat info {};
-    if (stat(device.c_str(), &info) != 0) return prefix + joinGroup("dialout");  // what serial ports belong to
+    if (stat(device.c_str(), &info) != 0) return {PortAccess::Remedy::JoinGroup, kSerialGroup, {}};
     constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
     constexpr mode_t kGroupReadWrite = S_IRGRP | S_IWGRP;
+    const std::string permissions = permissionsText(info);
     if (info.st_uid == getuid() && (info.st_mode & kOwnerReadWrite) != kOwnerReadWrite)
-        return prefix + "it is yours, but its permissions (" + permissionsText(info) +
-               ") forbid reading and writing: chmod u+rw " + device + ".";
+        return {PortAccess::Remedy::OwnerMayChangeMode, {}, permissions};
     if ((info.st_mode & kGroupReadWrite) != kGroupReadWrite)
-        return prefix + "its permissions (" + permissionsText(info) +
-               ") let no group read and write it, so joining a group would not help: ask the administrator to give "
-               "it to the group dialout (a udev rule with GROUP=\"dialout\", MODE=\"0660\").";
-    return prefix + joinGroup(groupName(info.st_gid));
+        return {PortAccess::Remedy::AdministratorMustGrant, kSerialGroup, permissions};
+    return {PortAccess::Remedy::JoinGroup, groupName(info.st_gid), permissions};
 }
 
 std::string programOf(pid_t pid) {
@@ -82,6 +71,8 @@ std::string programOf(pid_t pid) {
     while (!name.empty() && name.back() == '\n') name.pop_back();
     return name;
 }
+
+PortHolder holderOf(pid_t pid) { return {static_cast<long>(pid), pid > 0 ? programOf(pid) : std::string()}; }
 
 bool isRunning(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
 
@@ -121,26 +112,10 @@ std::optional<PortHolder> flockHolder(const std::string& device) {
         // "1: FLOCK  ADVISORY  WRITE 14984 00:19:3 0 EOF"
         if (std::sscanf(line, "%*[^:]: %15s %*s %*s %ld %63s", kind, &pid, file) != 3) continue;
         if (std::strcmp(kind, "FLOCK") == 0 && std::strcmp(file, wanted) == 0 && pid > 0)
-            holder = PortHolder{static_cast<pid_t>(pid), programOf(static_cast<pid_t>(pid))};
+            holder = holderOf(static_cast<pid_t>(pid));
     }
     std::fclose(locks);
     return holder;
-}
-
-// The live holder of the device's lock file. Both Qt's format ("pid\nprogram\nhost") and the UUCP one
-// ("      pid") begin with the process id. Qt keeps its lock file flock()ed while the port is open; a
-// lock without that is live while its process runs.
-std::optional<PortHolder> lockHolder(const std::string& device) {
-    const std::string path = lockFileOf(device);
-    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return std::nullopt;
-    char text[128] = {};
-    const ssize_t length = read(fd, text, sizeof text - 1);
-    const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    close(fd);
-    const long pid = length > 0 ? std::strtol(text, nullptr, 10) : 0;
-    if (!held && !isRunning(static_cast<pid_t>(pid))) return std::nullopt;  // stale: Qt takes it over itself
-    return PortHolder{static_cast<pid_t>(pid), pid > 0 ? programOf(static_cast<pid_t>(pid)) : std::string()};
 }
 
 // A process that has the device open. Only processes whose descriptors we may read are seen: all of them
@@ -166,7 +141,7 @@ std::optional<PortHolder> processWithOpen(const std::string& device) {
             if (length <= 0) continue;
             link[length] = '\0';
             if (std::strcmp(link, target) != 0) continue;
-            holder = PortHolder{static_cast<pid_t>(pid), programOf(static_cast<pid_t>(pid))};
+            holder = holderOf(static_cast<pid_t>(pid));
             break;
         }
         closedir(descriptors);
@@ -178,79 +153,72 @@ std::optional<PortHolder> processWithOpen(const std::string& device) {
 // Who holds the device, by what each kind of holder leaves: our lock, a lock file, an open descriptor.
 std::optional<PortHolder> anyHolder(const std::string& device) {
     if (auto holder = flockHolder(device)) return holder;
-    if (auto holder = lockHolder(device)) return holder;
+    if (auto holder = lockFileHolder(device)) return holder;
     return processWithOpen(device);
 }
 
-std::string inUse(const std::string& device, const std::optional<PortHolder>& holder) {
-    std::string who = "(a terminal program, ModemManager, another plcburn)";
-    if (holder && holder->pid > 0)
-        who = "(" + (holder->program.empty() ? std::string() : holder->program + ", ") + "pid " +
-              std::to_string(holder->pid) + ")";
-    return device + " is in use by another program " + who + ": close it and try again.";
-}
-
-std::string missingDevice(const std::string& device) {
-    return device +
-           " does not exist: is the adapter plugged in? 'plcburn ports' lists the serial ports this machine "
-           "has; /dev/serial/by-id/ names each USB adapter.";
+PortOpenError inUse(std::optional<PortHolder> holder) {
+    return {PortOpenError::Kind::InUse, {}, std::move(holder), std::nullopt};
 }
 
 }  // namespace
 
-std::string diagnosePort(const std::string& device) {
-    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        switch (error) {
-            case ENOENT: return missingDevice(device);
-            case EACCES:
-            case EPERM: return permissionDenied(device);
-            case EBUSY: {
-                // Another program asked for exclusive use (TIOCEXCL); its lock, if any, names it.
-                return inUse(device, anyHolder(device));
-            }
-            default: return device + ": " + std::strerror(error);
-        }
+PortOpenError describeOpenError(const std::string& device, int code) {
+    PortOpenError error{PortOpenError::Kind::Other, std::strerror(code), std::nullopt, std::nullopt};
+    switch (code) {
+        // A USB adapter pulled out may leave its name behind for a moment, without a device under it.
+        case ENOENT:
+        case ENODEV:
+        case ENXIO: error.kind = PortOpenError::Kind::Missing; break;
+        case EACCES:
+        case EPERM:
+            error.kind = PortOpenError::Kind::AccessDenied;
+            error.access = accessTo(device);
+            break;
+        // Another program asked for exclusive use (TIOCEXCL), or holds our own lock: its lock, if any, names it.
+        case EBUSY:
+        case EWOULDBLOCK:
+            error.kind = PortOpenError::Kind::InUse;
+            error.holder = anyHolder(device);
+            break;
+        case ENOTTY: error.kind = PortOpenError::Kind::NotSerial; break;
+        default: break;
     }
-    const bool terminal = isatty(fd) != 0;
-    int exclusive = 0;
-    if (terminal && ioctl(fd, TIOCGEXCL, &exclusive) != 0) exclusive = 0;
-    close(fd);
-    if (!terminal) return device + " is not a serial device.";
-    // The device opened, so what refused it was a lock, or an exclusive use that only root passes.
-    if (const std::optional<PortHolder> holder = flockHolder(device)) return inUse(device, holder);
-    if (const std::optional<PortHolder> holder = lockHolder(device)) return inUse(device, holder);
-    if (exclusive != 0) return inUse(device, processWithOpen(device));
-    return device + " opens, but not for Modbus: another program may hold it (see 'fuser " + device + "').";
+    return error;
 }
 
-bool exclusiveUseOverridden(const std::string& device) {
-    if (geteuid() != 0) return false;
+std::optional<PortOpenError> exclusiveUseOverridden(const std::string& device) {
+    if (geteuid() != 0) return std::nullopt;
     const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return std::nullopt;
     int exclusive = 0;
     if (isatty(fd) == 0 || ioctl(fd, TIOCGEXCL, &exclusive) != 0) exclusive = 0;
     close(fd);
-    return exclusive != 0;
+    if (exclusive == 0) return std::nullopt;
+    return inUse(anyHolder(device));
 }
 
 std::string byIdName(const std::string& device) { return posix::linkTo("/dev/serial/by-id", device); }
 
-bool heldByLockFile(const std::string& device) { return lockHolder(device).has_value(); }
+// Both Qt's format ("pid\nprogram\nhost") and the UUCP one ("      pid") begin with the process id. Qt keeps
+// its lock file flock()ed while the port is open; a lock without that is live while its process runs.
+std::optional<PortHolder> lockFileHolder(const std::string& device) {
+    const std::string path = lockFileOf(device);
+    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return std::nullopt;
+    char text[128] = {};
+    const ssize_t length = read(fd, text, sizeof text - 1);
+    const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    const long pid = length > 0 ? std::strtol(text, nullptr, 10) : 0;
+    if (!held && !isRunning(static_cast<pid_t>(pid))) return std::nullopt;  // stale: Qt takes it over itself
+    return holderOf(static_cast<pid_t>(pid));
+}
 
-std::string openRefusal(const std::string& device) {
-    if (access(device.c_str(), R_OK | W_OK) != 0) {
-        const int error = errno;
-        switch (error) {
-            case ENOENT: return missingDevice(device);
-            case EACCES:
-            case EPERM: return permissionDenied(device);
-            default: return device + ": " + std::strerror(error);
-        }
-    }
-    if (const std::optional<PortHolder> holder = lockHolder(device)) return inUse(device, holder);
-    return {};
+std::optional<PortOpenError> openRefusal(const std::string& device) {
+    if (access(device.c_str(), R_OK | W_OK) != 0) return describeOpenError(device, errno);
+    if (std::optional<PortHolder> holder = lockFileHolder(device)) return inUse(std::move(holder));
+    return std::nullopt;
 }
 
 }  // namespace host

@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 
 #include "host/posix/low_latency.h"
 #include "host/serial_device.h"
@@ -31,8 +30,6 @@ constexpr std::array kBaudRates{
 };
 // clang-format on
 
-std::string failure(const std::string& what) { return what + ": " + std::strerror(errno); }
-
 tcflag_t characterSize(int dataBits) {
     switch (dataBits) {
         case 5: return CS5;
@@ -52,7 +49,7 @@ public:
     explicit PosixSerialPort(const posix::DriverFlags& driver) : m_lowLatency(driver) {}
     ~PosixSerialPort() override { close(); }
 
-    bool open(const std::string& name, const SerialLine& line, std::string& error) override;
+    bool open(const std::string& name, const SerialLine& line, PortOpenError& error) override;
     bool write(std::span<const std::uint8_t> bytes, std::chrono::microseconds timeout) override;
     ReadStatus read(std::span<std::uint8_t> buffer, std::chrono::microseconds timeout, std::size_t& got) override;
     void purge() override {
@@ -77,7 +74,10 @@ public:
     bool isOpen() const override { return m_fd >= 0; }
 
 private:
-    bool applyLine(const SerialLine& line, std::string& error);
+    // False with errno set, or with `unsupported` naming what the port cannot do.
+    bool applyLine(const SerialLine& line, std::string& unsupported);
+    // Lets the device go, then says why it would not open: a holder looked for afterwards is not us.
+    bool refuse(const std::string& name, int code, PortOpenError& error);
     void raiseModemLines(const SerialLine& line);
     // Waits for `events` on the port, or for an interruption (which stays readable until close: every
     // later wait returns at once). True when the port is ready; `revents` says how.
@@ -89,33 +89,29 @@ private:
     posix::LowLatency m_lowLatency;
 };
 
-bool PosixSerialPort::open(const std::string& name, const SerialLine& line, std::string& error) {
+bool PosixSerialPort::open(const std::string& name, const SerialLine& line, PortOpenError& error) {
     close();
     // Non-blocking: every wait is a poll with its own time-out, so a frozen peer never holds a write.
     m_fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (m_fd < 0) {
-        error = failure(name);
-        return false;
-    }
+    if (m_fd < 0) return refuse(name, errno, error);
     // Another program of ours holding the port is refused here; TIOCEXCL refuses every later open but root's.
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 || !applyLine(line, error)) {
-        if (error.empty()) error = failure(name);
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) return refuse(name, errno, error);
+    std::string unsupported;
+    if (!applyLine(line, unsupported)) {
+        if (unsupported.empty()) return refuse(name, errno, error);
         close();
+        error = {PortOpenError::Kind::Other, unsupported, std::nullopt, std::nullopt};
         return false;
     }
     // A terminal program that took only a lock file is let through by both (and root by TIOCEXCL too);
     // its lock file refuses us: two masters on one line garble each other's frames.
-    if (heldByLockFile(name)) {
-        error = name + " is held by another program's lock file";
+    if (std::optional<PortHolder> holder = lockFileHolder(name)) {
         close();
+        error = {PortOpenError::Kind::InUse, {}, std::move(holder), std::nullopt};
         return false;
     }
     m_interrupt = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_interrupt < 0) {
-        error = failure("eventfd");
-        close();
-        return false;
-    }
+    if (m_interrupt < 0) return refuse(name, errno, error);
     m_exclusive = ::ioctl(m_fd, TIOCEXCL) == 0;
     raiseModemLines(line);
     // Last, once nothing can fail: what it changes, close puts back.
@@ -124,13 +120,19 @@ bool PosixSerialPort::open(const std::string& name, const SerialLine& line, std:
     return true;
 }
 
-bool PosixSerialPort::applyLine(const SerialLine& line, std::string& error) {
+bool PosixSerialPort::refuse(const std::string& name, int code, PortOpenError& error) {
+    close();
+    error = describeOpenError(name, code);
+    return false;
+}
+
+bool PosixSerialPort::applyLine(const SerialLine& line, std::string& unsupported) {
     speed_t speed = 0;
     for (const BaudRow& row : kBaudRates)
         if (row.baud == line.baud) speed = row.speed;
     termios settings{};
     if (speed == 0) {
-        error = "baud rate " + std::to_string(line.baud) + " is not supported";
+        unsupported = "baud rate " + std::to_string(line.baud) + " is not supported";
         return false;
     }
     if (::tcgetattr(m_fd, &settings) != 0) return false;

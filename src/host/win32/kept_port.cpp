@@ -8,7 +8,7 @@ namespace host {
 
 // The name is asked of the system's DOS devices only: the port itself is not opened, which could reset
 // what hangs on it.
-bool keptPortStillThere(const std::string& device) { return openRefusal(device).empty(); }
+bool keptPortStillThere(const std::string& device) { return !openRefusal(device); }
 
 // COM port names are ASCII, and Windows compares them in any case.
 bool samePortName(std::string_view a, std::string_view b) {

@@ -14,8 +14,8 @@
 #include <array>
 #include <chrono>
 
+#include "host/serial_device.h"
 #include "host/win32/com_port.h"
-#include "host/win32/text.h"
 
 namespace host {
 
@@ -66,7 +66,7 @@ public:
     Win32SerialPort(const Win32SerialPort&) = delete;
     Win32SerialPort& operator=(const Win32SerialPort&) = delete;
 
-    bool open(const std::string& name, const SerialLine& line, std::string& error) override;
+    bool open(const std::string& name, const SerialLine& line, PortOpenError& error) override;
     bool write(std::span<const std::uint8_t> bytes, std::chrono::microseconds timeout) override;
     ReadStatus read(std::span<std::uint8_t> buffer, std::chrono::microseconds timeout, std::size_t& got) override;
     void purge() override {
@@ -94,23 +94,24 @@ private:
     HANDLE m_done;       // manual-reset: the one transfer under way has ended
 };
 
-bool Win32SerialPort::open(const std::string& name, const SerialLine& line, std::string& error) {
+bool Win32SerialPort::open(const std::string& name, const SerialLine& line, PortOpenError& error) {
     close();
     bool supported = false;
     for (const int baud : kBaudRates) supported = supported || baud == line.baud;
     if (!supported) {
-        error = "baud rate " + std::to_string(line.baud) + " is not supported";
+        error = {PortOpenError::Kind::Other, "baud rate " + std::to_string(line.baud) + " is not supported",
+                 std::nullopt, std::nullopt};
         return false;
     }
     if (m_interrupt == nullptr || m_done == nullptr) {
-        error = name + ": " + win32::systemMessage(ERROR_NOT_ENOUGH_MEMORY);
+        error = describeOpenError(name, static_cast<int>(ERROR_NOT_ENOUGH_MEMORY));
         return false;
     }
     // No sharing: a second program, or a second plcburn, is refused with ERROR_ACCESS_DENIED.
     m_port = CreateFileW(win32::comDevicePath(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                          FILE_FLAG_OVERLAPPED, nullptr);
     if (m_port == INVALID_HANDLE_VALUE) {
-        error = name + ": " + win32::systemMessage(GetLastError());
+        error = describeOpenError(name, static_cast<int>(GetLastError()));
         return false;
     }
     ResetEvent(m_interrupt);

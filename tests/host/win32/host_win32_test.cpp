@@ -96,20 +96,20 @@ TEST(Win32Ports, ComNamesOpenThroughTheDeviceNamespace) {
     for (const Case& c : cases) EXPECT_EQ(win32::comDevicePath(c.name), c.path) << c.name;
 }
 
-// A port that is not there says so in the user's terms, before and after an attempt to open it.
-TEST(Win32Ports, AMissingPortIsExplained) {
+// A port that is not there is found missing, before and after an attempt to open it.
+TEST(Win32Ports, AMissingPortIsFoundMissing) {
     const std::string missing = "COM251";
-    for (const std::string& text : {diagnosePort(missing), openRefusal(missing)}) {
-        EXPECT_TRUE(text.starts_with("COM251 does not exist: is the adapter plugged in?")) << text;
-        EXPECT_NE(text.find("plcburn ports"), std::string::npos) << text;
-    }
+    const std::optional<PortOpenError> refusal = openRefusal(missing);
+    ASSERT_TRUE(refusal.has_value()) << "the name is not a DOS device";
+    EXPECT_EQ(refusal->kind, PortOpenError::Kind::Missing);
     EXPECT_FALSE(exclusiveUseOverridden(missing));
     EXPECT_EQ(byIdName(missing), "");
 
     auto port = makeSerialPort();
-    std::string error;
+    PortOpenError error;
     EXPECT_FALSE(port->open(missing, SerialLine{}, error));
-    EXPECT_TRUE(error.starts_with("COM251: ")) << error;
+    EXPECT_EQ(error.kind, PortOpenError::Kind::Missing) << error.systemWords;
+    EXPECT_FALSE(error.systemWords.empty()) << "Windows' own words come along";
     EXPECT_FALSE(port->isOpen());
     std::size_t got = 1;
     std::uint8_t byte = 0;
@@ -119,7 +119,16 @@ TEST(Win32Ports, AMissingPortIsExplained) {
     SerialLine odd;
     odd.baud = 12345;
     EXPECT_FALSE(port->open(missing, odd, error));
-    EXPECT_EQ(error, "baud rate 12345 is not supported") << "the rate is checked before the port is touched";
+    EXPECT_EQ(error.kind, PortOpenError::Kind::Other);
+    EXPECT_EQ(error.systemWords, "baud rate 12345 is not supported") << "the rate is checked before the port is touched";
+}
+
+// Another program's open port is in use: a COM port is for one program at a time.
+TEST(Win32Ports, AccessDeniedIsInUse) {
+    for (const int code : {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION})
+        EXPECT_EQ(describeOpenError("COM3", code).kind, PortOpenError::Kind::InUse) << code;
+    EXPECT_EQ(describeOpenError("COM3", ERROR_PATH_NOT_FOUND).kind, PortOpenError::Kind::Missing);
+    EXPECT_EQ(describeOpenError("COM3", ERROR_GEN_FAILURE).kind, PortOpenError::Kind::Other);
 }
 
 TEST(Win32OutputFile, ReplacesTheOutputWhenCommittedAndLeavesNothingOtherwise) {

@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
     }
     const std::string port = argv[1];
     const auto link = host::makeSerialPort();
-    std::string error;
+    host::PortOpenError error;
     if (!link->open(port, host::SerialLine{}, error)) {
-        say("open failed " + error);
+        say("open failed " + error.systemWords);
         return 1;
     }
     say("open ok");
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
             for (std::thread& thread : interrupters) thread.join();
             interrupters.clear();
             if (!link->open(port, host::SerialLine{}, error)) {
-                say("open failed " + error);
+                say("open failed " + error.systemWords);
                 return 1;
             }
         } else {
