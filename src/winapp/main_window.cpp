@@ -134,7 +134,7 @@ void MainWindow::OnInitDialog() {
     };
     m_infoLineRow = rectOf(placeOf(dialogs::ctl::kInfoLine));
     m_barRow = rectOf(placeOf(dialogs::ctl::kProgressBar));
-    makeInfoTip();
+    makeTips();
     DragAcceptFiles(m_window, TRUE);
     m_model.startUp();
     drawPorts();
@@ -248,6 +248,8 @@ void MainWindow::drawPorts() {
     for (const session::PortEntry& entry : ports.entries) addListEntry(box, entry.label);
     SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(ports.chosen), 0);
     if (ports.chosen < 0) setWindowText(box, ports.text);
+    setTip(box, ports.tip);
+    setTip(FindWindowExW(box, nullptr, L"Edit", nullptr), ports.tip);
 }
 
 std::string MainWindow::portText() const { return windowText(GetDlgItem(m_window, dialogs::ctl::kPortList)); }
@@ -267,36 +269,43 @@ void MainWindow::setInfoLine(std::string_view text) {
     setInfoTip(text);
 }
 
-// A label lets the pointer through to the window beneath unless it notifies: the tooltip needs it to
-// take the pointer's messages.
-void MainWindow::makeInfoTip() {
+// The information line and the port list are narrower than what they show; their tooltips hold it whole.
+// A label lets the pointer through to the window beneath unless it notifies, and the port list's text is
+// its edit's, a child of its own that takes the pointer's messages.
+void MainWindow::makeTips() {
     HWND line = GetDlgItem(m_window, dialogs::ctl::kInfoLine);
     SetWindowLongPtrW(line, GWL_STYLE, GetWindowLongPtrW(line, GWL_STYLE) | SS_NOTIFY);
-    m_infoTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
-    if (m_infoTip == nullptr) return;
-    TOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = m_window;
-    tool.uId = reinterpret_cast<UINT_PTR>(line);
-    tool.lpszText = const_cast<wchar_t*>(L"");
-    SendMessageW(m_infoTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    m_tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    if (m_tips == nullptr) return;
+    HWND ports = GetDlgItem(m_window, dialogs::ctl::kPortList);
+    for (HWND control : {line, ports, FindWindowExW(ports, nullptr, L"Edit", nullptr)}) {
+        if (control == nullptr) continue;
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = m_window;
+        tool.uId = reinterpret_cast<UINT_PTR>(control);
+        tool.lpszText = const_cast<wchar_t*>(L"");
+        SendMessageW(m_tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
     // Several lines, each wrapped at a readable width.
-    SendMessageW(m_infoTip, TTM_SETMAXTIPWIDTH, 0, 480);
+    SendMessageW(m_tips, TTM_SETMAXTIPWIDTH, 0, 480);
 }
 
-void MainWindow::setInfoTip(std::string_view text) {
-    if (m_infoTip == nullptr) return;
+void MainWindow::setTip(HWND control, std::string_view text) {
+    if (m_tips == nullptr || control == nullptr) return;
     std::wstring wide = host::win32::widen(text);
     TOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.hwnd = m_window;
-    tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(m_window, dialogs::ctl::kInfoLine));
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
     tool.lpszText = wide.data();
-    SendMessageW(m_infoTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(m_tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
+
+void MainWindow::setInfoTip(std::string_view text) { setTip(GetDlgItem(m_window, dialogs::ctl::kInfoLine), text); }
 
 // The line's tooltip as the session's message policy has it: the line, then why, in English.
 void MainWindow::exchangeEnded(const download::ExchangeEnd& ending) {

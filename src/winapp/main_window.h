@@ -79,7 +79,8 @@ private:
     void setText(int id, std::string_view text);
     void placeInfoLine(bool besideBar);
     // The whole of the information line under the pointer, with what an ended exchange adds beneath it.
-    void makeInfoTip();
+    void makeTips();
+    void setTip(HWND control, std::string_view text);
     void setInfoTip(std::string_view text);
 
     WindowOwnerThread m_linkThread;  // where the link's notifications run: this window's messages
@@ -91,7 +92,7 @@ private:
     bool m_modal = false;
     session::Rect m_infoLineRow;  // as the template places the information line and the bar
     session::Rect m_barRow;
-    HWND m_infoTip = nullptr;  // the information line's tooltip, owned by the window
+    HWND m_tips = nullptr;  // the tooltips of the information line and the port list, owned by the window
     ConverterEdits m_converter;
     ExpansionQueryWindow m_expansionQuery;
 };

@@ -215,7 +215,9 @@ TEST(WindowOptions, UsageNamesWhatThePlatformTakes) {
 TEST(WindowOptions, PathsFromTheCommandLineBecomeFull) {
     EXPECT_EQ(fullPath(""), "");
     EXPECT_EQ(fullPath("a.wpg"), (std::filesystem::current_path() / "a.wpg").string());
-    EXPECT_EQ(fullPath("/w/a.wpg"), "/w/a.wpg");
+    // Already whole: "/w/a.wpg" here, "Z:\\w\\a.wpg" on Windows, where "/w/a.wpg" still lacks its drive.
+    const std::string whole = (std::filesystem::current_path().root_path() / "w" / "a.wpg").string();
+    EXPECT_EQ(fullPath(whole), whole);
 }
 
 // One place for the window's own settings file, which plcburn reads too.

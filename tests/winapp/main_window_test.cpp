@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -181,6 +183,30 @@ TEST_F(MainWindowTest, AWriteToAMissingPortSaysWhy) {
     const std::optional<settings::SystemSettings> saved = settings::readSettings(folder());
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->comPort, "COM37") << "the typed port counts before its edit is left";
+}
+
+// The port list is narrower than a kept port that is gone with its mark: the tooltip over its edit holds
+// the whole text.
+TEST_F(MainWindowTest, AMissingPortIsWholeInThePortListsTooltip) {
+    std::string stored(kFirstStartFile);
+    stored.replace(stored.find("com_port="), std::string::npos, "com_port=COM37\r\n");
+    wpgtest::writeText(dir.path() / "plc_sys.ini", stored);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_EQ(text(ctl::kPortList), "COM37 (未找到)");
+    HWND tips = nullptr;
+    while ((tips = FindWindowExW(nullptr, tips, TOOLTIPS_CLASSW, nullptr)) != nullptr)
+        if (GetWindow(tips, GW_OWNER) == window->window()) break;
+    ASSERT_NE(tips, nullptr) << "the window has no tooltips";
+    HWND edit = FindWindowExW(item(ctl::kPortList), nullptr, L"Edit", nullptr);
+    ASSERT_NE(edit, nullptr);
+    std::wstring tip(256, L'\0');
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window->window();
+    tool.uId = reinterpret_cast<UINT_PTR>(edit);
+    tool.lpszText = tip.data();
+    SendMessageW(tips, TTM_GETTEXTW, tip.size(), reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(host::win32::narrow(tip.c_str()), "COM37 (未找到)");
 }
 
 // What the link's I/O thread posts runs on the window's thread, in the order posted, woken by the
