@@ -63,7 +63,7 @@ void ProductionLine::awaitUnit() {
     ++m_unit;
     m_unitFailed = false;
     m_station.showWaiting(waitingLine());
-    m_owner.post([this] { startNextWrite(); });
+    later([this] { startNextWrite(); });
 }
 
 void ProductionLine::startNextWrite() {
@@ -86,7 +86,14 @@ void ProductionLine::awaitRemoval() {
                        ": waiting for it to go");
     m_station.nextUnitWanted();
     m_station.showWaiting(waitingLine());
-    m_owner.post([this] { openProbe(); });
+    later([this] { openProbe(); });
+}
+
+// The owner's loop runs its tasks on the thread that owns this line too, so the check cannot race.
+void ProductionLine::later(std::function<void()> step) {
+    m_owner.post([alive = std::weak_ptr<const bool>(m_alive), step = std::move(step)] {
+        if (!alive.expired()) step();
+    });
 }
 
 void ProductionLine::end() {
@@ -134,7 +141,7 @@ void ProductionLine::commandEndedBurning(const CommandResult& result) {
                             result.linkOutcome == download::LinkOutcome::Downloaded;
     if (runFollows) {
         // Started from the loop, not from inside the step that ended the download.
-        m_owner.post([this] {
+        later([this] {
             if (m_state != State::Burning || m_commandRunning) return;
             m_commandRunning = true;
             m_station.startRun();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -144,6 +145,9 @@ private:
     void unitDone(UnitOutcome outcome);
     void noteStatus(int status);
     std::string waitingLine() const;
+    // Runs `step` from the owner's loop, unless this line is gone by then: a task posted by a loop that a
+    // new run has replaced must find nothing to call.
+    void later(std::function<void()> step);
 
     UnitStation& m_station;
     download::OwnerThread& m_owner;
@@ -169,6 +173,9 @@ private:
     Clock::time_point m_lastAnswer;
     std::uint32_t m_silentProbes = 0;
     bool m_heard = false;  // the probe's last request got something back, if only a refusal or noise
+
+    // Alive as long as this line: the tasks it posts hold it weakly.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 }  // namespace cli
