@@ -92,7 +92,7 @@ private:
 };
 
 void checkPositions(const session::Session& session) {
-    using session::ListId;
+    using settings::ListId;
     for (const ListId list :
          {ListId::Model, ListId::HighSpeedInput, ListId::HighSpeedOutput1, ListId::HighSpeedOutput2}) {
         const int position = session.position({list});
