@@ -20,6 +20,9 @@ set(expected
     ./usr/share/bash-completion/completions/plcburn
     ./usr/share/doc/plcburn/LICENSE
     ./usr/share/doc/plcburn/docs/command-line.md
+    ./usr/share/doc/plcburn/guide.zh-CN.md
+    ./usr/share/doc/plcburn/guide.en.md
+    ./usr/share/doc/plcburn/power-cycle-prompt.png
     ./usr/share/doc/plcburn/plc_sys.ini
     ./usr/share/doc/plcburn/examples/conveyor.wpg)
 # The window, when it was built, with what the desktop needs to offer it for *.wpg files.
