@@ -20,6 +20,8 @@ set(expected
     ./usr/share/bash-completion/completions/plcburn
     ./usr/share/doc/plcburn/LICENSE
     ./usr/share/doc/plcburn/docs/command-line.md
+    ./usr/share/doc/plcburn/guide.zh-CN.md
+    ./usr/share/doc/plcburn/guide.en.md
     ./usr/share/doc/plcburn/plc_sys.ini
     ./usr/share/doc/plcburn/examples/conveyor.wpg)
 # The window, when it was built, with what the desktop needs to offer it for *.wpg files.
@@ -28,6 +30,18 @@ if(EXISTS ${BUILD_DIR}/bin/plcburn-gui)
          ./usr/share/applications/plcburn-gui.desktop
          ./usr/share/icons/hicolor/scalable/apps/plcburn.svg ./usr/share/mime/packages/plcburn-wpg.xml)
 endif()
+# Each picture the guides show stands beside them.
+foreach(guide guide.zh-CN.md guide.en.md)
+    file(READ ${SOURCE_DIR}/docs/${guide} text)
+    string(REGEX MATCHALL "\\([a-z0-9._-]+\\.png\\)" pictures "${text}")
+    if(NOT pictures)
+        message(FATAL_ERROR "no picture found in ${guide}")
+    endif()
+    foreach(picture ${pictures})
+        string(REGEX REPLACE "[()]" "" picture "${picture}")
+        list(APPEND expected ./usr/share/doc/plcburn/${picture})
+    endforeach()
+endforeach()
 foreach(path ${expected})
     string(FIND "${contents}" " ${path}\n" at)
     if(at EQUAL -1)
