@@ -1,8 +1,10 @@
 // plcburn write: burns a program file into the PLC, as the window's write button does.
 #include <array>
 #include <optional>
+#include <string>
 
 #include "cli/command.h"
+#include "cli/image_digest.h"
 #include "cli/json_object.h"
 #include "cli/offline_session.h"
 #include "cli/print.h"
@@ -37,7 +39,8 @@ constexpr std::string_view kAutomaticMode =
     "each port says what to do, with its tally (12 burnt, 1 failed). The PLCs are numbered per port, in the "
     "burn log's lines (unit) and in --json (an object per PLC, then a tally per port); a failure rings the "
     "terminal's bell. Ctrl-C between PLCs ends the loop with the tally, exit 0 when no PLC failed, else 4; "
-    "during a burn it stops that burn, as without --repeat, and ends the loop.";
+    "during a burn it stops that burn, as without --repeat, and ends the loop. Every PLC gets the program the "
+    "file held at the start: a file saved meanwhile as another program ends the run, refused (exit 1).";
 static_assert(kProbeInterval == std::chrono::milliseconds(250) && kGoneAfter == std::chrono::seconds(1),
               "the help names the probe's pace and the silence that tells a PLC has gone");
 
@@ -65,13 +68,18 @@ int refusalStatus(session::WriteResult result, std::string_view file, const sess
 }
 
 // The file is read and translated once before any simulator starts or port opens: a program that cannot
-// be burnt is refused once, without touching a PLC.
-std::optional<int> checkProgram(const SerialOptions& options, session::SettingsStore& store, const CommandIo& io) {
+// be burnt is refused once, without touching a PLC. The image it makes is the one every PLC of the run
+// gets: `checkedImage` is its digest.
+std::optional<int> checkProgram(const SerialOptions& options, session::SettingsStore& store, const CommandIo& io,
+                                std::string& checkedImage) {
     OfflineSession check(store, io.err);
     if (options.model) check->overrideModel(*options.model);
     check->setPathText(options.programFile);
     const session::WriteResult result = check->prepareDownload();
-    if (result == session::WriteResult::Ready) return std::nullopt;
+    if (result == session::WriteResult::Ready) {
+        checkedImage = imageSha256(check->codeImage());
+        return std::nullopt;
+    }
     const int status = refusalStatus(result, options.programFile, *check, io);
     // --json still gives one object per PLC that was to be written; none of them was touched.
     if (!options.json) return status;
@@ -104,20 +112,31 @@ int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
               "the PLC off and on when the write begins\n");
         return kExitUsage;
     }
-    if (const std::optional<int> refused = checkProgram(options, *store, io)) return *refused;
+    std::string checkedImage;
+    if (const std::optional<int> refused = checkProgram(options, *store, io, checkedImage)) return *refused;
 
+    // Each PLC's write reads the file again, as the window's button does; the run burns nothing but the
+    // image checked at its start. A file saved again meanwhile (an automatic run lasts a shift) would
+    // otherwise give the line's PLCs two different programs, each logged as burnt.
     return runSerialCommand(options, *store, io.err, [&](session::Session& session) {
         session.setPathText(std::string(rest[0]));
-        const session::WriteResult result = session.OnWriteProgram();
-        switch (result) {
-            // Running, or ended already by the link, whose outcome ends the exchange.
-            case session::WriteResult::Started:
-            case session::WriteResult::PortFailed:
-            case session::WriteResult::Declined:
-            case session::WriteResult::LinkLost: return kExchangeRunning;
-            // The file changed since the check.
-            default: return refusalStatus(result, options.programFile, session, io);
+        const session::WriteResult prepared = session.prepareDownload();
+        // The file changed since the check, into one that is refused.
+        if (prepared != session::WriteResult::Ready)
+            return refusalStatus(prepared, options.programFile, session, io);
+        const std::string image = imageSha256(session.codeImage());
+        if (image != checkedImage) {
+            printFormatted(io.err,
+                           "plcburn write: %s has changed since plcburn read it first (its image's sha256 was %s, "
+                           "now %s); nothing was written to the PLC on %s. Every PLC of a run gets the same program: "
+                           "start plcburn again to burn the new one.\n",
+                           options.programFile.c_str(), checkedImage.c_str(), image.c_str(),
+                           session.linkPort().c_str());
+            return kExitRefused;
         }
+        // Running, or ended already by the link, whose outcome ends the exchange.
+        session.startPreparedDownload();
+        return kExchangeRunning;
     });
 }
 

@@ -181,6 +181,10 @@ WriteResult Session::prepareDownload() {
 WriteResult Session::OnWriteProgram() {
     const WriteResult prepared = prepareDownload();
     if (prepared != WriteResult::Ready) return prepared;
+    return startPreparedDownload();
+}
+
+WriteResult Session::startPreparedDownload() {
     const plc::Loader loader = plc::modelOrUnchosen(m_selections.positions.model).loader;
     if (!refuseMissingPort()) m_link.startDownload(codegen::imageBytes(*m_codeImage), loader, m_linkPort);
     if (m_link.linkOpen()) return WriteResult::Started;

@@ -98,6 +98,9 @@ public:
     // The write command's steps before the link opens (reload, check, list, fill the parameter block,
     // translate, refuse what must not be burnt); Ready when the image may be burnt.
     WriteResult prepareDownload();
+    // The rest of the write command, after prepareDownload said Ready: the download of the image it made,
+    // which its caller may have looked at first (the command line burns only the image it checked).
+    WriteResult startPreparedDownload();
     // Load and check a file, as the open and write commands begin: the listing, or false after showing
     // "文件打开错误,请确认文件!" (and the refusal of an SFC or broken file before it).
     bool listProgram(std::string_view path);

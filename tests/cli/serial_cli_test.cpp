@@ -782,6 +782,53 @@ TEST_F(SerialCli, TwoPortsEachKeepTheirOwnCount) {
     EXPECT_EQ(units[b.port], (std::vector<int>{1, 2}));
 }
 
+// A program file saved again during an automatic run: the same program goes on being burnt, another one
+// is refused before the next PLC is touched, and the run ends there. A shift's PLCs all get the image
+// checked at the start, never two programs each logged as burnt.
+TEST_F(SerialCli, ARunBurnsOnlyTheProgramItCheckedAtItsStart) {
+    struct Case {
+        const char* name;
+        const char* savedAgain;
+        bool burnt;
+    };
+    for (const Case& c : {Case{"the same program", "LD X0\nOUT Y0\nEND", true},
+                          Case{"another program", "LD X1\nOUT Y1\nEND", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.burnt ? "same" : "other";
+        const auto folder = dir.path() / name;
+        std::filesystem::create_directory(folder);
+        const auto file = wpgtest::compileSource("LD X0\nOUT Y0\nEND").bytes;
+        const std::string path = dir.write(name + "/p.wpg", file);
+        UnitLine line("1k", folder / "flash.bin");
+        const std::string logPath = (folder / "burn.log").string();
+        wpgtest::ChildProcess burn(PLCBURN_EXE,
+                                   {"write", path, "--model", "1", "--port", line.port, "--yes", "--repeat", "--count",
+                                    "2", "--log", logPath},
+                                   {.errPath = (folder / "err").string(), .outPath = (folder / "out").string()});
+        ASSERT_TRUE(wpgtest::waitForText(folder / "out", "unit 1 on " + line.port + ": burnt"))
+            << wpgtest::readText(folder / "err");
+        dir.write(name + "/p.wpg", wpgtest::compileSource(c.savedAgain).bytes);
+        ASSERT_TRUE(line.takeAway(1));
+        if (c.burnt) {
+            EXPECT_EQ(burn.wait(), 0) << wpgtest::readText(folder / "err");
+            EXPECT_EQ(line.flashOf(1), expectedFlash(file, 1));
+            EXPECT_NE(wpgtest::readText(folder / "out").find("unit 2 on " + line.port + ": burnt"), std::string::npos)
+                << wpgtest::readText(folder / "out");
+            continue;
+        }
+        EXPECT_EQ(burn.wait(), 1) << wpgtest::readText(folder / "err");
+        EXPECT_NE(wpgtest::readText(folder / "err").find(path + " has changed since plcburn read it first"),
+                  std::string::npos)
+            << wpgtest::readText(folder / "err");
+        EXPECT_EQ(wpgtest::readText(folder / "out").find("unit 2"), std::string::npos) << wpgtest::readText(folder / "out");
+        const auto lines = logLines(logPath);
+        ASSERT_EQ(lines.size(), 2u) << wpgtest::readText(logPath);
+        EXPECT_EQ(lines[0].value("outcome").toString(), "downloaded");
+        EXPECT_EQ(lines[1].value("outcome").toString(), "refused");
+        EXPECT_FALSE(lines[1].contains("unit")) << "no PLC was touched";
+    }
+}
+
 // With --simulate the simulated PLC plays the line itself: each PLC burnt is taken away and the next
 // one connected, so the loop runs to its count alone.
 TEST_F(SerialCli, SimulatedLineRunsToItsCountAlone) {
