@@ -122,8 +122,7 @@ int runWrite(std::span<const std::string_view> args, const CommandIo& io) {
         session.setPathText(std::string(rest[0]));
         const session::WriteResult prepared = session.prepareDownload();
         // The file changed since the check, into one that is refused.
-        if (prepared != session::WriteResult::Ready)
-            return refusalStatus(prepared, options.programFile, session, io);
+        if (prepared != session::WriteResult::Ready) return refusalStatus(prepared, options.programFile, session, io);
         const std::string image = imageSha256(session.codeImage());
         if (image != checkedImage) {
             printFormatted(io.err,
