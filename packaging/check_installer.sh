@@ -136,7 +136,8 @@ check_installed() {
   for row in "${shortcuts[@]}"; do
     IFS='|' read -r entry target <<<"$row"
     entry=$(trim "$entry") target=$(trim "$target")
-    [ -f "$start_menu/$entry" ] || fail "no Start-menu entry $entry; the folder holds: $(ls "$start_menu" 2>/dev/null | tr '\n' ' ')"
+    [ -f "$start_menu/$entry" ] ||
+      fail "no Start-menu entry $entry; the folder holds: $(ls "$start_menu" 2>/dev/null | tr '\n' ' ')"
     strings "$start_menu/$entry" | grep -xF "$folder\\$target" >/dev/null ||
       fail "the Start-menu entry $entry does not open $folder\\$target"
   done

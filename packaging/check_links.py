@@ -17,7 +17,7 @@ import markdown_pages
 
 
 class Pages:
-    """The pages below a root, each read once: what it refers to and which ids it holds."""
+    """The pages, each read once: what each refers to and which ids it holds."""
 
     def __init__(self, cmark):
         self.cmark = cmark

@@ -84,5 +84,6 @@ if(BUILD_TESTING AND NOT CMAKE_CROSSCOMPILING)
     # The renderer and the link check on small pages made for each fault.
     add_test(NAME guide_pages COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/packaging/guide_pages_test.py)
     set_tests_properties(guide_pages PROPERTIES TIMEOUT 60 LABELS unit
-                         ENVIRONMENT "PLCBURN_CMARK_GFM=${PLCBURN_CMARK_GFM};PLCBURN_PACKAGING=${CMAKE_CURRENT_LIST_DIR}")
+                         ENVIRONMENT
+                         "PLCBURN_CMARK_GFM=${PLCBURN_CMARK_GFM};PLCBURN_PACKAGING=${CMAKE_CURRENT_LIST_DIR}")
 endif()

@@ -33,8 +33,11 @@ def render_body(cmark, page):
 def heading_slug(text):
     """GitHub's id for a heading's text: lower case, every character but letters, marks, digits, the
     connecting punctuation, spaces and hyphens left out, each space a hyphen."""
-    kept = (c for c in text.lower() if c in " -" or unicodedata.category(c)[0] in "LMN" or unicodedata.category(c) == "Pc")
-    return "".join(kept).replace(" ", "-")
+    def kept(c):
+        category = unicodedata.category(c)
+        return c in " -" or category[0] in "LMN" or category == "Pc"
+
+    return "".join(c for c in text.lower() if kept(c)).replace(" ", "-")
 
 
 def add_heading_ids(body):

@@ -57,7 +57,8 @@ class HeadingIds(unittest.TestCase):
 GUIDES = {
     "docs/guide.zh-CN.md": """# plcburn 使用说明
 
-英文版：[guide.en.md](guide.en.md)，端口见[找到端口](#2-找到端口)，英文的见[Finding](guide.en.md#2-finding-the-port)。
+英文版：[guide.en.md](guide.en.md)，端口见[找到端口](#2-找到端口)，
+英文的见[Finding](guide.en.md#2-finding-the-port)。
 
 ## 1. 第一次烧写
 
