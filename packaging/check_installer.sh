@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the Windows installer and runs it silently under wine, in a wine prefix of its own that is
-# thrown away afterwards: it must install both programs, the README with its pages, the licence and the
-# examples, the window's Start-menu entry, the .wpg association and the uninstall entry; a second
-# install must remove the first copy; and the uninstaller must take all of it away again, except an
-# association that no longer opens this copy. Skips (77) without wine or makensis.
+# thrown away afterwards: it must install both programs, the README with its pages, the user guides as
+# HTML, the licence and the examples, the Start-menu entries of the window and of the guides, the .wpg
+# association and the uninstall entry; a second install must remove the first copy; and the uninstaller
+# must take all of it away again, except an association that no longer opens this copy. Skips (77)
+# without wine or makensis.
 #   check_installer.sh BUILD_DIR VERSION
 # Every grep at the end of a pipe reads it to the end, so that no writer dies of a closed pipe.
 set -euo pipefail
@@ -76,6 +77,13 @@ reg_value() {
   tr -d '\r' <<<"$found" | sed -n -E "s/^ +(\\(Default\\)|${2:-\\(Default\\)}) +REG_[A-Z_]+ *//p"
 }
 
+# The text without the spaces around it (a cell of a table of rows below).
+trim() {
+  local text=$1
+  text=${text#"${text%%[! ]*}"}
+  echo "${text%"${text##*[! ]}"}"
+}
+
 has_key() {
   wine reg query "$1" >/dev/null 2>&1
 }
@@ -89,8 +97,15 @@ expect_value() {
 classes='HKLM\Software\Classes'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\plcburn'
 start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/plcburn"
-installed=(plcburn.exe plcburn-gui.exe README.md docs/windows.md LICENSE examples/conveyor.wpg
-  examples/blink.wpgsrc examples/sorting_line.items Uninstall.exe)
+installed=(plcburn.exe plcburn-gui.exe README.md docs/windows.md docs/guide.zh-CN.md docs/guide.en.md
+  docs/guide.zh-CN.html docs/guide.en.html docs/window.png LICENSE examples/conveyor.wpg examples/blink.wpgsrc
+  examples/sorting_line.items Uninstall.exe)
+# The Start-menu entries and what each opens, below the folder installed into.
+shortcuts=(
+  'plcburn.lnk              | plcburn-gui.exe'
+  '使用说明.lnk             | docs\guide.zh-CN.html'
+  'User guide (English).lnk | docs\guide.en.html'
+)
 
 # Runs the installer silently, into the folder given, or the default one without.
 install() {
@@ -117,9 +132,15 @@ check_installed() {
     [ -f "$unix/$file" ] || fail "$folder lacks $file; it holds: $(cd "$unix" 2>/dev/null && find . | sort | tr '\n' ' ')"
   done
   ! compgen -G "$unix/*.dll" >/dev/null || fail "$folder holds DLLs: the programs must be linked statically"
-  [ -f "$start_menu/plcburn.lnk" ] || fail "no Start-menu entry plcburn.lnk"
-  strings "$start_menu/plcburn.lnk" | grep -xF "$folder\\plcburn-gui.exe" >/dev/null ||
-    fail "the Start-menu entry does not start $folder\\plcburn-gui.exe"
+  local row entry target
+  for row in "${shortcuts[@]}"; do
+    IFS='|' read -r entry target <<<"$row"
+    entry=$(trim "$entry") target=$(trim "$target")
+    [ -f "$start_menu/$entry" ] ||
+      fail "no Start-menu entry $entry; the folder holds: $(ls "$start_menu" 2>/dev/null | tr '\n' ' ')"
+    strings "$start_menu/$entry" | grep -xF "$folder\\$target" >/dev/null ||
+      fail "the Start-menu entry $entry does not open $folder\\$target"
+  done
   expect_value "$classes\\.wpg" "" plcburn.wpg
   expect_value "$classes\\.wpg\\OpenWithProgids" plcburn.wpg ""
   expect_value "$classes\\plcburn.wpg\\shell\\open\\command" "" "\"$folder\\plcburn-gui.exe\" \"%1\""
@@ -140,6 +161,12 @@ check_installed() {
 check_removed() {
   local folder=$1
   [ ! -e "$(unix_path "$folder")" ] || fail "the uninstaller left $folder: $(cd "$(unix_path "$folder")" && find . | sort | tr '\n' ' ')"
+  local row entry
+  for row in "${shortcuts[@]}"; do
+    IFS='|' read -r entry _ <<<"$row"
+    entry=$(trim "$entry")
+    [ ! -e "$start_menu/$entry" ] || fail "the uninstaller left the Start-menu entry $entry"
+  done
   [ ! -e "$start_menu" ] || fail "the uninstaller left the Start-menu folder: $(ls "$start_menu")"
   ! has_key "$uninstall_key" || fail "the uninstaller left $uninstall_key"
   ! has_key 'HKLM\Software\The plcburn developers\plcburn' || fail "the uninstaller left the installer's key"
@@ -168,11 +195,6 @@ cases=(
   'taken  | .wpg                           | other.wpg                            | other.wpg   | -'
   'moved  | plcburn.wpg\shell\open\command | "C:\elsewhere\plcburn-gui.exe" "%1"  | plcburn.wpg | "C:\elsewhere\plcburn-gui.exe" "%1"'
 )
-trim() {
-  local text=$1
-  text=${text#"${text%%[! ]*}"}
-  echo "${text%"${text##*[! ]}"}"
-}
 expect_default() {
   local key=$1 want=$2
   if [ "$want" = - ]; then

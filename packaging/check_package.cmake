@@ -1,5 +1,7 @@
-# Makes the .deb of a configured build tree (-DBUILD_DIR=...) and checks it: the files it must hold, its
-# dependencies, and a write of an installed example into the installed simulator from the unpacked files.
+# Makes the .deb of a configured build tree (-DBUILD_DIR=...) and checks it: the files it must hold, that
+# every link and picture of its pages leads to a file it holds (-DCHECK_LINKS=check_links.py, run by
+# -DPYTHON with cmark-gfm at -DCMARK), its dependencies, and a write of an installed example into the
+# installed simulator from the unpacked files.
 set(work ${BUILD_DIR}/package-check)
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work})
@@ -20,8 +22,11 @@ set(expected
     ./usr/share/bash-completion/completions/plcburn
     ./usr/share/doc/plcburn/LICENSE
     ./usr/share/doc/plcburn/docs/command-line.md
-    ./usr/share/doc/plcburn/guide.zh-CN.md
-    ./usr/share/doc/plcburn/guide.en.md
+    ./usr/share/doc/plcburn/README.md
+    ./usr/share/doc/plcburn/docs/guide.zh-CN.md
+    ./usr/share/doc/plcburn/docs/guide.en.md
+    ./usr/share/doc/plcburn/docs/guide.zh-CN.html
+    ./usr/share/doc/plcburn/docs/guide.en.html
     ./usr/share/doc/plcburn/plc_sys.ini
     ./usr/share/doc/plcburn/examples/conveyor.wpg)
 # The window, when it was built, with what the desktop needs to offer it for *.wpg files.
@@ -30,18 +35,6 @@ if(EXISTS ${BUILD_DIR}/bin/plcburn-gui)
          ./usr/share/applications/plcburn-gui.desktop
          ./usr/share/icons/hicolor/scalable/apps/plcburn.svg ./usr/share/mime/packages/plcburn-wpg.xml)
 endif()
-# Each picture the guides show stands beside them.
-foreach(guide guide.zh-CN.md guide.en.md)
-    file(READ ${SOURCE_DIR}/docs/${guide} text)
-    string(REGEX MATCHALL "\\([a-z0-9._-]+\\.png\\)" pictures "${text}")
-    if(NOT pictures)
-        message(FATAL_ERROR "no picture found in ${guide}")
-    endif()
-    foreach(picture ${pictures})
-        string(REGEX REPLACE "[()]" "" picture "${picture}")
-        list(APPEND expected ./usr/share/doc/plcburn/${picture})
-    endforeach()
-endforeach()
 foreach(path ${expected})
     string(FIND "${contents}" " ${path}\n" at)
     if(at EQUAL -1)
@@ -77,6 +70,13 @@ if(depends MATCHES "libqt6serialbus")
 endif()
 
 execute_process(COMMAND dpkg-deb -x ${deb} ${work}/root RESULT_VARIABLE status)
+# The pages as a reader of the installed folder follows them: the README's links, the guides' pictures
+# and their links between each other and to their headings.
+execute_process(COMMAND ${PYTHON} ${CHECK_LINKS} --cmark ${CMARK} ${work}/root/usr/share/doc/plcburn
+                RESULT_VARIABLE status OUTPUT_VARIABLE broken ERROR_VARIABLE broken)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the package's pages refer to what it does not hold (${status}):\n${broken}")
+endif()
 # The command line needs no Qt: a production line's machine without a desktop runs it.
 execute_process(COMMAND objdump -p ${work}/root/usr/bin/plcburn OUTPUT_VARIABLE headers RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR headers MATCHES "NEEDED +libQt")

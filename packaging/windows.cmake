@@ -1,14 +1,15 @@
 # The Windows packages, made by `cmake --build build/windows --target package`:
 # - a zip to unpack anywhere: plcburn.exe and plcburn-gui.exe at its top beside the licence, the README
-#   with its pages and the examples;
-# - an installer (NSIS) of the same files into Program Files\plcburn, with a Start-menu entry for the
-#   window, the .wpg association opening it, and an uninstaller listed in Add/Remove Programs.
+#   with its pages as they stand in the repository (docs\ with the user guides as Markdown and HTML and
+#   the pictures the pages show: docs.cmake) and the examples;
+# - an installer (NSIS) of the same files into Program Files\plcburn, with Start-menu entries for the
+#   window and for each user guide, the .wpg association opening the window, and an uninstaller listed
+#   in Add/Remove Programs.
 # Both programs keep their settings beside themselves when that folder may be written, else (an
 # installed copy in Program Files) in %APPDATA%\plcburn, so nothing else is installed. The man pages
 # and the bash completion are Linux's.
 install(TARGETS plcburn plcburn-gui RUNTIME DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md")
+plcburn_install_pages(.)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples
         FILES_MATCHING PATTERN "*.wpg" PATTERN "*.wpgsrc" PATTERN "*.items")
 
@@ -44,7 +45,7 @@ set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/src/winapp/plcburn.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/src/winapp/plcburn.ico)
 set(CPACK_NSIS_INSTALLED_ICON_NAME plcburn-gui.exe)
 set(CPACK_NSIS_URL_INFO_ABOUT "${PROJECT_HOMEPAGE_URL}")
-# The Start-menu entry, the association and their removal: nsis/plcburn.nsh.
+# The Start-menu entries, the association and their removal: nsis/plcburn.nsh.
 set(CPACK_NSIS_CREATE_ICONS_EXTRA "  !insertmacro PlcburnCreateShortcut")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA "  !insertmacro PlcburnDeleteShortcut")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "  !insertmacro PlcburnWriteAssociation")
@@ -59,6 +60,7 @@ if(BUILD_TESTING)
     # Builds the zip and checks that it holds what docs/windows.md promises.
     add_test(NAME package_zip
              COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DVERSION=${PROJECT_VERSION}
+                     -DPYTHON=${Python3_EXECUTABLE} -DCMARK=${PLCBURN_CMARK_GFM} -DCHECK_LINKS=${plcburn_check_links}
                      -P ${CMAKE_CURRENT_SOURCE_DIR}/check_zip.cmake)
     set_tests_properties(package_zip PROPERTIES TIMEOUT 300 LABELS package)
     # Builds the installer and installs, reinstalls and uninstalls it silently under wine.

@@ -18,6 +18,8 @@ packages=(
   qt6-base-dev
   qt6-svg-dev fonts-wqy-microhei
   qt6-translations-l10n
+  # The user guides as HTML, in the Linux and the Windows packages alike (packaging/docs.cmake).
+  python3 cmark-gfm
   libmodbus-dev
   xvfb xauth xdotool openbox x11-utils
 )

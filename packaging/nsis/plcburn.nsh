@@ -1,19 +1,25 @@
-﻿; What the installer CPack makes (windows.cmake) adds to CPack's own script: the window's Start-menu
-; entry and the .wpg association, which opens a double-clicked program in the window. Included at the
-; top of the script; the installer's and the uninstaller's sections insert the macros. This file starts
-; with a byte-order mark, so that makensis reads it as UTF-8. SHCTX is the machine's registry for an
-; install for all users (the installer asks to run as administrator), the user's otherwise, as for
-; CPack's uninstall entry.
+﻿; What the installer CPack makes (windows.cmake) adds to CPack's own script: the Start-menu entries of
+; the window and of the user guides, and the .wpg association, which opens a double-clicked program in
+; the window. Included at the top of the script; the installer's and the uninstaller's sections insert
+; the macros. This file starts with a byte-order mark, so that makensis reads it as UTF-8 (the Chinese
+; guide's entry and the file type's name). SHCTX is the machine's registry for an install for all users
+; (the installer asks to run as administrator), the user's otherwise, as for CPack's uninstall entry.
 
 ; The window's entry, with its own icon (the executable's), beside the uninstaller's. None for
-; plcburn.exe: a console program is started from a console.
+; plcburn.exe: a console program is started from a console. Each user guide's entry, named in the
+; guide's language, opens its HTML page in the program Windows opens .html files with, so that the
+; guide is at hand without starting the window.
 !macro PlcburnCreateShortcut
   CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\plcburn.lnk" "$INSTDIR\plcburn-gui.exe" "" "$INSTDIR\plcburn-gui.exe" 0
+  CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\使用说明.lnk" "$INSTDIR\docs\guide.zh-CN.html"
+  CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\User guide (English).lnk" "$INSTDIR\docs\guide.en.html"
 !macroend
 
 ; In the folder the uninstaller names in $MUI_TEMP.
 !macro PlcburnDeleteShortcut
   Delete "$SMPROGRAMS\$MUI_TEMP\plcburn.lnk"
+  Delete "$SMPROGRAMS\$MUI_TEMP\使用说明.lnk"
+  Delete "$SMPROGRAMS\$MUI_TEMP\User guide (English).lnk"
 !macroend
 
 !define PLCBURN_PROGID "plcburn.wpg"
