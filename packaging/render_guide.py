@@ -23,6 +23,12 @@ import markdown_pages
 
 TEMPLATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "guide_page.html")
 ADDRESS = re.compile(r'(<a href=")([^"]*)(")')
+# Chinese text has no spaces, but a browser shows the line break of a wrapped paragraph as one: a break
+# between two wide characters (CJK ideographs and punctuation, full-width forms) is taken out. Code
+# blocks keep their lines.
+WIDE = "\u2e80-\u9fff\uf900-\ufaff\ufe30-\ufe4f\uff00-\uffef"
+WIDE_BREAK = re.compile(f"(?<=[{WIDE}])\n(?=[{WIDE}])")
+CODE_BLOCK = re.compile(r"(<pre\b.*?</pre>)", re.S)
 
 
 def below_root(root, path):
@@ -62,6 +68,10 @@ def link_to_html(page, rendered, address):
     return path if fragment is None else f"{path}#{fragment}"
 
 
+def join_wide_lines(body):
+    return "".join(part if part.startswith("<pre") else WIDE_BREAK.sub("", part) for part in CODE_BLOCK.split(body))
+
+
 def write_html(cmark, root, output, pages):
     with open(TEMPLATE, encoding="utf-8") as file:
         template = string.Template(file.read())
@@ -72,6 +82,7 @@ def write_html(cmark, root, output, pages):
         if title is None:
             sys.exit(f"render_guide.py: {page} has no heading of the first level for the title")
         body = ADDRESS.sub(lambda m: m.group(1) + link_to_html(page, rendered, m.group(2)) + m.group(3), body)
+        body = join_wide_lines(body)
         target = os.path.join(output, below_root(root, page))[: -len(".md")] + ".html"
         os.makedirs(os.path.dirname(target), exist_ok=True)
         document = template.substitute(lang=page_language(page), title=html.escape(title), body=body.rstrip("\n"))

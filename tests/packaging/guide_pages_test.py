@@ -74,6 +74,15 @@ GUIDES = {
 | 列 | 说明 |
 |---|---|
 | 打开 | 打开程序 |
+
+## 3. 转换器
+
+转换器的A接PLC的A，
+B接PLC的B；接好后
+再通电。
+
+    端口：
+    完成
 """,
     "docs/guide.en.md": """# User guide & more
 
@@ -131,6 +140,13 @@ class RenderedGuides(unittest.TestCase):
         self.assertEqual(len(items), 2)
         self.assertIn('<img src="window.png" alt="主窗口" />', items[0])
         self.assertIn("看到主窗口后再继续。", items[0])
+
+    def test_a_line_break_between_two_chinese_characters_is_no_space(self):
+        # A browser shows a line break as a space, which Chinese text has none of; beside a Latin letter
+        # the space stays, and a code block keeps its lines.
+        self.assertIn("</a>，英文的见", self.zh)
+        self.assertIn("<p>转换器的A接PLC的A，\nB接PLC的B；接好后再通电。</p>", self.zh)
+        self.assertIn("端口：\n完成", self.zh)
 
     def test_tables_and_headings_come_out(self):
         self.assertIn("<table>", self.zh)
