@@ -15,8 +15,8 @@
 
 #include "common/message.h"
 #include "download/modbus_lib.h"
-#include "session/guide.h"
 #include "host/serial_ports.h"
+#include "session/guide.h"
 #include "session/session.h"
 #include "session/session_view.h"
 #include "session/settings_store.h"
