@@ -489,7 +489,7 @@ TEST_F(WindowTest, StoredPortThatIsGoneIsShownMissingAndOpensNothing) {
 }
 
 // The window hands the desktop the guide as a local file's URL: a '#', a '?', a space or Chinese letters
-// in the folder stay part of the file's name, where a URL read from the text would lose them.
+// in the folder stay in the file's name, where a URL read from the text would lose them.
 TEST(DesktopGuide, HandsTheDesktopTheFileAsAFileUrl) {
     const std::vector<std::string> files = {"/opt/plcburn/bin/docs/guide.en.html", "/home/张工/plc #2/docs/guide.zh-CN.html",
                                             "/tmp/what?/docs/guide.en.html"};
