@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSignalBlocker>
 
 #include "addrtools/messages.h"
@@ -13,6 +14,7 @@
 #include "app/modal_dialogs.h"
 #include "app/qt_text.h"
 #include "dialogs/query_control_table.h"
+#include "session/message_policy.h"
 
 namespace app {
 
@@ -34,6 +36,7 @@ CGetExpAddr::CGetExpAddr(ModalDialogs& dialogs, QWidget* parent)
     fillLists();
     showQuery();
     connectControls();
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &CGetExpAddr::helpRequested);
 }
 
 void CGetExpAddr::buildControls() {
@@ -112,7 +115,8 @@ void CGetExpAddr::showSlot(int slot) {
 }
 
 void CGetExpAddr::show(const common::Message& message) {
-    m_dialogs.showMessage(qt(message.caption), qt(message.text), this, {});
+    const session::BoxLook box = session::boxLook(message, utf8(windowTitle()));
+    m_dialogs.showMessage(qt(box.caption), qt(box.text), box.ownedByWindow ? this : nullptr, qt(box.detail));
 }
 
 }  // namespace app

@@ -35,6 +35,12 @@ public:
     // Asks the user to choose the PLC model first and the stations next.
     void OnWindowShown();
     using QDialog::show;
+    // Where a box about this window goes: over it, captioned with its title unless the box names its own.
+    common::MessageSink& boxes() { return *this; }
+
+Q_SIGNALS:
+    // F1 in this window; the main window, which owns the guide's rule, answers it.
+    void helpRequested();
 
 private:
     struct SlotControls {

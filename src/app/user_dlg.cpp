@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -51,8 +52,10 @@ QRect qRect(const session::Rect& rect) { return {rect.x, rect.y, rect.width, rec
 }  // namespace
 
 CUSERDlg::CUSERDlg(session::SettingsStore& store, ModalDialogs& dialogs, const session::PortSystem& ports,
-                   QWidget* parent)
-    : QDialog(parent, kFixedDialogWithCloseBox), m_dialogs(dialogs), m_model(m_modbus, *this, *this, store, ports) {
+                   const session::GuideSystem& guide, QWidget* parent)
+    : QDialog(parent, kFixedDialogWithCloseBox),
+      m_dialogs(dialogs),
+      m_model(m_modbus, *this, *this, store, guide, ports) {
     setWindowTitle(qt(dialogs::text::kCaption));
     setWindowIcon(appIcon());
     setFont(dialogFont(dialogs::kDialogFont));
@@ -91,6 +94,8 @@ void CUSERDlg::connectControls() {
     connect(m_runButton, &QPushButton::clicked, this, &CUSERDlg::OnRunPlc);
     connect(button(dialogs::ctl::kStopButton), &QPushButton::clicked, this, &CUSERDlg::OnStopOperation);
     connect(button(dialogs::ctl::kExpansionButton), &QPushButton::clicked, this, &CUSERDlg::OnExpansionQuery);
+    // A shortcut of the window, so F1 works whichever control has the keyboard.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &CUSERDlg::OnHelp);
 
     connect(m_pathEdit, &QLineEdit::textChanged, this,
             [this](const QString& path) { m_session.setPathText(utf8(path)); });
@@ -196,6 +201,9 @@ void CUSERDlg::OnStopOperation() { m_session.OnStopOperation(); }
 void CUSERDlg::OnExpansionQuery() {
     m_expansionQuery.reset();
     m_expansionQuery = std::make_unique<CGetExpAddr>(m_dialogs, this);
+    // F1 there shows its box over the query window, where the user is.
+    connect(m_expansionQuery.get(), &CGetExpAddr::helpRequested, this,
+            [this] { m_model.OnHelp(m_expansionQuery->boxes()); });
     const QScreen* shownOn = screen();
     const session::Rect place =
         session::queryWindowPlace(rectOf(frameGeometry()), dialogs::query::kOpenedWidth, dialogs::query::kOpenedHeight,
@@ -207,6 +215,8 @@ void CUSERDlg::OnExpansionQuery() {
     m_expansionQuery->move(place.x, place.y);
     m_expansionQuery->OnWindowShown();
 }
+
+void CUSERDlg::OnHelp() { m_model.OnHelp(*this); }
 
 void CUSERDlg::done(int result) {
     m_session.OnStopOperation();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/desktop_guide.h"
 #include "app/qt_owner_thread.h"
 #include "common/message.h"
 #include "dialogs/list_controls.h"
@@ -38,9 +39,11 @@ class CUSERDlg : public QDialog, public session::SessionView {
     Q_OBJECT
 public:
     // Builds the controls and runs the window's start-up: the selections from `store`, the last
-    // program file, the lists filled from the session, the ports `ports` lists.
+    // program file, the lists filled from the session, the ports `ports` lists. F1 finds and shows the
+    // user guide as `guide` answers.
     CUSERDlg(session::SettingsStore& store, ModalDialogs& dialogs,
-             const session::PortSystem& ports = session::hostPortSystem(), QWidget* parent = nullptr);
+             const session::PortSystem& ports = session::hostPortSystem(),
+             const session::GuideSystem& guide = desktopGuideSystem(), QWidget* parent = nullptr);
     ~CUSERDlg() override;
 
     // The control with this id (plain labels have none).
@@ -79,6 +82,8 @@ public Q_SLOTS:
     // Opens a fresh expansion module address query window centred on this one; an open one is
     // discarded first, so there is at most one.
     void OnExpansionQuery();
+    // F1 anywhere in the window: the user guide, or a box that says why it is not shown.
+    void OnHelp();
 
     // Esc, the close box and the window manager's close all come here. While the link is open the
     // window stays and says so; the exchange goes on.

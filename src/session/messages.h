@@ -16,6 +16,25 @@ inline constexpr std::string_view kBusy = "正在烧写中,请稍等!";
 inline constexpr std::string_view kNoModel = "请选择PLC型号!";
 inline constexpr std::string_view kFileSize = "PLC文件大小为:%d";
 
+// F1 in either window: no user guide is there, or the system would not show the one there is.
+inline constexpr std::string_view kGuideMissing = "找不到使用说明!";
+inline constexpr std::string_view kGuideNotOpened = "无法打开使用说明!";
+// Beneath them (ours, English). The user's guide, the other, then the folders looked in, with the
+// separator between them, or the words for none when the system does not say where the program is.
+#ifdef _WIN32
+inline constexpr std::string_view kGuideMissingReason =
+    "Neither %s nor %s is in %s. The user guides come with plcburn, in the docs folder beside it: install "
+    "plcburn again, or unpack the whole zip.";
+#else
+inline constexpr std::string_view kGuideMissingReason =
+    "Neither %s nor %s is in %s. The user guides come with plcburn: install its package again.";
+#endif
+inline constexpr std::string_view kGuideFolderSeparator = " or ";
+inline constexpr std::string_view kGuideNoFolder = "plcburn's folder, which the system does not name";
+// The guide's file.
+inline constexpr std::string_view kGuideNotOpenedReason =
+    "%s is there, but no program on this computer shows it: install a web browser, or open the file in one.";
+
 // The suffix of a program file, in any case (the open-file dialog's default, what a drop must carry).
 inline constexpr std::string_view kProgramFileSuffix = "wpg";
 // After a port kept from the last start that is no longer there (unplugged, or a terminal that is gone).

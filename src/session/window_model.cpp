@@ -33,8 +33,8 @@ const PortSystem& hostPortSystem() {
 }
 
 WindowModel::WindowModel(download::ModbusLib& modbus, SessionView& view, common::MessageSink& messages,
-                         SettingsStore& store, const PortSystem& ports)
-    : m_ports(ports), m_session(modbus, view, messages, store) {}
+                         SettingsStore& store, const GuideSystem& guide, const PortSystem& ports)
+    : m_guide(guide), m_ports(ports), m_session(modbus, view, messages, store) {}
 
 void WindowModel::startUp() {
     m_session.startUp();
@@ -191,6 +191,18 @@ WriteResult WindowModel::OnWriteProgram(std::string_view shownPort) {
 void WindowModel::OnRunPlc(std::string_view shownPort) {
     portTextTaken(shownPort);
     m_session.OnRunPlc();
+}
+
+void WindowModel::OnHelp(common::MessageSink& boxes) const {
+    const GuideSearch guide = findGuide(m_guide);
+    if (guide.file.empty()) {
+        const std::string reason = guideMissingReason(guide);
+        boxes.show({{}, text::kGuideMissing, common::MessageOwner::Application, reason});
+        return;
+    }
+    if (m_guide.open(guide.file)) return;
+    const std::string reason = guideNotOpenedReason(guide.file);
+    boxes.show({{}, text::kGuideNotOpened, common::MessageOwner::Application, reason});
 }
 
 Rect infoLinePlace(const Rect& line, const Rect& bar, bool barShown) {

@@ -16,6 +16,7 @@
 #include "common/message.h"
 #include "download/modbus_lib.h"
 #include "host/serial_ports.h"
+#include "session/guide.h"
 #include "session/session.h"
 #include "session/session_view.h"
 #include "session/settings_store.h"
@@ -76,8 +77,9 @@ struct Rect {
 
 class WindowModel {
 public:
+    // `guide` is how the window's system answers F1 (the window's own, or a test's).
     WindowModel(download::ModbusLib& modbus, SessionView& view, common::MessageSink& messages, SettingsStore& store,
-                const PortSystem& ports = hostPortSystem());
+                const GuideSystem& guide, const PortSystem& ports = hostPortSystem());
     WindowModel(const WindowModel&) = delete;
     WindowModel& operator=(const WindowModel&) = delete;
 
@@ -140,6 +142,10 @@ public:
     // left yet.
     WriteResult OnWriteProgram(std::string_view shownPort);
     void OnRunPlc(std::string_view shownPort);
+    // F1: the user guide in the user's language (findGuide), shown by the system's viewer. A guide that is
+    // nowhere, or that the system would not show, is said in a box through `boxes`, the sink of the window
+    // F1 was pressed in, with why in English beneath.
+    void OnHelp(common::MessageSink& boxes) const;
 
 private:
     void listPorts();
@@ -152,6 +158,7 @@ private:
     void showText(std::string text);
     void push(const std::string& device, int entry);
 
+    const GuideSystem& m_guide;
     const PortSystem& m_ports;
     Session m_session;
     int m_drawing = 0;

@@ -10,6 +10,7 @@
 #include "addrtools/messages.h"
 #include "addrtools/module_kinds.h"
 #include "dialogs/query_control_table.h"
+#include "session/message_policy.h"
 #include "session/window_model.h"
 #include "winapp/dialog_fonts.h"
 #include "winapp/dialog_template.h"
@@ -89,7 +90,7 @@ void showText(HWND item, std::string_view text) {
 
 }  // namespace
 
-CGetExpAddr::CGetExpAddr(HWND owner) : m_query(*this) {
+CGetExpAddr::CGetExpAddr(HWND owner, HelpRequest help) : m_query(*this), m_help(std::move(help)) {
     const std::vector<std::uint8_t> bytes = queryTemplate();
     CreateDialogIndirectParamW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)),
                                reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), owner, procedure,
@@ -135,6 +136,10 @@ INT_PTR CGetExpAddr::handle(UINT message, WPARAM wParam, LPARAM) {
         case WM_INITDIALOG: return TRUE;
         case WM_COMMAND: onCommand(LOWORD(wParam), HIWORD(wParam)); return TRUE;
         case WM_CLOSE: close(); return TRUE;
+        // Answered here, not passed on to the owner as the default would: the box stands over this window.
+        case WM_HELP:
+            if (m_help) m_help(*this);
+            return TRUE;
         case WM_TIMER:
             if (wParam != kGreetingTimer) return FALSE;
             KillTimer(m_window, kGreetingTimer);
@@ -249,15 +254,18 @@ void CGetExpAddr::showSlot(int slot) {
 }
 
 void CGetExpAddr::show(const common::Message& message) {
+    const session::BoxLook box = session::boxLook(message, addrtools::kQueryWindowCaption);
+    // A message box has one text: the English goes beneath the system's after a blank line.
+    const std::string text = box.detail.empty() ? box.text : box.text + "\n\n" + box.detail;
     ++m_messageDepth;
-    messageBox(m_window, message.text, message.caption, MB_OK);
+    messageBox(box.ownedByWindow ? m_window : nullptr, text, box.caption, MB_OK);
     --m_messageDepth;
 }
 
 void ExpansionQueryWindow::open(HWND main) {
     if (m_window != nullptr && m_window->showingMessage()) return;
     m_window.reset();
-    m_window = std::make_unique<CGetExpAddr>(main);
+    m_window = std::make_unique<CGetExpAddr>(main, m_help);
     if (m_window->window() != nullptr) m_window->openOver(main);
 }
 

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 
 #include "addrtools/expansion_query.h"
@@ -13,11 +14,15 @@
 
 namespace winapp {
 
+// F1 in the query window, which the main window answers, as it owns the guide's rule: `boxes` puts a box
+// over the query window.
+using HelpRequest = std::function<void(common::MessageSink& boxes)>;
+
 class CGetExpAddr : private common::MessageSink {
 public:
-    // The window, hidden, owned by `owner`, its controls showing the query as it opens. Its window is
-    // null when Windows would not make it.
-    explicit CGetExpAddr(HWND owner);
+    // The window, hidden, owned by `owner`, its controls showing the query as it opens; F1 there calls
+    // `help`. Its window is null when Windows would not make it.
+    CGetExpAddr(HWND owner, HelpRequest help);
     ~CGetExpAddr() override;
     CGetExpAddr(const CGetExpAddr&) = delete;
     CGetExpAddr& operator=(const CGetExpAddr&) = delete;
@@ -53,6 +58,7 @@ private:
     void show(const common::Message& message) override;
 
     addrtools::ExpansionQuery m_query;
+    HelpRequest m_help;
     HWND m_window = nullptr;
     HHOOK m_keyboardFilter = nullptr;
     bool m_refreshing = false;
@@ -64,6 +70,8 @@ private:
 // a fresh one, as the Qt window does.
 class ExpansionQueryWindow {
 public:
+    explicit ExpansionQueryWindow(HelpRequest help) : m_help(std::move(help)) {}
+
     // The button was pressed on `main`. While the present window shows a box (the main window stays
     // usable meanwhile), the press is ignored: the box's own loop runs inside that window.
     void open(HWND main);
@@ -71,6 +79,7 @@ public:
     const CGetExpAddr* get() const { return m_window.get(); }
 
 private:
+    HelpRequest m_help;
     std::unique_ptr<CGetExpAddr> m_window;
 };
 

@@ -56,8 +56,9 @@ session::Rect rectOf(const RECT& rect) { return {rect.left, rect.top, rect.right
 
 }  // namespace
 
-MainWindow::MainWindow(session::SettingsStore& store, std::string programFile, const session::PortSystem& ports)
-    : m_model(m_modbus, *this, *this, store, ports), m_programFile(std::move(programFile)) {}
+MainWindow::MainWindow(session::SettingsStore& store, std::string programFile, const session::PortSystem& ports,
+                       const session::GuideSystem& guide)
+    : m_model(m_modbus, *this, *this, store, guide, ports), m_programFile(std::move(programFile)) {}
 
 // The link closes its port as it goes (PlcLink's destructor), before the master it talks through.
 MainWindow::~MainWindow() {
@@ -93,6 +94,9 @@ INT_PTR MainWindow::handle(UINT message, WPARAM wParam, LPARAM) {
         case WM_COMMAND: onCommand(LOWORD(wParam), HIWORD(wParam)); return TRUE;
         case WM_CLOSE: close(); return TRUE;
         case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return TRUE;
+        // F1, whichever control has the keyboard: Windows sends WM_HELP to the control, whose default
+        // procedure hands it up to this dialog.
+        case WM_HELP: m_model.OnHelp(*this); return TRUE;
         case WM_ENDSESSION:
             // Windows is ending the session and will not wait for the user: the link is stopped and closed,
             // also while the power-cycle prompt shows (its answer then starts nothing).

@@ -19,6 +19,7 @@
 #include "session/window_model.h"
 #include "winapp/converter_edits.h"
 #include "winapp/get_exp_addr.h"
+#include "winapp/shell_guide.h"
 #include "winapp/window_owner_thread.h"
 
 namespace winapp {
@@ -26,9 +27,10 @@ namespace winapp {
 class MainWindow : public session::SessionView {
 public:
     // `programFile`, when not empty, is opened once the window shows (a path on the command line). The
-    // port list holds what `ports` lists.
+    // port list holds what `ports` lists; F1 finds and shows the user guide as `guide` answers.
     MainWindow(session::SettingsStore& store, std::string programFile,
-               const session::PortSystem& ports = session::hostPortSystem());
+               const session::PortSystem& ports = session::hostPortSystem(),
+               const session::GuideSystem& guide = shellGuideSystem());
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -94,7 +96,8 @@ private:
     session::Rect m_barRow;
     HWND m_tips = nullptr;  // the tooltips of the information line and the port list, owned by the window
     ConverterEdits m_converter;
-    ExpansionQueryWindow m_expansionQuery;
+    // F1 in the query window shows its box over that window.
+    ExpansionQueryWindow m_expansionQuery{[this](common::MessageSink& boxes) { m_model.OnHelp(boxes); }};
 };
 
 }  // namespace winapp

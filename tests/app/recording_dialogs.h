@@ -20,6 +20,7 @@ struct Box {
     std::string text;
     bool owned = true;   // the main window owns it
     std::string detail = {};  // the line under the text; boxes compare by what the system says, without it
+    const QWidget* owner = nullptr;  // the window it stands over
     bool operator==(const Box& other) const {
         return caption == other.caption && text == other.text && owned == other.owned;
     }
@@ -38,7 +39,7 @@ public:
     bool acceptPowerCycle = true;
 
     void showMessage(const QString& caption, const QString& text, QWidget* owner, const QString& detail) override {
-        messages.push_back({caption.toStdString(), text.toStdString(), owner != nullptr, detail.toStdString()});
+        messages.push_back({caption.toStdString(), text.toStdString(), owner != nullptr, detail.toStdString(), owner});
     }
     bool confirmPowerCycle(const QString& caption, const QString& text, QWidget* owner) override {
         prompts.push_back({caption.toStdString(), text.toStdString(), owner != nullptr});

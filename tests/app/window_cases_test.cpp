@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/get_exp_addr.h"
 #include "app/dialog_units.h"
 #include "app/qt_text.h"
 #include "app/user_dlg.h"
@@ -98,6 +99,28 @@ public:
             if (row.id == ctl::kInfoLine) return rectOf(units.rect(row.x, row.y, row.w, row.h));
         return {};
     }
+    // F1 as the keyboard gives it to the focused control of the active window.
+    std::vector<wpgtest::HelpBox> pressHelp(const session::GuideSystem& guide, bool inQueryWindow) override {
+        window.reset();
+        dir = std::make_unique<wpgtest::TempDir>();
+        store = session::openWindowSettings((dir->path() / "plc_sys.ini").string());
+        window = std::make_unique<app::CUSERDlg>(*store, dialogs, noPorts, guide);
+        window->show();
+        QWidget* pressed = window.get();
+        if (inQueryWindow) {
+            find<QPushButton>(ctl::kExpansionButton)->click();
+            pressed = window->expansionQuery();
+        }
+        dialogs.takeMessages();
+        pressed->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(pressed));
+        QTest::keyClick(pressed->focusWidget() != nullptr ? pressed->focusWidget() : pressed, Qt::Key_F1);
+        std::vector<wpgtest::HelpBox> boxes;
+        for (const Box& box : dialogs.takeMessages())
+            boxes.push_back({box.caption, box.text, box.detail,
+                             box.owner != nullptr && box.owner == static_cast<QWidget*>(window->expansionQuery())});
+        return boxes;
+    }
 
 private:
     template <typename Widget>
@@ -109,6 +132,7 @@ private:
     QComboBox* ports() const { return find<QComboBox>(ctl::kPortList); }
 
     std::unique_ptr<wpgtest::TempDir> dir;
+    wpgtest::TestPorts noPorts;
     RecordingDialogs dialogs;
     std::unique_ptr<session::SettingsFile> store;
     std::unique_ptr<app::CUSERDlg> window;
@@ -127,6 +151,11 @@ TEST(QtWindowCases, Drops) {
 TEST(QtWindowCases, InformationLine) {
     QtWindow window;
     wpgtest::runInfoLineCases(window);
+}
+
+TEST(QtWindowCases, Help) {
+    QtWindow window;
+    wpgtest::runHelpCases(window);
 }
 
 TEST(QtWindowCases, CommandLine) {

@@ -21,7 +21,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/desktop_guide.h"
 #include "app/dialog_units.h"
+#include "desktop_urls.h"
 #include "settings/system_settings.h"
 #include "window_fixture.h"
 #include "support/first_start_lists.h"
@@ -484,6 +486,20 @@ TEST_F(WindowTest, StoredPortThatIsGoneIsShownMissingAndOpensNothing) {
     }
     ::close(terminal);
     ::close(master);
+}
+
+// The window hands the desktop the guide as a local file's URL: a '#', a '?', a space or Chinese letters
+// in the folder stay in the file's name, where a URL read from the text would lose them.
+TEST(DesktopGuide, HandsTheDesktopTheFileAsAFileUrl) {
+    const std::vector<std::string> files = {"/opt/plcburn/bin/docs/guide.en.html", "/home/张工/plc #2/docs/guide.zh-CN.html",
+                                            "/tmp/what?/docs/guide.en.html"};
+    for (const std::string& file : files) {
+        EXPECT_TRUE(app::desktopGuideSystem().open(file));
+        const std::vector<QUrl> urls = desktopUrls().take();
+        ASSERT_EQ(urls.size(), 1u) << file;
+        EXPECT_EQ(urls[0].scheme(), "file");
+        EXPECT_EQ(urls[0].toLocalFile().toStdString(), file);
+    }
 }
 
 }  // namespace

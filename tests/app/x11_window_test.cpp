@@ -84,15 +84,18 @@ protected:
         dir.write("plc_sys.ini", std::vector<std::uint8_t>(lines.begin(), lines.end()));
     }
 
-    // Starts plcburn-gui on the folder's settings file.
-    void startGui(std::vector<std::string> args) {
+    // Starts plcburn-gui (or a copy of it) on the folder's settings file, with more of the environment
+    // set or left out.
+    void startGui(std::vector<std::string> args, const std::string& program = PLCBURN_GUI_EXE,
+                  const std::vector<std::string>& environment = {}, const std::vector<std::string>& unset = {}) {
         args.insert(args.begin(), {"--settings", settingsPath()});
-        gui = std::make_unique<ChildProcess>(
-            PLCBURN_GUI_EXE, args,
-            ChildOptions{.errPath = errPath(),
-                         .environment = {"DISPLAY=" + display.name, "QT_QPA_PLATFORM=xcb",
-                                         "QT_LOGGING_RULES=plcburn.boxes=true",
-                                         "XDG_RUNTIME_DIR=" + dir.path().string()}});
+        ChildOptions options{.errPath = errPath(),
+                             .environment = {"DISPLAY=" + display.name, "QT_QPA_PLATFORM=xcb",
+                                             "QT_LOGGING_RULES=plcburn.boxes=true",
+                                             "XDG_RUNTIME_DIR=" + dir.path().string()},
+                             .unset = unset};
+        options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+        gui = std::make_unique<ChildProcess>(program, args, options);
         ASSERT_TRUE(gui->started());
     }
 
@@ -296,6 +299,71 @@ TEST_F(RealWindowTest, RunThenWriteWithSimulateSucceeds) {
     key("Return");
     successBoxClosesWithEnter();
     escEndsTheProgram();
+}
+
+// F1 in the real window: the guide in the language the environment states, handed to the desktop, or a
+// box that says why not. A copy of plcburn-gui stands in a tree of its own, so that the guides beside it
+// are the test's. Its PATH holds only a stand-in for xdg-open, which Qt asks first and which writes down
+// what it is given, or nothing at all: no browser starts.
+TEST_F(RealWindowTest, F1OpensTheGuideOrSaysWhyNot) {
+    struct Case {
+        const char* name;
+        // LANGUAGE, over LANG=C.UTF-8 (a locale every machine has: an uninstalled one would leave Qt in
+        // the C locale, whose window names the tests' search cannot read); unset when empty.
+        const char* language;
+        std::vector<std::string> guides;
+        bool viewer;
+        std::string shown;  // the guide the viewer is given; empty: none
+        std::string box;    // the box's text; empty: none
+    };
+    const std::string besideZh = "bin/docs/guide.zh-CN.html";
+    const std::string installedEn = "share/doc/plcburn/docs/guide.en.html";
+    const Case cases[] = {
+        {"an English system, the package's guide", "en_US", {besideZh, installedEn}, true, installedEn, ""},
+        {"a Chinese system, the guide beside", "zh_CN:en", {besideZh, installedEn}, true, besideZh, ""},
+        {"no viewer", "", {besideZh}, false, "", "无法打开使用说明!"},
+        {"no guide", "de", {}, true, "", "找不到使用说明!"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path tree = dir.path() / ("tree" + std::to_string(++run));
+        std::filesystem::create_directories(tree / "bin");
+        std::filesystem::create_directories(tree / "viewer");
+        std::filesystem::copy_file(PLCBURN_GUI_EXE, tree / "bin" / "plcburn-gui");
+        for (const std::string& guide : c.guides) {
+            std::filesystem::create_directories((tree / guide).parent_path());
+            wpgtest::writeText(tree / guide, "<html></html>");
+        }
+        const std::filesystem::path shown = tree / "shown.txt";
+        if (c.viewer) {
+            wpgtest::writeText(tree / "viewer" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + shown.string() + "'\n");
+            std::filesystem::permissions(tree / "viewer" / "xdg-open", std::filesystem::perms::owner_all);
+        }
+        std::vector<std::string> unset = {"LC_ALL", "LC_MESSAGES"};
+        std::vector<std::string> environment = {"LANG=C.UTF-8", "PATH=" + (tree / "viewer").string()};
+        if (*c.language == '\0')
+            unset.emplace_back("LANGUAGE");
+        else
+            environment.push_back(std::string("LANGUAGE=") + c.language);
+        startGui({}, (tree / "bin" / "plcburn-gui").string(), environment, unset);
+        waitForMainWindow();
+        ASSERT_TRUE(waitUntil([&] { return activeWindow() == mainWindow; }, kWindowLimit)) << "the window is not in front";
+        key("F1");
+        if (!c.shown.empty()) {
+            const std::string url = "file://" + (tree / c.shown).string();
+            EXPECT_TRUE(waitUntil([&] { return wpgtest::readText(shown) == url + "\n"; }, kWindowLimit))
+                << wpgtest::readText(shown) << errText();
+        }
+        if (!c.box.empty()) {
+            const std::string box = waitForBox(c.box);
+            EXPECT_EQ(linesOf(xdotool({"getwindowname", box}).out), std::vector<std::string>{kCaption});
+            key("Return");
+            ASSERT_TRUE(waitForBoxClosed(c.box)) << errText();
+        }
+        EXPECT_EQ(occurrences(errText(), "box shown: "), c.box.empty() ? 0u : 1u) << errText();
+        escEndsTheProgram();
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "dialogs/control_table.h"
 #include "download/scripted_modbus.h"
 #include "recording_session_view.h"
+#include "session/message_policy.h"
 #include "session/settings_place.h"
 #include "session/window_options.h"
 #include "support/program_source.h"
@@ -33,12 +34,13 @@ Rect rowPlace(int id) {
 // A window that keeps what it was told to draw, as a toolkit's controls would.
 class ModelWindow : public wpgtest::WindowDriver {
 public:
-    void start(std::string_view settings, const PortSystem& ports) override {
+    void start(std::string_view settings, const PortSystem& ports) override { start(settings, ports, noGuide); }
+    void start(std::string_view settings, const PortSystem& ports, const GuideSystem& guide) {
         model.reset();
         dir = std::make_unique<wpgtest::TempDir>();
         if (!settings.empty()) wpgtest::writeText(dir->path() / "plc_sys.ini", settings);
         store = openWindowSettings((dir->path() / "plc_sys.ini").string());
-        model = std::make_unique<WindowModel>(modbus, view, view, *store, ports);
+        model = std::make_unique<WindowModel>(modbus, view, view, *store, guide, ports);
         model->startUp();
         draw();
     }
@@ -88,12 +90,37 @@ public:
     Rect infoLine() override { return infoLinePlace(infoLineRow(), progressBar(), barShown); }
     Rect progressBar() override { return rowPlace(dialogs::ctl::kProgressBar); }
     Rect infoLineRow() override { return rowPlace(dialogs::ctl::kInfoLine); }
+    // Each window's boxes go to a sink of its own, captioned as the window draws them.
+    std::vector<wpgtest::HelpBox> pressHelp(const GuideSystem& guide, bool inQueryWindow) override {
+        class Boxes : public common::MessageSink {
+        public:
+            Boxes(std::string_view caption, bool query) : m_caption(caption), m_query(query) {}
+            void show(const common::Message& message) override {
+                const BoxLook look = boxLook(message, m_caption);
+                seen.push_back({look.caption, look.text, look.detail, m_query});
+            }
+            std::vector<wpgtest::HelpBox> seen;
+
+        private:
+            std::string_view m_caption;
+            bool m_query;
+        };
+        start({}, noPorts, guide);
+        Boxes main(dialogs::text::kCaption, false);
+        Boxes query(addrtools::kQueryWindowCaption, true);
+        model->OnHelp(inQueryWindow ? query : main);
+        std::vector<wpgtest::HelpBox> boxes = std::move(main.seen);
+        boxes.insert(boxes.end(), query.seen.begin(), query.seen.end());
+        return boxes;
+    }
 
     std::unique_ptr<wpgtest::TempDir> dir;
     download::testing::ScriptedModbus modbus;
     testing::RecordingSessionView view;
     std::unique_ptr<SettingsFile> store;
     std::unique_ptr<WindowModel> model;
+    wpgtest::TestGuide noGuide;  // F1 is pressHelp's, on a window of its own
+    wpgtest::TestPorts noPorts;
 
 private:
     void draw() {
@@ -121,6 +148,11 @@ TEST(WindowCases, Drops) {
 TEST(WindowCases, InformationLine) {
     ModelWindow window;
     wpgtest::runInfoLineCases(window);
+}
+
+TEST(WindowCases, Help) {
+    ModelWindow window;
+    wpgtest::runHelpCases(window);
 }
 
 TEST(WindowCases, CommandLine) {

@@ -1,6 +1,6 @@
 // What both windows must do, written once: the port box (restoring the kept port, typing, choosing,
-// the drop-down, the simulated PLC, the saved position), drops, the information line's width and the
-// command line. Each table runs against the window model itself (tests/session), the Qt window offscreen
+// the drop-down, the simulated PLC, the saved position), drops, the information line's width, F1's user
+// guide and the command line. Each table runs against the window model itself (tests/session), the Qt window offscreen
 // (tests/app) and the Win32 window under wine (tests/winapp), each through a driver that does what a
 // user does in that window and reads back what it shows.
 #pragma once
@@ -8,17 +8,23 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "addrtools/messages.h"
+#include "common/utf8_path.h"
+#include "dialogs/messages.h"
 #include "host/serial_ports.h"
+#include "session/guide.h"
 #include "session/messages.h"
 #include "session/window_model.h"
 #include "session/window_options.h"
 #include "settings/system_settings.h"
+#include "support/temp_dir.h"
 
 namespace wpgtest {
 
@@ -40,6 +46,32 @@ public:
             if (there == device) return true;
         return false;
     }
+};
+
+// F1's system of the test's own: the program in ROOT/bin/ of a folder tree, the language it states, and a
+// viewer that notes each file it is asked to show and shows it or not.
+class TestGuide : public session::GuideSystem {
+public:
+    std::filesystem::path root;
+    std::string language;
+    bool viewerShows = true;
+    mutable std::vector<std::string> shown;
+
+    std::string userLanguage() const override { return language; }
+    std::string executableFolder() const override { return common::utf8FromPath(root / "bin" / ""); }
+    bool open(const std::string& file) const override {
+        shown.push_back(file);
+        return viewerShows;
+    }
+};
+
+// A box F1 showed: its caption, the system's text, the English beneath it, and whether it stands over the
+// query window rather than the main window.
+struct HelpBox {
+    std::string caption;
+    std::string text;
+    std::string detail;
+    bool overQueryWindow = false;
 };
 
 // What a user does to a window and what the window shows, for one toolkit.
@@ -84,6 +116,10 @@ public:
     virtual session::Rect infoLine() = 0;
     virtual session::Rect progressBar() = 0;
     virtual session::Rect infoLineRow() = 0;
+
+    // F1 pressed in a fresh window whose system is `guide`: in the main window, or in the expansion module
+    // query window opened from it (its greeting box closed first). The boxes F1 showed.
+    virtual std::vector<HelpBox> pressHelp(const session::GuideSystem& guide, bool inQueryWindow) = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -250,6 +286,89 @@ inline void runInfoLineCases(WindowDriver& window) {
         } else {
             EXPECT_EQ(line, (session::Rect{row.x, row.y, bar.right() - row.x, row.height}));
         }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// F1: the user guide
+
+struct HelpCase {
+    std::string_view name;
+    std::string_view language;              // as the system states it
+    std::array<std::string_view, 2> guides;  // the files there, from the tree's root; empty ones are none
+    bool viewerShows;
+    bool inQueryWindow;
+    // What follows: the file the viewer is asked to show (none when empty), and the box (none when empty).
+    std::string_view shown;
+    std::string_view box;
+};
+
+inline constexpr std::string_view kBesideZh = "bin/docs/guide.zh-CN.html";
+inline constexpr std::string_view kBesideEn = "bin/docs/guide.en.html";
+inline constexpr std::string_view kInstalledZh = "share/doc/plcburn/docs/guide.zh-CN.html";
+inline constexpr std::string_view kInstalledEn = "share/doc/plcburn/docs/guide.en.html";
+
+// clang-format off
+inline constexpr HelpCase kHelpCases[] = {
+//   name                                          language       guides                        viewer query  shown         box
+    {"no language stated: Chinese",                "",            {kBesideZh, kBesideEn},       true,  false, kBesideZh,    ""},
+    {"an English system: English",                 "en_US.UTF-8", {kBesideZh, kBesideEn},       true,  false, kBesideEn,    ""},
+    {"installed: the package's folder",            "de_DE",       {kInstalledZh, kInstalledEn}, true,  false, kInstalledEn, ""},
+    {"beside the program before installed",        "zh_CN.UTF-8", {kInstalledZh, kBesideZh},    true,  false, kBesideZh,    ""},
+    {"the user's language before the first folder", "en",        {kBesideZh, kInstalledEn},    true,  false, kInstalledEn, ""},
+    {"only the other language's guide",            "en_GB",       {kBesideZh, ""},              true,  false, kBesideZh,    ""},
+    {"from the query window",                      "",            {kInstalledZh, ""},           true,  true,  kInstalledZh, ""},
+    {"no guide: the box",                          "en_US",       {"", ""},                     true,  false, "",           session::text::kGuideMissing},
+    {"no guide, over the query window",            "",            {"", ""},                     true,  true,  "",           session::text::kGuideMissing},
+    {"the viewer would not: the box",              "",            {kBesideZh, ""},              false, false, kBesideZh,    session::text::kGuideNotOpened},
+    {"the viewer would not, in the query window",  "en",          {kBesideEn, ""},              false, true,  kBesideEn,    session::text::kGuideNotOpened},
+};
+// clang-format on
+
+// A folder of the tree as the window names it: the system's separators, nothing to resolve.
+inline std::string treeFolder(const std::filesystem::path& root, std::string_view folder) {
+    return common::utf8FromPath((root / common::pathFromUtf8(folder)).lexically_normal().make_preferred());
+}
+
+inline void runHelpCases(WindowDriver& window) {
+    for (const HelpCase& c : kHelpCases) {
+        SCOPED_TRACE(c.name);
+        TempDir tree;
+        TestGuide guide;
+        guide.root = tree.path();
+        guide.language = c.language;
+        guide.viewerShows = c.viewerShows;
+        for (const std::string_view file : c.guides) {
+            if (file.empty()) continue;
+            std::filesystem::create_directories((tree.path() / common::pathFromUtf8(file)).parent_path());
+            writeText(tree.path() / common::pathFromUtf8(file), "<html></html>");
+        }
+        const std::vector<HelpBox> boxes = window.pressHelp(guide, c.inQueryWindow);
+
+        if (c.shown.empty()) {
+            EXPECT_EQ(guide.shown, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(guide.shown.size(), 1u);
+            EXPECT_TRUE(std::filesystem::equivalent(common::pathFromUtf8(guide.shown[0]),
+                                                    tree.path() / common::pathFromUtf8(c.shown)))
+                << guide.shown[0];
+        }
+        if (c.box.empty()) {
+            EXPECT_EQ(boxes.size(), 0u) << boxes.front().text;
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        const HelpBox& box = boxes.front();
+        EXPECT_EQ(box.text, c.box);
+        EXPECT_EQ(box.overQueryWindow, c.inQueryWindow);
+        EXPECT_EQ(box.caption, c.inQueryWindow ? addrtools::kQueryWindowCaption : dialogs::text::kCaption);
+        // Beneath: every folder looked in when there is no guide, else the guide the viewer would not show.
+        const std::vector<std::string> named =
+            c.box == session::text::kGuideMissing
+                ? std::vector<std::string>{treeFolder(tree.path(), "bin/docs"),
+                                           treeFolder(tree.path(), "share/doc/plcburn/docs")}
+                : std::vector<std::string>{treeFolder(tree.path(), c.shown)};
+        for (const std::string& path : named) EXPECT_NE(box.detail.find(path), std::string::npos) << box.detail;
     }
 }
 

@@ -116,6 +116,47 @@ public:
         return {};
     }
 
+    // F1 as Windows hands it to a dialog: WM_HELP, which the focused control passes up to its window.
+    std::vector<wpgtest::HelpBox> pressHelp(const session::GuideSystem& guide, bool inQueryWindow) override {
+        window.reset();
+        dir = std::make_unique<wpgtest::TempDir>();
+        store = session::openWindowSettings(dir->folder() + "plc_sys.ini");
+        window = std::make_unique<winapp::MainWindow>(*store, std::string(), noPorts, guide);
+        if (window->create(GetModuleHandleW(nullptr)) == nullptr) {
+            ADD_FAILURE() << "error " << GetLastError();
+            return {};
+        }
+        pump();
+        winapptest::BoxReader reader;  // reads and closes the boxes
+        HWND pressed = window->window();
+        if (inQueryWindow) {
+            SendMessageW(item(ctl::kExpansionButton), BM_CLICK, 0, 0);
+            // The query window greets the user with a box a moment after it shows.
+            const DWORD deadline = GetTickCount() + 10000;
+            while (reader.count() == 0 && GetTickCount() < deadline) {
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+                pump();
+            }
+            reader.take();
+            pressed = window->expansionQuery()->window();
+        }
+        HELPINFO help{};
+        help.cbSize = sizeof help;
+        help.iContextType = HELPINFO_WINDOW;
+        help.hItemHandle = pressed;
+        SendMessageW(pressed, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+        pump();
+        // A message box has one text: the English stands beneath the system's after a blank line.
+        std::vector<wpgtest::HelpBox> boxes;
+        for (const winapptest::Box& box : reader.take()) {
+            const std::size_t blank = box.text.find("\n\n");
+            boxes.push_back({box.caption, box.text.substr(0, blank),
+                             blank == std::string::npos ? std::string() : box.text.substr(blank + 2),
+                             inQueryWindow && box.owner == pressed});
+        }
+        return boxes;
+    }
+
 private:
     static void pump() {
         MSG message;
@@ -140,6 +181,7 @@ private:
 
     std::unique_ptr<wpgtest::TempDir> dir;
     std::unique_ptr<session::SettingsFile> store;
+    wpgtest::TestPorts noPorts;
     std::unique_ptr<winapp::MainWindow> window;
 };
 
@@ -156,6 +198,11 @@ TEST(Win32WindowCases, Drops) {
 TEST(Win32WindowCases, InformationLine) {
     Win32Window window;
     wpgtest::runInfoLineCases(window);
+}
+
+TEST(Win32WindowCases, Help) {
+    Win32Window window;
+    wpgtest::runHelpCases(window);
 }
 
 }  // namespace

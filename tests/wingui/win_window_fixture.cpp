@@ -176,11 +176,12 @@ std::string WinWindowTest::program(const std::string& source, const std::string&
     return dir.write(name, wpgtest::compileSource(source).bytes);
 }
 
-void WinWindowTest::startGui(const std::vector<std::string>& args) {
+void WinWindowTest::startGui(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
     std::vector<std::string> all{(appFolder() / "plcburn-gui.exe").string()};
     all.insert(all.end(), args.begin(), args.end());
     gui = std::make_unique<wpgtest::ChildProcess>(
-        wpgtest::findProgram("wine"), all, wpgtest::ChildOptions{.errPath = (dir.path() / "gui.err").string()});
+        wpgtest::findProgram("wine"), all,
+        wpgtest::ChildOptions{.errPath = (dir.path() / "gui.err").string(), .environment = environment});
     ASSERT_TRUE(gui->started());
 }
 

@@ -121,8 +121,9 @@ protected:
     std::string examples() const;
     std::string program(const std::string& source, const std::string& name);
 
-    // Starts the window with these arguments; it shows when waitForMain() returns.
-    void startGui(const std::vector<std::string>& args = {});
+    // Starts the window with these arguments and more of the environment (NAME=value); it shows when
+    // waitForMain() returns.
+    void startGui(const std::vector<std::string>& args = {}, const std::vector<std::string>& environment = {});
     const Window& waitForMain();
     // The window's process ends within the limit; its exit status.
     std::optional<int> waitForExit(std::chrono::milliseconds limit = kWindowLimit);
