@@ -148,6 +148,8 @@ if(KIND STREQUAL "plcburn")
         endif()
         roff_text(text "${CMAKE_MATCH_1}")
         roff_text(meaning "${CMAKE_MATCH_2}")
+        # Code spans on the page, so that <SFC> and <N> show there rather than be taken for HTML tags.
+        string(REPLACE "`" "" text "${text}")
         string(REPLACE "`" "" meaning "${meaning}")
         string(APPEND TEXTS ".TP\n${text}\n${meaning}\n")
     endforeach()

@@ -240,7 +240,12 @@ TEST(ManPage, SaysWhatTheHelpAndTheCommandLinePageSay) {
 
     const std::string commandLinePage = wpgtest::readText(std::string(PLCBURN_SOURCE_DIR) + "/docs/command-line.md");
     std::vector<std::string> texts;
-    for (const auto& row : markdownTable(commandLinePage, "| text | meaning |")) texts.push_back(row.first);
+    // The page writes each text as code, so that <SFC> and <N> are not taken for HTML tags.
+    for (const auto& row : markdownTable(commandLinePage, "| text | meaning |")) {
+        const std::string& cell = row.first;
+        const bool code = cell.size() >= 2 && cell.front() == '`' && cell.back() == '`';
+        texts.push_back(code ? cell.substr(1, cell.size() - 2) : cell);
+    }
     EXPECT_EQ(tags.at("DIAGNOSTICS"), texts);
     for (const char* text : {"烧写完成!共N!", "烧写中...100%...R"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
