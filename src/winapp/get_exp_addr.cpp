@@ -254,11 +254,8 @@ void CGetExpAddr::showSlot(int slot) {
 }
 
 void CGetExpAddr::show(const common::Message& message) {
-    const session::BoxLook box = session::boxLook(message, addrtools::kQueryWindowCaption);
-    // A message box has one text: the English goes beneath the system's after a blank line.
-    const std::string text = box.detail.empty() ? box.text : box.text + "\n\n" + box.detail;
     ++m_messageDepth;
-    messageBox(box.ownedByWindow ? m_window : nullptr, text, box.caption, MB_OK);
+    showBox(m_window, session::boxLook(message, addrtools::kQueryWindowCaption));
     --m_messageDepth;
 }
 

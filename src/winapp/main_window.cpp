@@ -362,12 +362,7 @@ void MainWindow::setPathText(std::string_view path) { setText(dialogs::ctl::kPat
 void MainWindow::setFileInfo(std::string_view text) { setText(dialogs::ctl::kFileInfo, text); }
 
 void MainWindow::show(const common::Message& message) {
-    const session::BoxLook box = session::boxLook(message, dialogs::text::kCaption);
-    HWND owner = box.ownedByWindow ? m_window : nullptr;
-    // A message box has one text: the English goes beneath the system's after a blank line.
-    const std::string text = box.detail.empty() ? box.text : box.text + "\n\n" + box.detail;
-    // A box without an owner takes the front itself: the user did not ask for it.
-    messageBox(owner, text, box.caption, MB_OK | (owner == nullptr ? MB_SETFOREGROUND | MB_TASKMODAL : 0));
+    showBox(m_window, session::boxLook(message, dialogs::text::kCaption));
 }
 
 }  // namespace winapp

@@ -1,5 +1,7 @@
 #include "winapp/message_box.h"
 
+#include <string>
+
 #include "host/win32/text.h"
 #include "winapp/messages.h"
 
@@ -30,6 +32,13 @@ int messageBox(HWND owner, std::string_view text, std::string_view caption, UINT
     const int answer = MessageBoxW(owner, host::win32::widen(text).c_str(), host::win32::widen(caption).c_str(), flags);
     if (hook != nullptr) UnhookWindowsHookEx(hook);
     return answer;
+}
+
+void showBox(HWND window, const session::BoxLook& box) {
+    HWND owner = box.ownedByWindow ? window : nullptr;
+    // A message box has one text: the English goes beneath the system's after a blank line.
+    const std::string text = box.detail.empty() ? box.text : box.text + "\n\n" + box.detail;
+    messageBox(owner, text, box.caption, MB_OK | (owner == nullptr ? MB_SETFOREGROUND | MB_TASKMODAL : 0));
 }
 
 }  // namespace winapp

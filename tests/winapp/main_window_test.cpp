@@ -24,10 +24,12 @@
 #include "winapp/window_owner_thread.h"
 #include "winapp/window_text.h"
 #include "box_reader.h"
+#include "message_pump.h"
 
 namespace {
 
 namespace ctl = dialogs::ctl;
+using winapptest::pump;
 
 using wpgtest::kFirstStartFile;
 
@@ -37,14 +39,6 @@ protected:
         window = std::make_unique<winapp::MainWindow>(store, std::move(programFile));
         ASSERT_NE(window->create(GetModuleHandleW(nullptr)), nullptr) << "error " << GetLastError();
         pump();
-    }
-    // Runs what the window has posted itself (the program file, the link's tasks).
-    static void pump() {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
     }
     HWND item(int id) const { return GetDlgItem(window->window(), id); }
     std::string text(int id) const { return winapp::windowText(item(id)); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "box_reader.h"
+#include "message_pump.h"
 #include "dialogs/control_table.h"
 #include "host/win32/text.h"
 #include "session/settings_place.h"
@@ -25,6 +26,7 @@
 namespace {
 
 namespace ctl = dialogs::ctl;
+using winapptest::pump;
 
 // What the shell hands a window when files are dropped on it: the paths, as Explorer packs them.
 HDROP droppedFiles(const std::vector<std::string>& paths) {
@@ -158,13 +160,6 @@ public:
     }
 
 private:
-    static void pump() {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
     HWND item(int id) const { return GetDlgItem(window->window(), id); }
     // The control's own notification to the dialog, as the user's input makes it.
     void notify(int id, int code) {
