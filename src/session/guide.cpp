@@ -1,8 +1,6 @@
 #include "session/guide.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +9,7 @@
 #include "host/paths.h"
 #include "host/user_language.h"
 #include "session/messages.h"
+#include "session/window_options.h"
 
 namespace session {
 
@@ -20,18 +19,13 @@ GuideLanguage otherThan(GuideLanguage language) {
     return language == GuideLanguage::Chinese ? GuideLanguage::English : GuideLanguage::Chinese;
 }
 
-bool sameLetters(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 }  // namespace
 
 GuideLanguage guideLanguage(std::string_view stated) {
     // POSIX writes language_TERRITORY.codeset@modifier, Windows and BCP 47 language-Region.
     const std::string_view language = stated.substr(0, stated.find_first_of("_-.@"));
-    if (language.empty() || sameLetters(language, "C") || sameLetters(language, "POSIX") || sameLetters(language, "zh"))
+    if (language.empty() || sameIgnoringAsciiCase(language, "C") || sameIgnoringAsciiCase(language, "POSIX") ||
+        sameIgnoringAsciiCase(language, "zh"))
         return GuideLanguage::Chinese;
     return GuideLanguage::English;
 }
